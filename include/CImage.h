@@ -1,0 +1,69 @@
+#ifndef CIMAGE_H
+#define CIMAGE_H
+
+#include <SDL/SDL_opengl.h>
+
+// One image read from a file into an OpenGL texture and drawn as a single
+// textured quad, with a position, a pivot, a uniform scale, a rotation (in
+// degrees) and a shift of its texture coordinates. Base of every drawable.
+//
+// The texture belongs to the TextureManager cache: an image only refers to
+// it, and destroying or reloading the image never deletes it. Load before
+// drawing; loading and drawing need a current OpenGL context.
+class CImage {
+public:
+    CImage();
+    virtual ~CImage();
+
+    // Decodes the file and uploads it through the texture cache (once per
+    // file name). False, with "Error loading <file>", when decoding fails;
+    // the object is then unchanged.
+    bool loadImage(const char* nomeArq);
+
+    // Draws the whole texture on a width x height quad at the position.
+    virtual void draw();
+
+    int getWidth() { return width; }
+    int getHeight() { return height; }
+
+    void setX(float x) { this->x = x; }
+    void setY(float y) { this->y = y; }
+    void setPosition(float x, float y) {
+        setX(x);
+        setY(y);
+    }
+    float getX() { return x; }
+    float getY() { return y; }
+
+    void setScale(float s) { scale = s; }
+    float getScale() { return scale; }
+    void setRotation(float r) { rotation = r; }
+    float getRotation() { return rotation; }
+
+    // Pivot of rotation and scale, in pixels from the quad's top-left corner.
+    void setXOffset(float xo) { xOffset = xo; }
+    void setYOffset(float yo) { yOffset = yo; }
+    float getXOffset() { return xOffset; }
+    float getYOffset() { return yOffset; }
+
+    // Added to the quad's texture coordinates (fractions of the texture).
+    void setXTexOffset(float xo) { xTexOffset = xo; }
+    void setYTexOffset(float yo) { yTexOffset = yo; }
+    float getXTexOffset() { return xTexOffset; }
+    float getYTexOffset() { return yTexOffset; }
+
+protected:
+    GLuint texture;
+    int width;
+    int height;
+    float x;
+    float y;
+    float scale;
+    float rotation;
+    float xOffset;
+    float yOffset;
+    float xTexOffset;
+    float yTexOffset;
+};
+
+#endif

@@ -1,0 +1,166 @@
+#include "CImage.h"
+
+#include <iostream>
+#include <vector>
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_image.h>
+
+#include "TextureManager.h"
+
+CImage::CImage()
+    : texture(0),
+      width(0),
+      height(0),
+      x(0),
+      y(0),
+      scale(1.0f),
+      rotation(0),
+      xOffset(0),
+      yOffset(0),
+      xTexOffset(0),
+      yTexOffset(0) {}
+
+CImage::~CImage() {}
+
+namespace {
+
+bool isPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+void warnIfNotPowerOfTwo(const SDL_Surface* surface, const char* nomeArq) {
+    if (!isPowerOfTwo(surface->w))
+        std::cout << "Warning: " << nomeArq << " width isn't a power of 2!" << std::endl;
+    if (!isPowerOfTwo(surface->h))
+        std::cout << "Warning: " << nomeArq << " height isn't a power of 2!" << std::endl;
+}
+
+// Pixel data ready for glTexImage2D: either the decoded surface itself or,
+// for palette and other non-truecolor surfaces, an RGBA copy of it.
+struct UploadPixels {
+    GLint components = 0;  // internal format in the 3 / 4 component-count form
+    GLenum format = 0;
+    const void* data = nullptr;
+    std::vector<Uint8> converted;
+};
+
+Uint32 readPixel(const SDL_Surface* surface, int px, int py) {
+    const Uint8* p =
+        static_cast<const Uint8*>(surface->pixels) + py * surface->pitch + px * surface->format->BytesPerPixel;
+    switch (surface->format->BytesPerPixel) {
+        case 1: return *p;
+        case 2: return *reinterpret_cast<const Uint16*>(p);
+        default: return *reinterpret_cast<const Uint32*>(p);
+    }
+}
+
+// Expands a 1- or 2-byte surface to tightly packed RGBA bytes. A colour key
+// (how SDL_image reports a palette PNG's transparent entry) becomes alpha 0.
+void convertToRgba(SDL_Surface* surface, std::vector<Uint8>& out) {
+    out.resize(static_cast<size_t>(surface->w) * surface->h * 4);
+    const bool keyed = (surface->flags & SDL_SRCCOLORKEY) != 0;
+    const Uint32 key = surface->format->colorkey;
+    SDL_LockSurface(surface);
+    Uint8* dst = out.data();
+    for (int py = 0; py < surface->h; ++py) {
+        for (int px = 0; px < surface->w; ++px, dst += 4) {
+            const Uint32 value = readPixel(surface, px, py);
+            SDL_GetRGBA(value, surface->format, &dst[0], &dst[1], &dst[2], &dst[3]);
+            if (keyed && value == key) dst[3] = 0;
+        }
+    }
+    SDL_UnlockSurface(surface);
+}
+
+// Chooses the upload format from the bytes per pixel and the red mask, and
+// writes the alpha line or the not-truecolor warning.
+void chooseFormat(SDL_Surface* surface, const char* nomeArq, UploadPixels& up) {
+    const int nOfColors = surface->format->BytesPerPixel;
+    const bool redFirst = surface->format->Rmask == 0x000000FF;
+    up.data = surface->pixels;
+    if (nOfColors == 4) {
+        std::cout << nomeArq << " has alpha" << std::endl;
+        up.components = 4;
+        up.format = redFirst ? GL_RGBA : GL_BGRA;
+    } else if (nOfColors == 3) {
+        std::cout << nomeArq << " has no alpha" << std::endl;
+        up.components = 3;
+        up.format = redFirst ? GL_RGB : GL_BGR;
+    } else {
+        std::cout << "Warning: " << nomeArq << " is not truecolor..  this will probably break"
+                  << std::endl;
+        convertToRgba(surface, up.converted);
+        up.components = 4;
+        up.format = GL_RGBA;
+        up.data = up.converted.data();
+    }
+}
+
+void upload(GLuint texture, const SDL_Surface* surface, const UploadPixels& up) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Converted pixels are packed rows of 4 bytes, which the default unpack
+    // alignment of 4 reads as they are; SDL pads its own rows to 4 bytes too.
+    glTexImage2D(GL_TEXTURE_2D, 0, up.components, surface->w, surface->h, 0, up.format,
+                 GL_UNSIGNED_BYTE, up.data);
+}
+
+}  // namespace
+
+bool CImage::loadImage(const char* nomeArq) {
+    SDL_Surface* surface = IMG_Load(nomeArq);
+    if (surface == nullptr) {
+        std::cout << "Error loading " << nomeArq << std::endl;
+        return false;
+    }
+    warnIfNotPowerOfTwo(surface, nomeArq);
+    UploadPixels up;
+    chooseFormat(surface, nomeArq, up);
+    width = surface->w;
+    height = surface->h;
+
+    TextureManager* cache = TextureManager::getInstance();
+    texture = cache->findTexture(nomeArq);
+    // A new name has no image yet: ask again for the name, then upload.
+    if (texture == TextureManager::NEW_TEXTURE) {
+        texture = cache->findTexture(nomeArq);
+        upload(texture, surface, up);
+    }
+    SDL_FreeSurface(surface);
+
+    xOffset = static_cast<float>(width / 2);
+    yOffset = static_cast<float>(height / 2);
+    return true;
+}
+
+void CImage::draw() {
+    const float u1 = xTexOffset, v1 = yTexOffset;
+    const float u2 = xTexOffset + 1, v2 = yTexOffset + 1;
+
+    if (!glIsEnabled(GL_TEXTURE_2D)) glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+
+    // Rotation and scale act about the pivot (xOffset, yOffset), which lands
+    // at (x + xOffset, y + yOffset).
+    glPushMatrix();
+    glTranslatef(xOffset, yOffset, 0);
+    glTranslatef(x, y, 0);
+    glRotatef(rotation, 0, 0, 1);
+    glScalef(scale, scale, 1);
+    glTranslatef(-xOffset, -yOffset, 0);
+
+    glBegin(GL_QUADS);
+    glTexCoord2f(u1, v1);
+    glVertex3f(0, 0, 0);
+    glTexCoord2f(u2, v1);
+    glVertex3f(static_cast<float>(width), 0, 0);
+    glTexCoord2f(u2, v2);
+    glVertex3f(static_cast<float>(width), static_cast<float>(height), 0);
+    glTexCoord2f(u1, v2);
+    glVertex3f(0, static_cast<float>(height), 0);
+    glEnd();
+
+    glPopMatrix();
+}

@@ -1,0 +1,88 @@
+#include "CMultiImage.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iostream>
+
+CMultiImage::CMultiImage() : mirror(false), totalFrames(0) {}
+
+CMultiImage::~CMultiImage() {}
+
+namespace {
+
+// The geometry tests, in the order the loader applies them. Frame sizes are
+// not tested, and the grid may reach past the sheet.
+bool geometryAccepted(int sheetWidth, int sheetHeight, int hSpace, int vSpace, int xIni, int yIni,
+                      int column, int row) {
+    return hSpace >= 0 && vSpace >= 0 && sheetWidth >= hSpace && sheetHeight >= vSpace &&
+           xIni >= 0 && yIni >= 0 && column > 0 && row > 0;
+}
+
+}  // namespace
+
+bool CMultiImage::loadMultiImage(const char* nomeArq, int w, int h, int hSpace, int vSpace,
+                                 int xIni, int yIni, int column, int row, int total) {
+    if (!loadImage(nomeArq)) return false;
+    if (!geometryAccepted(width, height, hSpace, vSpace, xIni, yIni, column, row)) return false;
+    totalFrames = total;
+    if (totalFrames <= 0) return false;
+
+    // A count beyond the grid is capped to the grid, so that every frame
+    // number below totalFrames has a rectangle.
+    const int64_t gridCells = static_cast<int64_t>(column) * row;
+    totalFrames = static_cast<int>(std::min<int64_t>(total, gridCells));
+
+    // The rectangles are fractions of the sheet's size, so they are computed
+    // before width and height are overwritten with the frame's. A new load
+    // replaces the frames of the previous sheet.
+    uvs.clear();
+    uvs.reserve(totalFrames);
+    const double sheetW = width, sheetH = height;
+    for (int k = 0; k < totalFrames; ++k) {
+        const double X = xIni + static_cast<double>(k % column) * (static_cast<double>(w) + hSpace);
+        const double Y = yIni + static_cast<double>(k / column) * (static_cast<double>(h) + vSpace);
+        uvs.push_back(TexRect{static_cast<float>(X / sheetW), static_cast<float>(Y / sheetH),
+                              static_cast<float>((X + w) / sheetW),
+                              static_cast<float>((Y + h) / sheetH)});
+    }
+
+    width = w;
+    height = h;
+    xOffset = static_cast<float>(w / 2);
+    yOffset = static_cast<float>(h / 2);
+    std::cout << "CMultiImage::load: total frames = " << totalFrames << std::endl;
+    mirror = false;
+    return true;
+}
+
+void CMultiImage::drawFrame(int frame) {
+    if (frame < 0 || frame >= static_cast<int>(uvs.size())) return;
+    const TexRect& r = uvs[frame];
+    const float u1 = r.u1 + xTexOffset, v1 = r.v1 + yTexOffset;
+    const float u2 = r.u2 + xTexOffset, v2 = r.v2 + yTexOffset;
+
+    if (!glIsEnabled(GL_TEXTURE_2D)) glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+
+    // Same transform as CImage::draw; mirroring negates the x scale, which
+    // flips the frame about its pivot.
+    glPushMatrix();
+    glTranslatef(xOffset, yOffset, 0);
+    glTranslatef(x, y, 0);
+    glRotatef(rotation, 0, 0, 1);
+    glScalef(mirror ? -scale : scale, scale, 1);
+    glTranslatef(-xOffset, -yOffset, 0);
+
+    glBegin(GL_QUADS);
+    glTexCoord2f(u1, v1);
+    glVertex3f(0, 0, 0);
+    glTexCoord2f(u2, v1);
+    glVertex3f(static_cast<float>(width), 0, 0);
+    glTexCoord2f(u2, v2);
+    glVertex3f(static_cast<float>(width), static_cast<float>(height), 0);
+    glTexCoord2f(u1, v2);
+    glVertex3f(0, static_cast<float>(height), 0);
+    glEnd();
+
+    glPopMatrix();
+}

@@ -1,0 +1,54 @@
+#include "TextureManager.h"
+
+#include <iostream>
+
+#include <SDL/SDL.h>
+
+TextureManager TextureManager::m_TextureManager;
+
+TextureManager::TextureManager() : defaultImageDir("data") {}
+
+TextureManager* TextureManager::getInstance() { return &m_TextureManager; }
+
+GLuint TextureManager::findTexture(const char* nomeArq) {
+    auto found = imgs.find(nomeArq);
+    if (found != imgs.end()) {
+        std::cout << "Existing texture: " << found->second << std::endl;
+        return found->second;
+    }
+    std::cout << "New texture: " << nomeArq << std::endl;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    imgs[nomeArq] = name;
+    return NEW_TEXTURE;
+}
+
+void TextureManager::releaseTexture(char* nomeArq) {
+    auto found = imgs.find(nomeArq);
+    if (found == imgs.end()) return;
+    GLuint name = found->second;
+    imgs.erase(found);
+    glDeleteTextures(1, &name);
+}
+
+void TextureManager::setDefaultImageDir(char* dir) { defaultImageDir = dir; }
+
+// The textures live in the window's OpenGL context, which SDL opens with an
+// OpenGL video mode and destroys in SDL_Quit.
+static bool openGLContextAlive() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+    const SDL_Surface* screen = SDL_GetVideoSurface();
+    return screen != nullptr && (screen->flags & SDL_OPENGL) != 0;
+}
+
+// Runs at process exit, usually after the application has called SDL_Quit:
+// the lines are always written, but the deletions are skipped once the
+// context is gone (calling OpenGL without a context crashes some drivers,
+// and the textures died with the context anyway).
+TextureManager::~TextureManager() {
+    const bool canDelete = openGLContextAlive();
+    for (const auto& entry : imgs) {
+        std::cout << entry.second << std::endl;
+        if (canDelete) glDeleteTextures(1, &entry.second);
+    }
+}
