@@ -1,0 +1,89 @@
+# Installs the built base into a fresh prefix, then builds the consumer
+# project against it twice (through find_package and through pkg-config),
+# runs both from the tests directory and checks what they print.
+#
+# Variables: BUILD_DIR (the Quimbara build), CONFIG, WORK_DIR (scratch, wiped),
+# CONSUMER_DIR (this directory), DATA_DIR (holds data/img/), CXX, CXXFLAGS,
+# GENERATOR, PKG_CONFIG.
+cmake_minimum_required(VERSION 3.18)
+
+function(run what)
+    execute_process(COMMAND ${ARGN}
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${what} failed (${status}):\n${out}\n${err}")
+    endif()
+endfunction()
+
+# Every line of expected.txt, a regular expression, must match a whole line
+# of the output, in order; other lines may come between.
+function(check_output what output)
+    file(STRINGS ${CONSUMER_DIR}/expected.txt expected)
+    string(REPLACE ";" "\\;" output "${output}")
+    string(REPLACE "\n" ";" lines "${output}")
+    set(pending ${expected})
+    foreach(line IN LISTS lines)
+        list(LENGTH pending left)
+        if(left EQUAL 0)
+            break()
+        endif()
+        list(GET pending 0 want)
+        if(line MATCHES "^${want}$")
+            list(REMOVE_AT pending 0)
+        endif()
+    endforeach()
+    if(pending)
+        list(GET pending 0 want)
+        message(FATAL_ERROR "${what}: no line matching '${want}' in its output:\n${output}")
+    endif()
+endfunction()
+
+function(run_consumer what program)
+    execute_process(COMMAND ${program} WORKING_DIRECTORY ${DATA_DIR}
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${what} exited with ${status}:\n${out}\n${err}")
+    endif()
+    check_output(${what} "${out}")
+    message(STATUS "${what}: output as expected")
+endfunction()
+
+set(prefix ${WORK_DIR}/prefix)
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+
+run("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --config ${CONFIG} --prefix ${prefix})
+
+# find_package: only the fresh prefix may answer, never the build tree or a
+# copy installed elsewhere on the machine.
+set(build ${WORK_DIR}/cmake-build)
+run("configure consumer" ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${build} -G ${GENERATOR}
+    -DCMAKE_BUILD_TYPE=${CONFIG}
+    -DCMAKE_CXX_COMPILER=${CXX}
+    -DCMAKE_CXX_FLAGS=${CXXFLAGS}
+    -DCMAKE_PREFIX_PATH=${prefix}
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+    -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF)
+file(STRINGS ${build}/CMakeCache.txt found_dir REGEX "^Quimbara_DIR:")
+string(REGEX REPLACE "^[^=]*=" "" found_dir "${found_dir}")
+cmake_path(IS_PREFIX prefix "${found_dir}" NORMALIZE in_prefix)
+if(NOT in_prefix)
+    message(FATAL_ERROR "find_package(Quimbara) used ${found_dir}, not the prefix ${prefix}")
+endif()
+run("build consumer" ${CMAKE_COMMAND} --build ${build})
+run_consumer("find_package consumer" ${build}/quimbara_consumer)
+
+# pkg-config: one compiler line from quimbara.pc's flags.
+set(ENV{PKG_CONFIG_PATH} "${prefix}/lib/pkgconfig")
+execute_process(COMMAND ${PKG_CONFIG} --cflags --libs quimbara
+    RESULT_VARIABLE status OUTPUT_VARIABLE pc_flags ERROR_VARIABLE err
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "pkg-config quimbara failed:\n${err}")
+endif()
+separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
+separate_arguments(extra_flags UNIX_COMMAND "${CXXFLAGS}")
+set(pc_program ${WORK_DIR}/pkg-config-consumer)
+run("pkg-config build" ${CXX} -std=c++17 ${extra_flags} ${CONSUMER_DIR}/main.cpp
+    -o ${pc_program} ${pc_flags})
+run_consumer("pkg-config consumer" ${pc_program})
