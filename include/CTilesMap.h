@@ -1,0 +1,58 @@
+#ifndef CTILESMAP_H
+#define CTILESMAP_H
+
+#include <vector>
+
+#include "CMultiImage.h"
+
+// A tile map read from a plain text file: a grid of tile numbers drawn with
+// the object's own frame sheet, from world position (0, 0), one frame per
+// cell. The file holds white-space separated tokens: a label word, the width,
+// a label word, the height, then width x height integers row by row from the
+// top row. File values count tiles from 1; each cell stores the file value
+// minus 1, the frame number (so a 0 in the file stores -1, an empty cell).
+//
+// loadMap and loadTileMap may come in either order; loadMap before printMap
+// and getTileNumber, both before draw. A successful loadMap replaces the map;
+// a failed one leaves it as it was. Drawing needs a current OpenGL context.
+class CTilesMap : public CMultiImage {
+public:
+    CTilesMap();
+    virtual ~CTilesMap();
+
+    // Reads the map file. False when it cannot be opened (nothing printed),
+    // or, with a line naming the fault, when it cannot be read, ends before
+    // the last cell, holds a non-number where a number is due, or describes
+    // more cells than a map can index. On false the map is unchanged.
+    bool loadMap(const char* nomeArq);
+
+    // Loads the tile sheet (CMultiImage::loadMultiImage with the same
+    // arguments); its frame size is the size of a grid cell.
+    bool loadTileMap(const char* nomeArq, int w, int h, int hSpace, int vSpace, int xIni, int yIni,
+                     int column, int row, int total);
+
+    // Draws cell (lin, col) at (col x frame width, lin x frame height). Cells
+    // that name no frame of the sheet are left empty. The object's position
+    // ends at the last cell's.
+    virtual void draw();
+
+    // Writes "PrintMap...", "Print Map", one "Linha N: " line per row with
+    // the stored values in 4-character right-aligned fields, and
+    // "Print Map: END;" to standard output.
+    void printMap();
+
+    // The stored value of the cell in row lin, column col; -1 outside the grid.
+    int getTileNumber(int lin, int col);
+
+    // Columns and rows of the map as the last successful loadMap read them
+    // (0 before any).
+    int getWidthTileMap() { return widthTileMap; }
+    int getHeightTileMap() { return heightTileMap; }
+
+private:
+    int widthTileMap;
+    int heightTileMap;
+    std::vector<int> map;
+};
+
+#endif
