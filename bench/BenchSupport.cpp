@@ -1,0 +1,219 @@
+#include "BenchSupport.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_opengl.h>
+#include <zlib.h>
+
+namespace bench {
+
+// ---- Cases and probes -------------------------------------------------------
+
+// Function-local statics: the registrations run from other files' static
+// initialisers, in an order the language leaves open.
+static std::vector<Case>& caseList() {
+    static std::vector<Case> list;
+    return list;
+}
+
+static std::vector<PeakProbe>& probeList() {
+    static std::vector<PeakProbe> list;
+    return list;
+}
+
+bool addCase(const Case& c, BenchFn ours, BenchFn ref) {
+    caseList().push_back(c);
+    benchmark::RegisterBenchmark((c.name + "/ours").c_str(), std::move(ours))->UseRealTime();
+    benchmark::RegisterBenchmark((c.name + "/ref").c_str(), std::move(ref))->UseRealTime();
+    return true;
+}
+
+const std::vector<Case>& cases() { return caseList(); }
+
+bool addPeakProbe(const PeakProbe& p) {
+    probeList().push_back(p);
+    return true;
+}
+
+const std::vector<PeakProbe>& peakProbes() { return probeList(); }
+
+// ---- Peak memory ------------------------------------------------------------
+
+// One "Vm...:  <n> kB" line of /proc/self/status, in KiB; -1 when missing.
+static long statusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t len = std::strlen(field);
+    while (std::getline(status, line)) {
+        if (line.compare(0, len, field) == 0 && line.size() > len && line[len] == ':')
+            return std::strtol(line.c_str() + len + 1, nullptr, 10);
+    }
+    return -1;
+}
+
+// Writing 5 to clear_refs sets the peak resident size back to the current
+// one, so the peak read afterwards belongs to the run alone.
+static bool resetPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
+long measurePeakHere(const PeakProbe& probe, bool oursSide) {
+    if (probe.needsGL && !openGL()) return -1;
+    if (probe.prepare) probe.prepare();
+    const long before = statusKiB("VmRSS");
+    if (!resetPeak()) return -1;
+    {
+        SilentStdout quiet;
+        (oursSide ? probe.ours : probe.ref)();
+    }
+    const long peak = statusKiB("VmHWM");
+    return (before < 0 || peak < 0) ? -1 : peak - before;
+}
+
+// ---- OpenGL -----------------------------------------------------------------
+
+bool openGL() {
+    if (SDL_GetVideoSurface() != nullptr) return true;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::cerr << "SDL_Init: " << SDL_GetError() << std::endl;
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    const int w = 1024, h = 768;
+    if (SDL_SetVideoMode(w, h, 32, SDL_OPENGL) == nullptr) {
+        std::cerr << "SDL_SetVideoMode: " << SDL_GetError() << std::endl;
+        return false;
+    }
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, w, h, 0, 1, -1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(0.5f, 0.75f, 1.0f, 1.0f);
+    return true;
+}
+
+// ---- Standard output --------------------------------------------------------
+
+// Both C stdio and std::cout are flushed on each switch, so nothing written
+// before lands in /dev/null and nothing written during the run leaks out.
+SilentStdout::SilentStdout() : savedFd(-1) {
+    std::cout.flush();
+    std::fflush(stdout);
+    savedFd = dup(1);
+    const int devNull = open("/dev/null", O_WRONLY);
+    if (devNull >= 0) {
+        dup2(devNull, 1);
+        close(devNull);
+    }
+}
+
+SilentStdout::~SilentStdout() {
+    std::cout.flush();
+    std::fflush(stdout);
+    if (savedFd >= 0) {
+        dup2(savedFd, 1);
+        close(savedFd);
+    }
+}
+
+// ---- Files ------------------------------------------------------------------
+
+bool writeFile(const std::string& path, const std::string& bytes) {
+    const std::string partial = path + ".partial";
+    std::FILE* f = std::fopen(partial.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const bool closed = std::fclose(f) == 0;
+    return written && closed && std::rename(partial.c_str(), path.c_str()) == 0;
+}
+
+bool fileExists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// ---- PNG --------------------------------------------------------------------
+
+static void putBigEndian32(std::string& out, uint32_t v) {
+    out.push_back(static_cast<char>(v >> 24));
+    out.push_back(static_cast<char>(v >> 16));
+    out.push_back(static_cast<char>(v >> 8));
+    out.push_back(static_cast<char>(v));
+}
+
+// A chunk is its length, its type, its data and a CRC over type and data.
+static void putChunk(std::string& out, const char* type, const std::string& data) {
+    putBigEndian32(out, static_cast<uint32_t>(data.size()));
+    const std::string typed = std::string(type, 4) + data;
+    out += typed;
+    putBigEndian32(out, static_cast<uint32_t>(
+                            crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size())));
+}
+
+bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba) {
+    if (w <= 0 || h <= 0 || rgba.size() != static_cast<size_t>(w) * h * 4) return false;
+    // Each row is preceded by its filter type, 0 (none).
+    std::string raw;
+    raw.reserve(static_cast<size_t>(h) * (w * 4 + 1));
+    for (int y = 0; y < h; ++y) {
+        raw.push_back('\0');
+        raw.append(reinterpret_cast<const char*>(&rgba[static_cast<size_t>(y) * w * 4]), w * 4);
+    }
+    uLongf packedSize = compressBound(raw.size());
+    std::string packed(packedSize, '\0');
+    if (compress(reinterpret_cast<Bytef*>(&packed[0]), &packedSize,
+                 reinterpret_cast<const Bytef*>(raw.data()), raw.size()) != Z_OK)
+        return false;
+    packed.resize(packedSize);
+
+    std::string header;
+    putBigEndian32(header, static_cast<uint32_t>(w));
+    putBigEndian32(header, static_cast<uint32_t>(h));
+    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, no filter/interlace
+
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    putChunk(png, "IHDR", header);
+    putChunk(png, "IDAT", packed);
+    putChunk(png, "IEND", "");
+    return writeFile(path, png);
+}
+
+std::vector<uint8_t> checkerPixels(int w, int h, int cell) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            const int cx = x / cell, cy = y / cell;
+            p[0] = static_cast<uint8_t>(cx * 37);
+            p[1] = static_cast<uint8_t>(cy * 53);
+            p[2] = static_cast<uint8_t>((cx + cy) * 11 + x % cell);
+            p[3] = 255;
+        }
+    }
+    return rgba;
+}
+
+}  // namespace bench
