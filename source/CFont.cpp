@@ -40,7 +40,9 @@ void CFont::draw(const char* text, int type) {
     const float xTrans = static_cast<float>(horizontalShift(type, charWidth, length));
     const float yTrans = static_cast<float>(verticalShift(type, charHeight));
 
-    glColor3f(1, 1, 1);
+    // Opaque white, alpha included: Mesa's glColor3f can keep an earlier
+    // alpha after a colour call that drew nothing, so all four are given.
+    glColor4f(1, 1, 1, 1);
     glPushMatrix();
     glTranslatef(xTrans, yTrans, 0);
 

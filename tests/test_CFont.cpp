@@ -1,0 +1,241 @@
+// Bitmap font: alignment offsets, one glyph cell per byte (also above 127),
+// the unscaled advance, the colour and the position after drawing, all read
+// back from real pixels. The test sheets fill the cell of byte b with one
+// colour of its own (scripts/make_font_test_images.py), so a pixel tells
+// which glyph landed there.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CFont.h"
+#include "CaptureStdout.h"
+#include "GLContext.h"
+
+using testgl::Box;
+using testgl::Rgba;
+
+namespace {
+
+// Colour of byte b's cell in the font_cells sheets.
+Rgba glyphColour(int b) {
+    return {static_cast<uint8_t>(b), static_cast<uint8_t>(255 - b), 64, 255};
+}
+
+const Rgba kClear{0, 0, 0, 0};
+
+struct Sheet {
+    const char* file;
+    int imgWidth, imgHeight;  // the sizes handed to loadFont
+};
+
+const Sheet kCells8x8{"data/img/font_cells8x8.png", 128, 128};
+const Sheet kCells9x15{"data/img/font_cells9x15.png", 144, 240};
+// The 8 x 8 sheet declared 100 pixels wide: cells of 6 x 8.
+const Sheet kCells6x8{"data/img/font_cells8x8.png", 100, 128};
+
+bool load(CFont& font, const Sheet& sheet) {
+    CaptureStdout quiet;
+    return font.loadFont(sheet.file, sheet.imgWidth, sheet.imgHeight);
+}
+
+std::vector<float> currentColour() {
+    std::vector<float> c(4);
+    glGetFloatv(GL_CURRENT_COLOR, c.data());
+    return c;
+}
+
+const std::vector<float> kOpaqueWhite{1, 1, 1, 1};
+
+}  // namespace
+
+class FontTest : public GLTest {};
+
+TEST_F(FontTest, AlignmentFlagsMoveTheStringFromItsAnchor) {
+    struct Case {
+        const char* name;
+        Sheet sheet;
+        const char* text;
+        int type;
+        Box expected;        // from the anchor (100, 100)
+        bool checkGlyphs;    // cells of the sheet are whole glyph cells
+    };
+    const int TOP = CFont::CFONT_TOP, BOTTOM = CFont::CFONT_BOTTOM, LEFT = CFont::CFONT_LEFT,
+              RIGHT = CFont::CFONT_RIGHT, VCENTER = CFont::CFONT_VCENTER,
+              HCENTER = CFont::CFONT_HCENTER;
+    const Case cases[] = {
+        {"no flag", kCells8x8, "AB", 0, {100, 100, 116, 108}, true},
+        {"LEFT", kCells8x8, "AB", LEFT, {100, 100, 116, 108}, true},
+        {"BOTTOM", kCells8x8, "AB", BOTTOM, {100, 100, 116, 108}, true},
+        {"LEFT|BOTTOM", kCells8x8, "AB", LEFT | BOTTOM, {100, 100, 116, 108}, true},
+        {"RIGHT, width 8, 2 chars: -16", kCells8x8, "AB", RIGHT, {84, 100, 100, 108}, true},
+        {"HCENTER, width 8, 2 chars: -8", kCells8x8, "AB", HCENTER, {92, 100, 108, 108}, true},
+        {"RIGHT wins over HCENTER", kCells8x8, "AB", RIGHT | HCENTER, {84, 100, 100, 108}, true},
+        {"TOP, height 8", kCells8x8, "AB", TOP, {100, 92, 116, 100}, true},
+        {"VCENTER, height 8", kCells8x8, "AB", VCENTER, {100, 96, 116, 104}, true},
+        {"TOP wins over VCENTER", kCells8x8, "AB", TOP | VCENTER, {100, 92, 116, 100}, true},
+        {"RIGHT|TOP", kCells8x8, "AB", RIGHT | TOP, {84, 92, 100, 100}, true},
+        {"HCENTER|VCENTER", kCells8x8, "AB", HCENTER | VCENTER, {92, 96, 108, 104}, true},
+        {"HCENTER, width 9, 3 chars: -13", kCells9x15, "ABC", HCENTER, {87, 100, 114, 115}, true},
+        {"VCENTER, height 15: -7", kCells9x15, "ABC", VCENTER, {100, 93, 127, 108}, true},
+        {"TOP, height 15: -15", kCells9x15, "ABC", TOP, {100, 85, 127, 100}, true},
+        {"RIGHT|VCENTER, 9 x 15", kCells9x15, "ABC", RIGHT | VCENTER, {73, 93, 100, 108}, true},
+        {"width 100 gives cells 6 wide", kCells6x8, "AB", RIGHT, {88, 100, 100, 108}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testgl::resetFrame();
+        CFont font;
+        ASSERT_TRUE(load(font, c.sheet));
+        font.draw(100, 100, c.text, c.type);
+        const Box box = testgl::drawnBox();
+        EXPECT_EQ(box, c.expected);
+        if (!c.checkGlyphs) continue;
+        // First glyph at the left end, last glyph at the right end.
+        const std::string text = c.text;
+        EXPECT_EQ(testgl::pixel(box.x0, box.y0), glyphColour(text.front()));
+        EXPECT_EQ(testgl::pixel(box.x1 - 1, box.y1 - 1), glyphColour(text.back()));
+    }
+}
+
+TEST_F(FontTest, EveryByteDrawsItsOwnCellOnOneLine) {
+    // Each line of the sheet drawn as a string of its 16 bytes, in sheet
+    // layout; byte 0 ends a string, so line 0 starts at byte 1. Bytes above
+    // 127 must not turn into negative frame numbers, and the line feed (10)
+    // is a glyph like any other.
+    CFont font;
+    ASSERT_TRUE(load(font, kCells8x8));
+    for (int line = 0; line < 16; ++line) {
+        std::string text;
+        for (int b = line * 16; b < line * 16 + 16; ++b)
+            if (b != 0) text.push_back(static_cast<char>(b));
+        const float x = line == 0 ? 8.0f : 0.0f;
+        font.draw(x, static_cast<float>(line * 8), text.c_str(), 0);
+    }
+    for (int b = 1; b < 256; ++b) {
+        SCOPED_TRACE(b);
+        const int left = (b % 16) * 8, top = (b / 16) * 8;
+        EXPECT_EQ(testgl::pixel(left, top), glyphColour(b));
+        EXPECT_EQ(testgl::pixel(left + 7, top + 7), glyphColour(b));
+    }
+    EXPECT_EQ(testgl::pixel(4, 4), kClear);  // no glyph 0
+    EXPECT_EQ(testgl::drawnBox(), (Box{0, 0, 128, 128}));
+}
+
+TEST_F(FontTest, GlyphAbove127AloneLandsAtTheAnchor) {
+    CFont font;
+    ASSERT_TRUE(load(font, kCells8x8));
+    font.draw(40, 30, "\xC8", 0);  // byte 200: column 8, row 12 of the sheet
+    EXPECT_EQ(testgl::drawnBox(), (Box{40, 30, 48, 38}));
+    EXPECT_EQ(testgl::pixel(44, 34), glyphColour(200));
+}
+
+TEST_F(FontTest, DrawsInOpaqueWhiteAndLeavesTheColourWhite) {
+    CFont font;
+    ASSERT_TRUE(load(font, kCells8x8));
+    // A string that draws nothing, then a translucent red: after this
+    // sequence Mesa's glColor3f(1, 1, 1) keeps the alpha of 0.5.
+    font.draw(10, 10, "", 0);
+    testgl::resetFrame();
+    glColor4f(1, 0, 0, 0.5f);
+    font.draw(10, 10, "A", 0);
+    // A red, half transparent colour would have tinted and faded the glyph.
+    EXPECT_EQ(testgl::pixel(12, 12), glyphColour('A'));
+    EXPECT_EQ(currentColour(), kOpaqueWhite);
+}
+
+TEST_F(FontTest, EmptyStringDrawsNothingButSetsWhite) {
+    CFont font;
+    ASSERT_TRUE(load(font, kCells8x8));
+    font.setPosition(20, 30);
+    for (const char* text : {"", static_cast<const char*>(nullptr)}) {
+        glColor3f(0, 1, 0);
+        font.draw(50, 60, text, CFont::CFONT_RIGHT | CFont::CFONT_TOP);
+        font.draw(text, CFont::CFONT_HCENTER | CFont::CFONT_VCENTER);
+        EXPECT_EQ(testgl::drawnBox(), (Box{0, 0, 0, 0}));
+        EXPECT_EQ(currentColour(), kOpaqueWhite);
+        EXPECT_EQ(font.getX(), 20);
+        EXPECT_EQ(font.getY(), 30);
+    }
+}
+
+TEST_F(FontTest, BothDrawFormsRestoreThePosition) {
+    CFont font;
+    ASSERT_TRUE(load(font, kCells8x8));
+    font.setPosition(30, 40);
+    font.draw("ABC", CFont::CFONT_RIGHT);
+    EXPECT_EQ(font.getX(), 30);
+    EXPECT_EQ(font.getY(), 40);
+    // The one-argument form anchors at the object's position.
+    EXPECT_EQ(testgl::drawnBox(), (Box{6, 40, 30, 48}));
+
+    testgl::resetFrame();
+    font.draw(150.5f, 70.25f, "ABC", CFont::CFONT_TOP);
+    EXPECT_EQ(font.getX(), 30);
+    EXPECT_EQ(font.getY(), 40);
+    EXPECT_EQ(testgl::pixel(151, 63), glyphColour('A'));
+}
+
+TEST_F(FontTest, AdvanceIsOneUnscaledCell) {
+    // At scale 2 each 8 x 8 glyph grows about its own centre to 16 x 16,
+    // while the next glyph still starts 8 pixels on: B overlaps A's right half.
+    CFont font;
+    ASSERT_TRUE(load(font, kCells8x8));
+    font.setScale(2);
+    font.draw(100, 100, "AB", 0);
+    EXPECT_EQ(testgl::drawnBox(), (Box{96, 96, 120, 112}));
+    EXPECT_EQ(testgl::pixel(97, 104), glyphColour('A'));
+    EXPECT_EQ(testgl::pixel(106, 104), glyphColour('B'));
+    EXPECT_EQ(testgl::pixel(119, 104), glyphColour('B'));
+}
+
+TEST_F(FontTest, FailedLoadStillTakesTheNewCellSize) {
+    // The glyph frames stay those of the 8 x 8 sheet, but advance and offsets
+    // follow the 10 x 10 cells that the failed load asked for.
+    CFont font;
+    ASSERT_TRUE(load(font, kCells8x8));
+    CaptureStdout out;
+    EXPECT_FALSE(font.loadFont("data/img/no-such-font.png", 160, 160));
+    EXPECT_EQ(splitLines(out.stop()),
+              std::vector<std::string>{"Error loading data/img/no-such-font.png"});
+    font.draw(100, 50, "AB", CFont::CFONT_RIGHT | CFont::CFONT_TOP);
+    EXPECT_EQ(testgl::drawnBox(), (Box{80, 40, 98, 48}));
+    EXPECT_EQ(testgl::pixel(80, 40), glyphColour('A'));
+    EXPECT_EQ(testgl::pixel(89, 44), kClear);
+    EXPECT_EQ(testgl::pixel(90, 40), glyphColour('B'));
+}
+
+TEST_F(FontTest, LoadLogsOneSheetOf256Frames) {
+    CFont font;
+    CaptureStdout out;
+    ASSERT_TRUE(font.loadFont(kCells9x15.file, 144, 240));
+    const std::vector<std::string> lines = splitLines(out.stop());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "CMultiImage::load: total frames = 256");
+    EXPECT_EQ(font.getWidth(), 9);
+    EXPECT_EQ(font.getHeight(), 15);
+    EXPECT_EQ(font.getFrameCount(), 256);
+}
+
+TEST_F(FontTest, ShippedSheetHasAWhiteGlyphForEveryPrintableByte) {
+    CFont font;
+    ASSERT_TRUE(load(font, {"../bin/data/img/font8x8.png", 128, 128}));
+    for (int b = 33; b < 127; ++b) {
+        SCOPED_TRACE(b);
+        testgl::resetFrame();
+        const char text[] = {static_cast<char>(b), '\0'};
+        font.draw(64, 64, text, 0);
+        const Box box = testgl::drawnBox();
+        EXPECT_GE(box.x0, 64);
+        EXPECT_GE(box.y0, 64);
+        EXPECT_LE(box.x1, 72);
+        EXPECT_LE(box.y1, 72);
+        ASSERT_GT(box.x1, box.x0) << "no glyph";
+        // The box's left column holds at least one pixel of the glyph.
+        Rgba lit = kClear;
+        for (int y = box.y0; y < box.y1 && lit == kClear; ++y) lit = testgl::pixel(box.x0, y);
+        EXPECT_EQ(lit, (Rgba{255, 255, 255, 255}));
+    }
+    testgl::resetFrame();
+    font.draw(64, 64, " ", 0);
+    EXPECT_EQ(testgl::drawnBox(), (Box{0, 0, 0, 0}));
+}
