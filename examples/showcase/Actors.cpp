@@ -1,0 +1,129 @@
+#include "Actors.h"
+
+#include <algorithm>
+
+#include "Layout.h"
+
+namespace {
+
+constexpr int FRAME = 32;          // frame size on the sheet, pixels
+constexpr int FRAMES_PER_ROW = 4;  // frames of one animation
+constexpr int SHEET_ROWS = 4;
+
+constexpr int PLAYER_ROW = 0;  // rows 0 and 1: the player, normal and hit
+constexpr int SLIME_ROW = 2;   // rows 2 and 3: the slime, normal and hit
+
+constexpr double PLAYER_SPEED = 140.0;  // pixels per second
+constexpr int WALK_RATE = 10;           // frames per second while walking
+constexpr int IDLE_RATE = 3;            // frames per second standing still
+
+constexpr float T = layout::TILE;
+
+// Where each sprite starts, how it moves and the rectangle its top-left
+// corner stays in. The player starts on the plaza, away from the slimes,
+// which patrol the level's paths: row 4, row 9 (over the bridge) and
+// column 10, crossing each other where the paths meet.
+struct Start {
+    int row;
+    float x, y;
+    double xspeed, yspeed;  // pixels per second
+    int rate;               // frames per second
+    float minX, minY, maxX, maxY;
+};
+const Start STARTS[] = {
+    {PLAYER_ROW, 5 * T, 7 * T, 0.0, 0.0, IDLE_RATE, 0, 0, layout::MAP_WIDTH - T,
+     layout::MAP_HEIGHT - T},
+    {SLIME_ROW, 2 * T, 4 * T, 110.0, 0.0, 6, 2 * T, 4 * T, 18 * T, 4 * T},
+    {SLIME_ROW, 15 * T, 9 * T, -80.0, 0.0, 8, 2 * T, 9 * T, 18 * T, 9 * T},
+    {SLIME_ROW, 10 * T, 2 * T, 0.0, 70.0, 5, 10 * T, 2 * T, 10 * T, 11 * T},
+};
+
+int firstFrameOf(int row) { return row * FRAMES_PER_ROW; }
+
+}  // namespace
+
+bool Actors::load(const char* sheet) {
+    actors.clear();
+    hits = 0;
+    for (const Start& start : STARTS) {
+        Actor actor{CSprite(), start.row, false, start.minX, start.minY, start.maxX, start.maxY};
+        CSprite& sprite = actor.sprite;
+        // loadSprite resets speeds and frames, so everything else comes after it.
+        if (!sprite.loadSprite(sheet, FRAME, FRAME, 0, 0, 0, 0, FRAMES_PER_ROW, SHEET_ROWS,
+                               FRAMES_PER_ROW * SHEET_ROWS)) {
+            return false;
+        }
+        sprite.setFrameRange(firstFrameOf(start.row), firstFrameOf(start.row) + FRAMES_PER_ROW - 1);
+        sprite.setCurrentFrame(firstFrameOf(start.row));
+        sprite.setPosition(start.x, start.y);
+        sprite.setXspeed(start.xspeed);
+        sprite.setYspeed(start.yspeed);
+        sprite.setAnimRate(start.rate);
+        actors.push_back(actor);
+    }
+    return true;
+}
+
+void Actors::steer(bool left, bool right, bool up, bool down) {
+    CSprite& sprite = player().sprite;
+    const double xspeed = (int(right) - int(left)) * PLAYER_SPEED;
+    const double yspeed = (int(down) - int(up)) * PLAYER_SPEED;
+    sprite.setXspeed(xspeed);
+    sprite.setYspeed(yspeed);
+    // The sheet faces right; keep the last facing while standing or going straight up or down.
+    if (xspeed != 0.0) sprite.setMirror(xspeed < 0.0);
+    sprite.setAnimRate(xspeed != 0.0 || yspeed != 0.0 ? WALK_RATE : IDLE_RATE);
+}
+
+void Actors::update(double ms) {
+    for (Actor& actor : actors) {
+        actor.sprite.update(ms);
+        keepInArea(actor);
+    }
+    markCollisions();
+}
+
+void Actors::draw() {
+    for (Actor& actor : actors) actor.sprite.draw();
+}
+
+// Clamps the sprite into its rectangle. A slime that reached an end turns
+// back (and faces where it goes); the player simply stops at the edge.
+void Actors::keepInArea(Actor& actor) {
+    CSprite& sprite = actor.sprite;
+    const bool slime = actor.row == SLIME_ROW;
+    const float x = std::clamp(sprite.getX(), actor.minX, actor.maxX);
+    const float y = std::clamp(sprite.getY(), actor.minY, actor.maxY);
+    if (slime && x != sprite.getX()) {
+        sprite.setXspeed(-sprite.getXspeed());
+        sprite.setMirror(sprite.getXspeed() < 0.0);
+    }
+    if (slime && y != sprite.getY()) sprite.setYspeed(-sprite.getYspeed());
+    sprite.setPosition(x, y);
+}
+
+// Every sprite whose box touches another's shows its hit frames; the player
+// starting to touch one counts as a hit.
+void Actors::markCollisions() {
+    std::vector<bool> touching(actors.size(), false);
+    for (size_t i = 0; i < actors.size(); ++i) {
+        for (size_t j = i + 1; j < actors.size(); ++j) {
+            if (actors[i].sprite.bboxCollision(&actors[j].sprite)) touching[i] = touching[j] = true;
+        }
+    }
+    if (touching.front() && !player().hit) ++hits;
+    for (size_t i = 0; i < actors.size(); ++i) showHit(actors[i], touching[i]);
+}
+
+// Switches the animation between the sprite's normal row and its hit row,
+// keeping the step within the cycle so the switch does not jump. The frame is
+// set explicitly because a new range does not move the current frame into it.
+void Actors::showHit(Actor& actor, bool hit) {
+    if (actor.hit == hit) return;
+    actor.hit = hit;
+    CSprite& sprite = actor.sprite;
+    const int first = firstFrameOf(actor.row + (hit ? 1 : 0));
+    const int step = sprite.getCurrentFrame() % FRAMES_PER_ROW;
+    sprite.setFrameRange(first, first + FRAMES_PER_ROW - 1);
+    sprite.setCurrentFrame(first + step);
+}

@@ -1,0 +1,156 @@
+// Quimbara showcase: one 800 x 600 window that uses every part of the game
+// base. The player and patrolling slimes are CSprites that move and animate
+// through update(), shown in their "hit" frames while their boxes touch; a
+// text tile map is the minimap; text in the bitmap font shows each alignment
+// flag. The arrow keys move the player; Escape or closing the window quits.
+//
+// Data paths are relative to the working directory, which must be bin/
+// (scripts/run.sh showcase starts it there).
+
+#include <algorithm>
+#include <iostream>
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_opengl.h>
+
+#include "Actors.h"
+#include "Layout.h"
+#include "Panel.h"
+
+namespace {
+
+const char* const SPRITE_SHEET = "data/img/showcase_sprites.png";
+const char* const FONT_SHEET = "data/img/font8x8.png";
+const char* const MINIMAP_SHEET = "data/img/showcase_minimap.png";
+const char* const MINIMAP_MAP = "data/maps/showcase_minimap.txt";
+const char* const MARKER_IMAGE = "data/img/showcase_marker.png";
+
+constexpr Uint32 FRAME_MS = 16;         // about 60 frames per second
+constexpr double LONGEST_STEP_MS = 100;  // a stalled frame does not teleport sprites
+
+// The arrow keys held down.
+struct Arrows {
+    bool left = false, right = false, up = false, down = false;
+};
+
+// Everything the showcase runs on.
+struct Showcase {
+    Actors actors;
+    Panel panel;
+    Arrows arrows;
+    bool done = false;
+};
+
+// Set-up ---------------------------------------------------------------------
+
+// Opens the window with an OpenGL context and sets the state the base
+// expects: alpha blending on, projection with the origin at the top-left
+// corner and y down, one unit per pixel.
+bool openWindow() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::cout << "Showcase: cannot start SDL: " << SDL_GetError() << std::endl;
+        return false;
+    }
+    SDL_WM_SetCaption("Quimbara Showcase", "Quimbara Showcase");
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    if (SDL_SetVideoMode(layout::WINDOW_WIDTH, layout::WINDOW_HEIGHT, 32, SDL_OPENGL) == nullptr) {
+        std::cout << "Showcase: cannot open the window: " << SDL_GetError() << std::endl;
+        return false;
+    }
+    glViewport(0, 0, layout::WINDOW_WIDTH, layout::WINDOW_HEIGHT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, layout::WINDOW_WIDTH, layout::WINDOW_HEIGHT, 0, 1, -1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(0.12f, 0.14f, 0.20f, 1.0f);
+    return true;
+}
+
+// Loads every file; a missing one most likely means the wrong working directory.
+bool load(Showcase& game) {
+    const bool loaded = game.actors.load(SPRITE_SHEET) &&
+                        game.panel.load(FONT_SHEET, MINIMAP_SHEET, MINIMAP_MAP, MARKER_IMAGE);
+    if (!loaded) {
+        std::cout << "Showcase: data files missing; run it from the bin/ directory" << std::endl;
+    }
+    return loaded;
+}
+
+// Update ---------------------------------------------------------------------
+
+// Remembers which arrows are held; Escape ends the run.
+void handleKey(Showcase& game, SDLKey key, bool pressed) {
+    switch (key) {
+        case SDLK_LEFT: game.arrows.left = pressed; break;
+        case SDLK_RIGHT: game.arrows.right = pressed; break;
+        case SDLK_UP: game.arrows.up = pressed; break;
+        case SDLK_DOWN: game.arrows.down = pressed; break;
+        case SDLK_ESCAPE: game.done = game.done || pressed; break;
+        default: break;
+    }
+}
+
+void handleEvents(Showcase& game) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) game.done = true;
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+            handleKey(game, event.key.keysym.sym, event.type == SDL_KEYDOWN);
+        }
+    }
+}
+
+void update(Showcase& game, double ms) {
+    const Arrows& a = game.arrows;
+    game.actors.steer(a.left, a.right, a.up, a.down);
+    game.actors.update(std::min(ms, LONGEST_STEP_MS));
+}
+
+// Draw -----------------------------------------------------------------------
+
+void draw(Showcase& game) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    game.actors.draw();
+    Panel::Status status;
+    status.playerX = game.actors.playerX();
+    status.playerY = game.actors.playerY();
+    status.playerTile = -1;
+    status.hits = game.actors.playerHits();
+    status.sprites = game.actors.count();
+    game.panel.draw(status);
+    SDL_GL_SwapBuffers();
+}
+
+// Runs until Escape or a quit event, at most one frame per FRAME_MS.
+void run(Showcase& game) {
+    Uint32 last = SDL_GetTicks();
+    while (!game.done) {
+        handleEvents(game);
+        const Uint32 now = SDL_GetTicks();
+        update(game, now - last);
+        last = now;
+        draw(game);
+        const Uint32 spent = SDL_GetTicks() - now;
+        if (spent < FRAME_MS) SDL_Delay(FRAME_MS - spent);
+    }
+}
+
+}  // namespace
+
+int main(int, char**) {
+    if (!openWindow()) return 1;
+    int status = 1;
+    {
+        // The game's objects go before SDL shuts the OpenGL context down.
+        Showcase game;
+        if (load(game)) {
+            run(game);
+            status = 0;
+        }
+    }
+    SDL_Quit();
+    return status;
+}
