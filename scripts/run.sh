@@ -30,7 +30,7 @@ esac
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
     echo "run.sh: no X display is reachable (DISPLAY='${DISPLAY:-}')." >&2
     echo "Run it from a desktop session, or headless under a virtual display:" >&2
-    echo "    xvfb-run -s '-screen 0 1280x1024x24' scripts/run.sh $NAME" >&2
+    echo "    xvfb-run -a -s '-screen 0 1280x1024x24' scripts/run.sh $NAME" >&2
     exit 1
 fi
 
