@@ -3,23 +3,27 @@
 # foreground with its standard output on the terminal.
 #
 #   scripts/run.sh [demo]     the demo game Quimbara (the default)
+#   scripts/run.sh showcase   the showcase game, using every part of the base
 #
-# Programs run from build/run/<name>/, three levels below the project root,
-# so that their data prefix "../../../bin/" reaches the project's bin/.
+# The demo runs from build/run/demo/, three levels below the project root,
+# so that its data prefix "../../../bin/" reaches the project's bin/. The
+# showcase runs from bin/ itself: its paths start at "data/", as the TMX
+# loader's tileset paths ("data/maps/...") do.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD="$ROOT/build"
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 usage() {
-    echo "usage: scripts/run.sh [demo]" >&2
+    echo "usage: scripts/run.sh [demo|showcase]" >&2
     exit 2
 }
 
 [ $# -le 1 ] || usage
 NAME="${1:-demo}"
 case "$NAME" in
-    demo) TARGET=quimbara ;;
+    demo) TARGET=quimbara RUN_DIR="$BUILD/run/demo" ;;
+    showcase) TARGET=showcase RUN_DIR="$ROOT/bin" ;;
     *) usage ;;
 esac
 
@@ -37,7 +41,6 @@ fi
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" --target "$TARGET" -j "$JOBS"
 
-RUN_DIR="$BUILD/run/$NAME"
 mkdir -p "$RUN_DIR"
 cd "$RUN_DIR"
 exec "$BUILD/$TARGET"
