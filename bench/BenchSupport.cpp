@@ -84,6 +84,13 @@ long measurePeakHere(const PeakProbe& probe, bool oursSide) {
 
 // ---- OpenGL -----------------------------------------------------------------
 
+static std::string& rendererName() {
+    static std::string name;
+    return name;
+}
+
+const std::string& glRenderer() { return rendererName(); }
+
 bool openGL() {
     if (SDL_GetVideoSurface() != nullptr) return true;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -105,6 +112,8 @@ bool openGL() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glClearColor(0.5f, 0.75f, 1.0f, 1.0f);
+    const GLubyte* renderer = glGetString(GL_RENDERER);
+    rendererName() = renderer ? reinterpret_cast<const char*>(renderer) : "unknown";
     return true;
 }
 

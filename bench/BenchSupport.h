@@ -54,6 +54,8 @@ long measurePeakHere(const PeakProbe& probe, bool oursSide);
 // Opens the 1024 x 768 OpenGL window once (the demo's size and projection:
 // origin top-left, y down). False, with SDL's error on stderr, without one.
 bool openGL();
+// The renderer's name once openGL() has succeeded, empty before.
+const std::string& glRenderer();
 
 // Points file descriptor 1 at /dev/null while alive, so that what the code
 // under test prints is formatted and written but not shown.

@@ -197,7 +197,8 @@ std::string formatTime(double ns) {
         ++u;
     }
     std::ostringstream out;
-    out << std::setprecision(ns < 10 ? 3 : ns < 100 ? 3 : 4) << ns << " " << units[u];
+    // Three significant digits.
+    out << std::fixed << std::setprecision(ns < 10 ? 2 : ns < 100 ? 1 : 0) << ns << " " << units[u];
     return out.str();
 }
 
@@ -225,7 +226,7 @@ void printRow(const std::vector<std::string>& cells, const std::vector<size_t>& 
 void printTable(const CollectingReporter& collected, const std::map<std::string, Peak>& peaks) {
     std::vector<std::vector<std::string>> rows = {
         {"case", "ours", "reference", "ratio", "target", "met", "peak MiB ours / ref"}};
-    std::vector<std::string> legend;
+    std::vector<std::string> legend, errors;
     for (const bench::Case& c : bench::cases()) {
         const auto ours = collected.samples.find(c.name + "/ours");
         const auto ref = collected.samples.find(c.name + "/ref");
@@ -236,7 +237,8 @@ void printTable(const CollectingReporter& collected, const std::map<std::string,
         const auto p = peaks.find(c.name);
         if (p != peaks.end()) peak = formatMiB(p->second.ours) + " / " + formatMiB(p->second.ref);
         if (!error.empty() || ours->second.ns.empty() || ref->second.ns.empty()) {
-            rows.push_back({c.name, "error", error, "", target, "", peak});
+            rows.push_back({c.name, "-", "-", "-", target, "error", peak});
+            errors.push_back(c.name + ": " + (error.empty() ? "no result" : error));
         } else {
             const double o = best(ours->second), r = best(ref->second);
             rows.push_back({c.name, formatTime(o), formatTime(r), formatRatio(o / r), target,
@@ -253,9 +255,12 @@ void printTable(const CollectingReporter& collected, const std::map<std::string,
     printRow(rule, widths);
     for (size_t i = 1; i < rows.size(); ++i) printRow(rows[i], widths);
     std::cout << "\nTimes: fastest of the repetitions, one operation each, wall clock.\n"
-                 "Peak: growth of the resident set during one run in a fresh process.\n"
-                 "References:\n";
+                 "Peak: growth of the resident set during one run in a fresh process.\n";
+    if (!bench::glRenderer().empty()) std::cout << "OpenGL renderer: " << bench::glRenderer() << "\n";
+    std::cout << "References:\n";
     for (const std::string& line : legend) std::cout << "  " << line << "\n";
+    if (!errors.empty()) std::cout << "Errors:\n";
+    for (const std::string& line : errors) std::cout << "  " << line << "\n";
     std::cout.flush();
 }
 

@@ -1,0 +1,35 @@
+#!/bin/sh
+# Installs dependencies, builds the benchmark program in Release in its own
+# build directory, runs it (on a private Xvfb when no display is reachable:
+# the drawing and image cases need an OpenGL context) and prints its table.
+# The build output and the benchmark's progress lines go to <build>/bench.log.
+# Extra arguments go to the program, e.g. --benchmark_filter=tmx or
+# --benchmark_repetitions=9.
+set -eu
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD="${BUILD_DIR:-$ROOT/build-release}"
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+"$ROOT/scripts/install-deps.sh"
+. "$ROOT/scripts/xvfb.sh"
+ensure_display
+
+mkdir -p "$BUILD"
+LOG="$BUILD/bench.log"
+: >"$LOG"
+fail() {
+    tail -n 40 "$LOG" >&2
+    echo "bench: $1 failed; the whole log is $LOG" >&2
+    exit 1
+}
+
+echo "bench: building in $BUILD (Release)" >&2
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DQUIMBARA_BUILD_TESTS=OFF \
+    >>"$LOG" 2>&1 || fail "configuring"
+cmake --build "$BUILD" --target quimbara_bench -j "$JOBS" >>"$LOG" 2>&1 || fail "building"
+
+# Generated inputs go to the build tree, made afresh on every run.
+echo "bench: running (a few minutes; progress in $LOG)" >&2
+rm -rf "$BUILD/bench-data"
+mkdir -p "$BUILD/bench-data"
+"$BUILD/quimbara_bench" --workdir="$BUILD/bench-data" "$@" 2>>"$LOG" || fail "the benchmark run"
