@@ -1,0 +1,33 @@
+# libFuzzer targets under fuzz/, built only in a configuration of their own:
+#   cmake -S . -B build-fuzz -DQUIMBARA_FUZZ=ON -DQUIMBARA_BUILD_TESTS=OFF \
+#         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+# The base is then compiled with coverage instrumentation and AddressSanitizer
+# plus UndefinedBehaviorSanitizer, so every fault the fuzzers reach inside it
+# stops the run. scripts/fuzz.sh configures, builds and runs them.
+option(QUIMBARA_FUZZ "Build the libFuzzer targets under fuzz/ (clang only)" OFF)
+
+if(QUIMBARA_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "QUIMBARA_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++)")
+    endif()
+
+    set(QUIMBARA_FUZZ_SANITIZERS
+        -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_compile_options(quimbara_base PRIVATE -fsanitize=fuzzer-no-link ${QUIMBARA_FUZZ_SANITIZERS})
+    target_link_options(quimbara_base INTERFACE -fsanitize=address,undefined)
+
+    add_library(fuzz_support STATIC ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/FuzzSupport.cpp)
+    target_include_directories(fuzz_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
+    target_compile_options(fuzz_support PUBLIC ${QUIMBARA_FUZZ_SANITIZERS} PRIVATE -Wall -Wextra)
+    target_link_libraries(fuzz_support PUBLIC quimbara_base)
+
+    # Every fuzz/fuzz_<name>.cpp is one fuzzer executable, fuzz_<name>.
+    file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_*.cpp)
+    foreach(source ${FUZZ_SOURCES})
+        get_filename_component(name ${source} NAME_WE)
+        add_executable(${name} ${source})
+        target_compile_options(${name} PRIVATE -fsanitize=fuzzer -Wall -Wextra)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+        target_link_libraries(${name} PRIVATE fuzz_support)
+    endforeach()
+endif()
