@@ -1,0 +1,172 @@
+// Image files a player or modder could hand the game that are broken, lie
+// about their size or use unusual pixel formats. Each load ends in a clear
+// result, and a refused file leaves the image that was loaded before intact.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "CImage.h"
+#include "CaptureStdout.h"
+#include "GLContext.h"
+
+using testgl::Rgba;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+struct ProbeImage : CImage {
+    GLuint tex() const { return texture; }
+};
+
+const Rgba kRed{255, 0, 0, 255};
+const Rgba kGreen{0, 255, 0, 255};
+const Rgba kClear{0, 0, 0, 0};
+
+// Resident memory of this process in KiB, or -1 where /proc is missing.
+long residentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = -1;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            status >> value;
+            return value;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return -1;
+}
+
+Lines loadLogged(CImage& img, const std::string& file, bool& ok) {
+    CaptureStdout out;
+    ok = img.loadImage(file.c_str());
+    return splitLines(out.stop());
+}
+
+// The state a refused load must leave alone: the 64 x 64 image loaded before.
+struct Snapshot {
+    GLuint texture;
+    int width, height;
+    float xOffset, yOffset;
+    bool operator==(const Snapshot& o) const {
+        return texture == o.texture && width == o.width && height == o.height &&
+               xOffset == o.xOffset && yOffset == o.yOffset;
+    }
+};
+
+Snapshot snapshot(ProbeImage& img) {
+    return {img.tex(), img.getWidth(), img.getHeight(), img.getXOffset(), img.getYOffset()};
+}
+
+}  // namespace
+
+class HostileImageTest : public GLTest {
+protected:
+    // Loads a good image first, so that every refusal can be checked to keep it.
+    void loadGoodImage(ProbeImage& img) {
+        bool ok = false;
+        loadLogged(img, "data/img/rgba64.png", ok);
+        ASSERT_TRUE(ok);
+    }
+};
+
+TEST_F(HostileImageTest, RefusedFilesSayErrorLoadingAndKeepTheEarlierImage) {
+    struct Case {
+        const char* file;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"data/hostile/no-such-file.png", "missing file"},
+        {"data/hostile/directory.png", "a directory"},
+        {"data/hostile/empty.png", "empty file"},
+        {"data/hostile/text.png", "text, not an image"},
+        {"data/hostile/truncated.png", "PNG cut in the middle"},
+        {"data/hostile/bad_crc.png", "PNG header with a wrong checksum"},
+        {"data/hostile/claims_zero.png", "PNG header claiming width 0"},
+        {"data/hostile/claims_16000.png", "PNG header claiming 16000 x 16000"},
+        {"data/hostile/claims_65535.png", "PNG header claiming 65535 x 65535"},
+        {"data/hostile/claims_1000000.png", "PNG header claiming 1000000 x 1000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProbeImage img;
+        loadGoodImage(img);
+        const Snapshot before = snapshot(img);
+        const long rssBefore = residentKiB();
+
+        bool ok = true;
+        const Lines lines = loadLogged(img, c.file, ok);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(lines, Lines{std::string("Error loading ") + c.file});
+        EXPECT_EQ(snapshot(img), before);
+        // A header that claims gigabytes must not make the load touch them.
+        if (rssBefore > 0) {
+            EXPECT_LT(residentKiB() - rssBefore, 64 * 1024);
+        }
+
+        testgl::resetFrame();
+        img.draw();
+        EXPECT_FALSE(testgl::pixel(32, 32) == kClear) << "the earlier image no longer draws";
+    }
+}
+
+TEST_F(HostileImageTest, UnreadableFileSaysErrorLoading) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root, which reads a file whatever its mode bits";
+    const std::string file = "data/hostile/unreadable-" + std::to_string(getpid()) + ".png";
+    std::filesystem::copy_file("data/img/rgba64.png", file);
+    chmod(file.c_str(), 0);
+
+    ProbeImage img;
+    loadGoodImage(img);
+    const Snapshot before = snapshot(img);
+    bool ok = true;
+    const Lines lines = loadLogged(img, file, ok);
+    std::filesystem::remove(file);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(lines, Lines{"Error loading " + file});
+    EXPECT_EQ(snapshot(img), before);
+}
+
+// Pixel formats other than 8-bit RGB(A): SDL_image narrows 16-bit channels to
+// 8 and hands palette and grey images over as one byte a pixel, which the
+// loader expands to RGBA after its warning. Every one draws its real colours.
+TEST_F(HostileImageTest, UnusualPixelFormatsLoadWithTheirColours) {
+    struct Case {
+        const char* file;
+        const char* firstLine;  // after the file name, or the whole warning
+        Rgba left, right;       // colour at (2, 2) and at (6, 2)
+    };
+    const std::string notTruecolor = " is not truecolor..  this will probably break";
+    const Case cases[] = {
+        {"data/hostile/rgba16.png", " has alpha", kRed, kGreen},
+        {"data/hostile/interlaced.png", " has alpha", kRed, kGreen},
+        {"data/hostile/grey_alpha.png", " has alpha", Rgba{76, 76, 76, 255}, Rgba{150, 150, 150, 255}},
+        {"data/hostile/grey16bit.png", "warning", Rgba{128, 128, 128, 255}, Rgba{128, 128, 128, 255}},
+        {"data/hostile/palette_1bit.png", "warning", kRed, kGreen},
+        {"data/hostile/palette_trns.png", "warning", kRed, kClear},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        testgl::resetFrame();
+        ProbeImage img;
+        bool ok = false;
+        const Lines lines = loadLogged(img, c.file, ok);
+        ASSERT_TRUE(ok);
+        ASSERT_FALSE(lines.empty());
+        const std::string expected = std::string(c.firstLine) == "warning"
+                                         ? "Warning: " + std::string(c.file) + notTruecolor
+                                         : c.file + std::string(c.firstLine);
+        EXPECT_EQ(lines.at(0), expected);
+        EXPECT_EQ(img.getWidth(), 8);
+        EXPECT_EQ(img.getHeight(), 8);
+        img.draw();
+        EXPECT_EQ(testgl::pixel(2, 2), c.left);
+        EXPECT_EQ(testgl::pixel(6, 2), c.right);
+    }
+}
