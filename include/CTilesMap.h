@@ -12,9 +12,10 @@
 // top row. File values count tiles from 1; each cell stores the file value
 // minus 1, the frame number (so a 0 in the file stores -1, an empty cell).
 //
-// loadMap and loadTileMap may come in either order; loadMap before printMap
-// and getTileNumber, both before draw. A successful loadMap replaces the map;
-// a failed one leaves it as it was. Drawing needs a current OpenGL context.
+// loadMap and loadTileMap may come in either order; draw shows tiles once
+// both have succeeded. Before the first successful loadMap the map is empty
+// (0 x 0). A successful loadMap replaces the map; a failed one leaves it as
+// it was. Drawing needs a current OpenGL context.
 class CTilesMap : public CMultiImage {
 public:
     CTilesMap();
