@@ -32,8 +32,12 @@ static std::vector<PeakProbe>& probeList() {
 
 bool addCase(const Case& c, BenchFn ours, BenchFn ref) {
     caseList().push_back(c);
-    benchmark::RegisterBenchmark((c.name + "/ours").c_str(), std::move(ours))->UseRealTime();
-    benchmark::RegisterBenchmark((c.name + "/ref").c_str(), std::move(ref))->UseRealTime();
+    benchmark::internal::Benchmark* o = benchmark::RegisterBenchmark((c.name + "/ours").c_str(), std::move(ours));
+    benchmark::internal::Benchmark* r = benchmark::RegisterBenchmark((c.name + "/ref").c_str(), std::move(ref));
+    if (c.wallClock) {
+        o->UseRealTime();
+        r->UseRealTime();
+    }
     return true;
 }
 

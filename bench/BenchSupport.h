@@ -21,17 +21,20 @@
 namespace bench {
 
 // One compared pair: ours must take at most maxRatio times the reference.
+// Single-threaded work is timed in the thread's processor time, which other
+// programs on a busy machine disturb least; drawing is timed on the wall
+// clock, since the renderer rasterises in threads of its own.
 struct Case {
     std::string name;       // benchmark names are name + "/ours" and name + "/ref"
     std::string reference;  // what the reference does, for the legend
     double maxRatio;
+    bool wallClock = false;
 };
 
 using BenchFn = std::function<void(benchmark::State&)>;
 
-// Registers a case for the table and its two benchmarks (timed on the wall
-// clock: drawing waits for the renderer's threads). Returns true so that it
-// can initialise a static.
+// Registers a case for the table and its two benchmarks. Returns true so
+// that it can initialise a static.
 bool addCase(const Case& c, BenchFn ours, BenchFn ref);
 const std::vector<Case>& cases();
 

@@ -81,9 +81,10 @@ bool enterWorkDir(Options& o) {
 
 // ---- Collecting the runs ----------------------------------------------------
 
-// Per benchmark: the time of one iteration in each repetition, in ns.
+// Per benchmark: the time of one iteration in each repetition, in ns, on
+// the wall clock and in processor time.
 struct Samples {
-    std::vector<double> ns;
+    std::vector<double> wall, cpu;
     std::string error;
 };
 
@@ -112,7 +113,10 @@ public:
             if (run.run_type != Run::RT_Iteration) continue;
             Samples& s = samples[run.run_name.function_name];
             if (run.error_occurred) s.error = run.error_message;
-            else s.ns.push_back(toNanoseconds(run.GetAdjustedRealTime(), run.time_unit));
+            else {
+                s.wall.push_back(toNanoseconds(run.GetAdjustedRealTime(), run.time_unit));
+                s.cpu.push_back(toNanoseconds(run.GetAdjustedCPUTime(), run.time_unit));
+            }
         }
     }
 
@@ -121,7 +125,7 @@ public:
 
 // The fastest repetition: on a shared machine other work only ever adds
 // time, so the minimum is the steadiest estimate of what the code costs.
-double best(const Samples& s) { return *std::min_element(s.ns.begin(), s.ns.end()); }
+double best(const std::vector<double>& ns) { return *std::min_element(ns.begin(), ns.end()); }
 
 // ---- Peak memory ------------------------------------------------------------
 
@@ -236,11 +240,12 @@ void printTable(const CollectingReporter& collected, const std::map<std::string,
         std::string peak;
         const auto p = peaks.find(c.name);
         if (p != peaks.end()) peak = formatMiB(p->second.ours) + " / " + formatMiB(p->second.ref);
-        if (!error.empty() || ours->second.ns.empty() || ref->second.ns.empty()) {
+        if (!error.empty() || ours->second.wall.empty() || ref->second.wall.empty()) {
             rows.push_back({c.name, "-", "-", "-", target, "error", peak});
             errors.push_back(c.name + ": " + (error.empty() ? "no result" : error));
         } else {
-            const double o = best(ours->second), r = best(ref->second);
+            const double o = best(c.wallClock ? ours->second.wall : ours->second.cpu);
+            const double r = best(c.wallClock ? ref->second.wall : ref->second.cpu);
             rows.push_back({c.name, formatTime(o), formatTime(r), formatRatio(o / r), target,
                             o / r <= c.maxRatio ? "yes" : "NO", peak});
         }
@@ -254,7 +259,8 @@ void printTable(const CollectingReporter& collected, const std::map<std::string,
     for (size_t w : widths) rule.push_back(std::string(w, '-'));
     printRow(rule, widths);
     for (size_t i = 1; i < rows.size(); ++i) printRow(rows[i], widths);
-    std::cout << "\nTimes: fastest of the repetitions, one operation each, wall clock.\n"
+    std::cout << "\nTimes: one operation, fastest of the repetitions; processor time of the\n"
+                 "benchmark thread, but wall clock for draw/* (the renderer has threads).\n"
                  "Peak: growth of the resident set during one run in a fresh process.\n";
     if (!bench::glRenderer().empty()) std::cout << "OpenGL renderer: " << bench::glRenderer() << "\n";
     std::cout << "References:\n";
