@@ -1,0 +1,203 @@
+#!/usr/bin/python3
+"""Draws the tileset images and writes the TMX maps of the map loader's tests
+and examples.
+
+Run with Debian's interpreter (/usr/bin/python3, which has python3-pil):
+    scripts/make_tmx_fixtures.py
+Writes test-only files into tests/data/maps/ and the example map with its
+tileset into bin/data/maps/. Every image and map is generated here.
+"""
+import base64
+import os
+import random
+import struct
+
+from PIL import Image
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+TESTS = os.path.join(ROOT, "tests", "data", "maps")
+BIN = os.path.join(ROOT, "bin", "data", "maps")
+
+BACKGROUND = (40, 40, 40, 255)
+
+
+def tile_colour(k):
+    """The colour of tile k of the test tilesets; its red value is k (mod 256),
+    so a pixel read back tells which tile was drawn."""
+    return (k % 256, (k * 37 + 11) % 256, 100 if k % 2 else 220, 255)
+
+
+def grid_sheet(size, tile, grid, margin=0, spacing=0):
+    """A sheet of uniformly coloured tiles on a dark background, tile k in
+    column k % cols and row k // cols, placed with the margin and spacing."""
+    img = Image.new("RGBA", size, BACKGROUND)
+    tw, th = tile
+    cols, rows = grid
+    for k in range(cols * rows):
+        x = margin + (k % cols) * (tw + spacing)
+        y = margin + (k // cols) * (th + spacing)
+        img.paste(tile_colour(k), (x, y, x + tw, y + th))
+    return img
+
+
+def layer_base64(gids):
+    """Tile numbers as TMX writes uncompressed base64 data: 32-bit, least
+    significant byte first."""
+    return base64.b64encode(struct.pack("<%dI" % len(gids), *gids)).decode("ascii")
+
+
+def write(folder, name, text):
+    with open(os.path.join(folder, name), "w") as f:
+        f.write(text)
+
+
+def tmx(width, height, tilesets, layers, map_attrs=""):
+    """A map document; tilesets and layers are XML fragments."""
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<map version="1.0" orientation="orthogonal" width="%d" height="%d"%s>\n'
+            '%s%s</map>\n') % (width, height, map_attrs, "".join(tilesets), "".join(layers))
+
+
+def tileset(tile, image, image_size, extra=""):
+    return (' <tileset name="tiles" tilewidth="%d" tileheight="%d"%s>\n'
+            '  <image source="%s" width="%d" height="%d"/>\n'
+            ' </tileset>\n') % (tile[0], tile[1], extra, image, image_size[0], image_size[1])
+
+
+def base64_layer(gids, name="ground"):
+    return (' <layer name="%s">\n  <data encoding="base64">\n   %s\n  </data>\n </layer>\n'
+            % (name, layer_base64(gids)))
+
+
+def test_maps():
+    os.makedirs(TESTS, exist_ok=True)
+    # 256 tiles of 8 x 8 in a 16 x 16 grid.
+    grid_sheet((128, 128), (8, 8), (16, 16)).save(os.path.join(TESTS, "tiles256.png"))
+    # 32 tiles of 32 x 32 with spacing 2 and margin 1: 8 columns, 4 rows.
+    grid_sheet((273, 137), (32, 32), (8, 4), margin=1, spacing=2).save(
+        os.path.join(TESTS, "spaced273x137.png"))
+    # 4 tiles of 32 x 16 in a 2 x 2 grid.
+    grid_sheet((64, 32), (32, 16), (2, 2)).save(os.path.join(TESTS, "wide32x16.png"))
+
+    tiles256 = tileset((8, 8), "tiles256.png", (128, 128))
+    write(TESTS, "map3x2.tmx",
+          tmx(3, 2, [tiles256], [base64_layer([1, 0, 2, 5, 256, 1])]))
+    write(TESTS, "spaced.tmx",
+          tmx(4, 2, [tileset((32, 32), "spaced273x137.png", (273, 137), ' spacing="2" margin="1"')],
+              [base64_layer([1, 2, 8, 0, 9, 32, 0, 0])]))
+    write(TESTS, "wide.tmx",
+          tmx(3, 2, [tileset((32, 16), "wide32x16.png", (64, 32))],
+              [base64_layer([0, 0, 0, 0, 0, 4])]))
+    write(TESTS, "twolayers.tmx",
+          tmx(3, 2, [tiles256], [base64_layer([1, 2, 3, 4, 5, 6], "under"),
+                                 base64_layer([7, 0, 8, 0, 9, 0], "over")]))
+    write(TESTS, "extras.tmx",
+          tmx(2, 1, [tiles256], [
+              ' <properties>\n  <property name="music" value="cave"/>\n </properties>\n',
+              base64_layer([3, 4]),
+              ' <objectgroup name="things">\n  <object id="1" x="4" y="4"/>\n </objectgroup>\n']))
+    write(TESTS, "capitals.tmx",
+          '<?xml version="1.0" encoding="UTF-8"?>\n'
+          '<Map width="2" height="1">\n'
+          ' <Tileset tilewidth="8" tileheight="8">\n'
+          '  <Image source="tiles256.png" width="128" height="128"/>\n'
+          ' </Tileset>\n'
+          ' <Layer name="ground">\n  <Data encoding="base64">%s</Data>\n </Layer>\n'
+          '</Map>\n' % layer_base64([1, 2]))
+
+
+def speckle(img, box, colours, count, seed):
+    """Scatters single pixels of the given colours over a box, the same way
+    on every run."""
+    rng = random.Random(seed)
+    x0, y0, x1, y1 = box
+    for _ in range(count):
+        x = x0 + int(rng.random() * (x1 - x0))
+        y = y0 + int(rng.random() * (y1 - y0))
+        img.putpixel((x, y), colours[int(rng.random() * len(colours))])
+
+
+def island_tiles():
+    """An original 256 x 128 tileset of 32 x 32 tiles (8 columns, 4 rows):
+    grass, water, sand, stone wall, dirt path, flowers, deep water, rock."""
+    from PIL import ImageDraw
+    img = Image.new("RGBA", (256, 128), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(img)
+    fills = [
+        ((76, 153, 60), [(60, 130, 48), (96, 176, 72)]),     # 1 grass
+        ((52, 110, 200), [(80, 140, 220), (40, 90, 180)]),   # 2 water
+        ((222, 200, 130), [(200, 178, 110), (238, 220, 160)]),  # 3 sand
+        ((120, 120, 128), [(96, 96, 104), (140, 140, 150)]),  # 4 stone wall
+        ((150, 110, 70), [(130, 92, 56), (170, 128, 84)]),   # 5 dirt path
+        ((76, 153, 60), [(230, 80, 90), (250, 220, 80), (255, 255, 255)]),  # 6 flowers
+        ((30, 70, 150), [(40, 84, 170)]),                    # 7 deep water
+        ((100, 96, 90), [(80, 76, 70), (124, 120, 112)]),    # 8 rock
+    ]
+    for k, (base, spots) in enumerate(fills):
+        x, y = (k % 8) * 32, (k // 8) * 32
+        draw.rectangle((x, y, x + 31, y + 31), fill=base + (255,))
+        speckle(img, (x, y, x + 32, y + 32), [c + (255,) for c in spots], 90, 7 + k)
+    # The wall gets mortar lines.
+    for row in range(4):
+        draw.line((96, row * 8, 127, row * 8), fill=(80, 80, 86, 255))
+        offset = 0 if row % 2 else 8
+        for col in range(offset, 32, 16):
+            draw.line((96 + col, row * 8, 96 + col, row * 8 + 7), fill=(80, 80, 86, 255))
+    # Second row: shores of sand against water, one per side.
+    for k, side in enumerate(["top", "bottom", "left", "right"]):
+        x, y = k * 32, 32
+        draw.rectangle((x, y, x + 31, y + 31), fill=(52, 110, 200, 255))
+        box = {"top": (x, y, x + 31, y + 9), "bottom": (x, y + 22, x + 31, y + 31),
+               "left": (x, y, x + 9, y + 31), "right": (x + 22, y, x + 31, y + 31)}[side]
+        draw.rectangle(box, fill=(222, 200, 130, 255))
+    # Third row: a tree top and trunk, a bush, a chest (drawn over other tiles).
+    draw.ellipse((2, 66, 29, 95), fill=(40, 110, 40, 255), outline=(20, 70, 20, 255))
+    draw.rectangle((12, 96, 19, 127), fill=(110, 70, 40, 255))
+    draw.ellipse((36, 74, 59, 93), fill=(50, 130, 50, 255), outline=(25, 80, 25, 255))
+    draw.rectangle((68, 76, 91, 93), fill=(150, 100, 40, 255), outline=(90, 60, 20, 255))
+    draw.line((68, 82, 91, 82), fill=(90, 60, 20, 255))
+    return img
+
+
+def island_map():
+    """A 32 x 24 island of 32-pixel tiles: a 1024 x 768 window, as the demo's."""
+    w, h = 32, 24
+    gids = []
+    for r in range(h):
+        for c in range(w):
+            dx, dy = (c - 15.5) / 12.0, (r - 11.5) / 9.0
+            d = dx * dx + dy * dy
+            if d > 1.25:
+                gid = 7          # deep water
+            elif d > 1.0:
+                gid = 2          # water
+            elif d > 0.8:
+                gid = 3          # sand
+            elif 10 <= c <= 13 and 6 <= r <= 9:
+                gid = 4          # a stone hut
+            elif r == 12 and 6 <= c <= 26:
+                gid = 5          # a path across
+            elif (c * 7 + r * 3) % 11 == 0:
+                gid = 6          # flowers
+            elif (c * 5 + r * 9) % 23 == 0:
+                gid = 8          # rocks
+            else:
+                gid = 1          # grass
+            gids.append(gid)
+    return tmx(w, h, [tileset((32, 32), "island.png", (256, 128))],
+               [base64_layer(gids)], ' tilewidth="32" tileheight="32"')
+
+
+def example_maps():
+    os.makedirs(BIN, exist_ok=True)
+    island_tiles().save(os.path.join(BIN, "island.png"))
+    write(BIN, "island.tmx", island_map())
+
+
+def main():
+    test_maps()
+    example_maps()
+
+
+if __name__ == "__main__":
+    main()
