@@ -1,0 +1,47 @@
+#ifndef BENCH_TMXMAPS_H
+#define BENCH_TMXMAPS_H
+
+#include <string>
+#include <vector>
+
+// TMX files for the benchmarks, written the way Tiled writes them: one
+// embedded tileset of 8 x 8-pixel tiles cut from a 128 x 128 image (256
+// tiles), one layer whose data is base64 text, CSV text or base64 of zlib
+// data. Tile numbers are random gids from 0 (empty) to 256.
+namespace bench {
+
+enum class LayerFormat { BASE64, CSV, ZLIB };
+
+constexpr int kTmxTileSize = 8;
+constexpr int kTmxTilesetSide = 128;
+constexpr int kTmxTilesetTiles = (kTmxTilesetSide / kTmxTileSize) * (kTmxTilesetSide / kTmxTileSize);
+
+// A generated map: its path (under data/maps/), its gids row by row, and for
+// the floors the layer as it stands in the file and, for zlib, its
+// compressed bytes.
+struct TmxMap {
+    std::string path;
+    int columns = 0;
+    int rows = 0;
+    std::vector<int> gids;
+    std::string layerText;
+    std::string zlibBytes;
+};
+
+// Writes the map (and the tileset image, once) unless already there; the
+// returned map is filled in either way. An empty path means a write failed.
+TmxMap makeTmxMap(int columns, int rows, LayerFormat format);
+
+// True when every cell of the loaded map answers the generated gid.
+template <typename Loader>
+bool loadedMatches(Loader& loader, const TmxMap& map) {
+    if (loader.getNumMapColumns() != map.columns || loader.getNumMapRows() != map.rows) return false;
+    for (int row = 0; row < map.rows; ++row)
+        for (int col = 0; col < map.columns; ++col)
+            if (loader.getCell(col, row) != map.gids[row * map.columns + col] - 1) return false;
+    return true;
+}
+
+}  // namespace bench
+
+#endif
