@@ -16,10 +16,13 @@ if(QUIMBARA_FUZZ)
     target_compile_options(quimbara_base PRIVATE -fsanitize=fuzzer-no-link ${QUIMBARA_FUZZ_SANITIZERS})
     target_link_options(quimbara_base INTERFACE -fsanitize=address,undefined)
 
-    add_library(fuzz_support STATIC ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/FuzzSupport.cpp)
+    add_library(fuzz_support STATIC ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/FuzzSupport.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/TmxFiles.cpp)
     target_include_directories(fuzz_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
     target_compile_options(fuzz_support PUBLIC ${QUIMBARA_FUZZ_SANITIZERS} PRIVATE -Wall -Wextra)
-    target_link_libraries(fuzz_support PUBLIC quimbara_base)
+    # zlib and zstd make well-formed compressed layers for the structured
+    # TMX target.
+    target_link_libraries(fuzz_support PUBLIC quimbara_base PkgConfig::ZLIB PkgConfig::ZSTD)
 
     # Every fuzz/fuzz_<name>.cpp is one fuzzer executable, fuzz_<name>.
     file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_*.cpp)

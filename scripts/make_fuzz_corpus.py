@@ -6,9 +6,11 @@ shapes its reader understands; the fuzzer mutates them from there. Run with
 Debian's /usr/bin/python3, which has PIL.
 """
 import base64
+import gzip
 import io
 import os
 import struct
+import subprocess
 import zlib
 
 from PIL import Image
@@ -98,7 +100,74 @@ def image_seeds():
     write("CImage", "claims_65535.png", png_claiming(65535, 65535))
 
 
+def zstd(data):
+    """zstd-compressed bytes, through the zstd program (Python has no zstd)."""
+    return subprocess.run(["zstd", "-q", "-c", "-"], input=data, capture_output=True,
+                          check=True).stdout
+
+
+TILESET = ('<tileset firstgid="1" name="tiles" tilewidth="8" tileheight="8">\n'
+           ' <image source="tiles.bmp" width="64" height="64"/>\n</tileset>\n')
+
+
+def tmx(data, width=3, height=2, tileset=TILESET, layers=1):
+    layer = f'<layer name="ground" width="{width}" height="{height}">\n {data}\n</layer>\n'
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            f'<map version="1.0" orientation="orthogonal" width="{width}" height="{height}" '
+            f'tilewidth="8" tileheight="8">\n{tileset}{layer * layers}</map>\n')
+
+
+def tmx_seeds():
+    cells = gids([1, 0, 2, 5, 64, 1])
+    b64 = base64.b64encode(cells).decode()
+    write("TMXLoader", "base64.tmx", tmx(f'<data encoding="base64">{b64}</data>'))
+    write("TMXLoader", "two_layers.tmx", tmx(f'<data encoding="base64">{b64}</data>', layers=2))
+    write("TMXLoader", "csv.tmx", tmx('<data encoding="csv">1,0,2,\n5,64,1</data>'))
+    for name, packed in (("zlib", zlib.compress(cells)), ("gzip", gzip.compress(cells, mtime=0)),
+                         ("zstd", zstd(cells))):
+        text = base64.b64encode(packed).decode()
+        write("TMXLoader", f"{name}.tmx",
+              tmx(f'<data encoding="base64" compression="{name}">{text}</data>'))
+    write("TMXLoader", "tiles.tmx",
+          tmx("<data>" + "".join(f'<tile gid="{g}"/>' for g in (1, 0, 2, 5, 64, 1)) + "</data>"))
+    write("TMXLoader", "external.tmx",
+          tmx(f'<data encoding="base64">{b64}</data>',
+              tileset='<tileset firstgid="1" source="tiles.tsx"/>\n'))
+    write("TMXLoader", "self_tsx.tmx",
+          tmx(f'<data encoding="base64">{b64}</data>',
+              tileset='<tileset firstgid="1" source="self.tsx"/>\n'))
+    flags = base64.b64encode(gids([0x80000001, 0x40000002, 0x20000003, 1000, 1, 1])).decode()
+    write("TMXLoader", "flags.tmx", tmx(f'<data encoding="base64">{flags}</data>'))
+    write("TMXLoader", "huge.tmx", tmx(f'<data encoding="base64">{b64}</data>',
+                                      width=2147483647, height=2147483647))
+    write("TMXLoader", "deep.tmx", "<map>" + "<a>" * 300 + "</a>" * 300 + "</map>")
+    write("TMXLoader", "comments.tmx",
+          '<!-- <a><a><a> --><map width="1" height="1"><![CDATA[<b><b>]]>'
+          '<data encoding="base64">AQAAAA==</data></map>')
+
+    # The structured target: form, columns, rows, tileset choice, payload.
+    def layer_seed(name, form, payload, tileset=0, codec=0):
+        write("TMXLayer", name, bytes([form, 2, 1, codec | tileset << 2]) + payload)
+
+    raw = gids([1, 0, 2, 5, 64, 1])
+    layer_seed("base64", 0, raw)
+    layer_seed("csv", 1, b"1, 0, 2,\n5, 64, 1")
+    layer_seed("zlib", 2, zlib.compress(raw))
+    layer_seed("gzip", 3, gzip.compress(raw, mtime=0))
+    layer_seed("zstd", 4, zstd(raw))
+    layer_seed("compress_zlib", 5, raw, codec=0)
+    layer_seed("compress_gzip", 5, raw, codec=1)
+    layer_seed("compress_zstd", 5, raw, codec=2)
+    layer_seed("bomb_zlib", 5, b"\0" * 3000, codec=0)
+    layer_seed("tiles", 6, bytes([1, 0, 2, 5, 64, 1]))
+    layer_seed("text", 7, b"AQAAAAAAAAACAAAA")
+    layer_seed("external_tsx", 0, raw, tileset=1)
+    layer_seed("self_tsx", 0, raw, tileset=2)
+    layer_seed("missing_tsx", 0, raw, tileset=4)
+
+
 if __name__ == "__main__":
     base64_seeds()
     text_map_seeds()
     image_seeds()
+    tmx_seeds()

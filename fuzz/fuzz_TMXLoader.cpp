@@ -1,0 +1,90 @@
+// Feeds arbitrary bytes to TMXLoader::loadMap as a TMX file, then draws the
+// map and queries cells inside, at the edges and far outside it. Tileset
+// images and external tilesets it may name are in place (TmxFiles.h).
+//
+// The loader refuses documents nested deeper than its parser can recurse,
+// measured by XmlNesting before parsing. Whatever that measure accepts is
+// checked against the nesting of the parsed document: a measure that fell
+// short would let a deep document through to the recursive parser.
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include <tinyxml.h>
+
+#include "FuzzSupport.h"
+#include "TMXLoader.h"
+#include "TmxFiles.h"
+#include "XmlNesting.h"
+
+namespace {
+
+const std::string& mapPath() {
+    static const std::string path = fuzzsupport::scratchName("map", ".tmx");
+    return path;
+}
+
+void fail(const char* what) {
+    std::fprintf(stderr, "fuzz_TMXLoader: %s\n", what);
+    std::abort();
+}
+
+// Levels of elements that hold content, as XmlNesting counts them.
+int contentDepth(const TiXmlNode* node) {
+    int deepest = 0;
+    for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
+        if (child->ToElement() != nullptr && child->FirstChild() != nullptr)
+            deepest = std::max(deepest, 1 + contentDepth(child));
+    return deepest;
+}
+
+void checkNestingMeasure(const uint8_t* data, size_t size) {
+    XmlNesting nesting;
+    nesting.feed(reinterpret_cast<const char*>(data), size);
+    // Only documents the loader would parse; deeper ones it refuses unread.
+    if (nesting.deepest() > 256) return;
+    TiXmlDocument doc;
+    if (!doc.LoadFile(mapPath().c_str(), TIXML_ENCODING_UNKNOWN)) return;
+    if (contentDepth(&doc) > nesting.deepest()) fail("nesting measured below the parsed depth");
+}
+
+void query(TMXLoader& loader) {
+    const int columns = loader.getNumMapColumns(), rows = loader.getNumMapRows();
+    const int cells[][2] = {{0, 0}, {columns - 1, rows - 1}, {columns, rows}, {-1, -1},
+                            {INT32_MAX, INT32_MAX}, {INT32_MIN, 0}};
+    for (const auto& c : cells) {
+        loader.getCell(c[0], c[1]);
+        float x = 0, y = 0;
+        loader.getCenter(c[0], c[1], x, y);
+    }
+    const float positions[] = {0.0f, -0.5f, 1e30f, -1e30f, FLT_MAX, NAN, INFINITY};
+    for (float p : positions) {
+        loader.getCellFromWorld(p, p);
+        int col = 0, row = 0;
+        loader.convertWorldToCell(p, -p, col, row);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (!fuzzsupport::openGLContext() || !fuzzsupport::prepareTilesets()) std::exit(1);
+    fuzzsupport::silenceStdout();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (!fuzzsupport::writeFile(mapPath(), data, size)) return 0;
+    TMXLoader loader;
+    loader.loadMap(mapPath().c_str());
+    loader.draw();
+    query(loader);
+    // A second map into the same loader, as a level change would.
+    loader.loadMap(mapPath().c_str());
+    loader.draw();
+    loader.cleanup();
+    loader.draw();
+    checkNestingMeasure(data, size);
+    return 0;
+}
