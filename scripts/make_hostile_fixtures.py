@@ -2,8 +2,8 @@
 """Writes the hostile input files of the tests into tests/data/hostile/.
 
 Each file is what a careless or malicious modder could hand the game: images
-whose header lies about their size, odd pixel formats, broken text maps and
-TMX maps whose sizes, layer data or tilesets are out of bounds. All are
+whose header lies about their size, odd pixel formats, and TMX maps whose
+sizes, layer data or tilesets are out of bounds. All are
 small; the large ones only claim to be large. Run with Debian's
 /usr/bin/python3, which has PIL.
 """
@@ -12,6 +12,7 @@ import gzip
 import io
 import os
 import struct
+import subprocess
 import zlib
 
 from PIL import Image
@@ -131,24 +132,114 @@ def interlaced(image):
             + png_chunk(b"IDAT", zlib.compress(raw)) + png_chunk(b"IEND", b""))
 
 
-# ---- Text maps ----------------------------------------------------------------
+# ---- TMX maps -------------------------------------------------------------------
 
-def text_maps():
-    write("map_good.txt", "w 3 h 2\n1 2 3\n4 5 6\n")
-    write("map_empty.txt", "")
-    write("map_huge.txt", "w 2000000000 h 2000000000\n1 2 3\n")
-    write("map_overflow.txt", "w 65536 h 65536\n1\n")
-    write("map_int_max.txt", "w 2147483647 h 1\n1\n")
-    write("map_too_big_number.txt", "w 99999999999999999999 h 1\n1\n")
-    write("map_negative.txt", "w -3 h 2\n1 2 3\n")
-    write("map_negative_both.txt", "w -2147483648 h -2147483648\n")
-    write("map_ends_early.txt", "w 3 h 2\n1 2 3\n4\n")
-    write("map_not_a_number.txt", "w 2 h 1\n1 dois\n")
-    write("map_long_label.txt", "L" * 100 + " 1 h 1\n7\n")
-    write("map_cell_int_min.txt", "w 1 h 1\n-2147483648\n")
-    write("map_cells_beyond_sheet.txt", "w 3 h 1\n0 1000000 -5\n")
+# Tileset images are read from "data/maps/" + source; the tests run from
+# tests/, where data/maps/tiles256.png is a 128 x 128 sheet of 8 x 8 tiles.
+TILESET = ('<tileset firstgid="1" name="tiles" tilewidth="8" tileheight="8">\n'
+           ' <image source="tiles256.png" width="128" height="128"/>\n</tileset>\n')
+
+
+def gids(values):
+    return b"".join(struct.pack("<I", v & 0xFFFFFFFF) for v in values)
+
+
+def b64(data):
+    return base64.b64encode(data).decode()
+
+
+def zstd(data):
+    """zstd-compressed bytes, through the zstd program (Python has no zstd)."""
+    return subprocess.run(["zstd", "-q", "-19", "-c", "-"], input=data, capture_output=True,
+                          check=True).stdout
+
+
+def tmx(data, width=3, height=2, tileset=TILESET):
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            f'<map version="1.0" orientation="orthogonal" width="{width}" height="{height}" '
+            f'tilewidth="8" tileheight="8">\n{tileset}'
+            f'<layer name="ground">\n {data}\n</layer>\n</map>\n')
+
+
+def b64_layer(data, compression=None):
+    packed = f' compression="{compression}"' if compression else ""
+    return f'<data encoding="base64"{packed}>{b64(data)}</data>'
+
+
+CELLS = gids([1, 0, 2, 5, 256, 1])
+
+
+def tmx_maps():
+    write("tmx_good.tmx", tmx(b64_layer(CELLS)))
+    # Map sizes: huge, negative, overflowing when multiplied, one side too long.
+    write("tmx_huge.tmx", tmx(b64_layer(CELLS), 2147483647, 2147483647))
+    write("tmx_negative.tmx", tmx(b64_layer(CELLS), -3, 2))
+    write("tmx_overflow.tmx", tmx(b64_layer(CELLS), 65536, 65536))
+    write("tmx_one_long_side.tmx", tmx(b64_layer(CELLS), 100000, 1))
+    write("tmx_too_big_number.tmx", tmx(b64_layer(CELLS), "99999999999999999999", 2))
+    # gids with the flip flags in their top bits, and far beyond the sheet.
+    write("tmx_flags.tmx",
+          tmx(b64_layer(gids([0x80000001, 0x40000002, 0x20000003, 257, 1000000, 1]))))
+    # Base64 stopping inside a group: 15 characters give 11 bytes, two whole
+    # gids and three stray bytes.
+    write("tmx_b64_midgroup.tmx", tmx(f'<data encoding="base64">{b64(CELLS)[:15]}</data>'))
+    write("tmx_b64_foreign.tmx", tmx(f'<data encoding="base64">AQAA*AAA{b64(CELLS)}</data>'))
+    # Compressed layers: corrupt, truncated, and bombs that expand far beyond
+    # the 24 bytes a 3 x 2 map needs.
+    packed = {"zlib": zlib.compress(CELLS), "gzip": gzip.compress(CELLS, mtime=0),
+              "zstd": zstd(CELLS)}
+    for name, data in packed.items():
+        corrupt = bytearray(data)
+        for i in range(len(corrupt) // 3, len(corrupt) - 2):
+            corrupt[i] ^= 0x5A
+        write(f"tmx_{name}_corrupt.tmx", tmx(b64_layer(bytes(corrupt), name)))
+        write(f"tmx_{name}_truncated.tmx", tmx(b64_layer(data[: len(data) // 2], name)))
+        write(f"tmx_{name}_short.tmx", tmx(b64_layer(
+            {"zlib": zlib.compress, "gzip": lambda d: gzip.compress(d, mtime=0),
+             "zstd": zstd}[name](CELLS[:8]), name)))
+    write("tmx_zlib_bomb.tmx", tmx(b64_layer(zlib.compress(b"\0" * (16 << 20), 9), "zlib")))
+    write("tmx_gzip_bomb.tmx", tmx(b64_layer(gzip.compress(b"\0" * (16 << 20), 9, mtime=0), "gzip")))
+    write("tmx_zstd_bomb.tmx", tmx(b64_layer(zstd(b"\0" * (1 << 30)), "zstd")))
+    write("tmx_unknown_compression.tmx", tmx(b64_layer(CELLS, "lzma")))
+    # CSV and XML tile layers that break their rules.
+    write("tmx_csv_not_a_number.tmx", tmx('<data encoding="csv">1,x,2,5,256,1</data>'))
+    write("tmx_csv_too_many.tmx", tmx('<data encoding="csv">1,0,2,5,256,1,7,7</data>'))
+    write("tmx_csv_too_few.tmx", tmx('<data encoding="csv">1,0</data>'))
+    write("tmx_csv_out_of_range.tmx", tmx('<data encoding="csv">1,0,2,5,99999999999,1</data>'))
+    write("tmx_tiles_bad_gid.tmx", tmx('<data><tile gid="1"/><tile gid="two"/></data>'))
+    write("tmx_tiles_too_many.tmx", tmx("<data>" + '<tile gid="3"/>' * 50 + "</data>"))
+    # External tilesets: missing, one that names itself, a pair naming each
+    # other.
+    write("tmx_missing_tsx.tmx", tmx(b64_layer(CELLS),
+                                     tileset='<tileset firstgid="1" source="no-such.tsx"/>\n'))
+    write("tmx_self_tsx.tmx", tmx(b64_layer(CELLS),
+                                  tileset='<tileset firstgid="1" source="self.tsx"/>\n'))
+    write("self.tsx", '<?xml version="1.0"?>\n<tileset firstgid="1" source="self.tsx"/>\n')
+    write("tmx_loop_tsx.tmx", tmx(b64_layer(CELLS),
+                                  tileset='<tileset firstgid="1" source="ping.tsx"/>\n'))
+    write("ping.tsx", '<?xml version="1.0"?>\n<tileset firstgid="1" source="pong.tsx"/>\n')
+    write("pong.tsx", '<?xml version="1.0"?>\n<tileset firstgid="1" source="ping.tsx"/>\n')
+    write("tmx_tsx_is_directory.tmx", tmx(b64_layer(CELLS),
+                                          tileset='<tileset firstgid="1" source="directory.png"/>\n'))
+    # Documents: nested far too deeply for a recursive parser, empty, not XML.
+    write("tmx_deep.tmx", "<map>" + "<a>" * 5000 + "</a>" * 5000 + "</map>\n")
+    write("tmx_deep_unclosed.tmx", "<map>" + "<a>" * 5000)
+    write("tmx_empty.tmx", "")
+    write("tmx_not_xml.tmx", "w 3 h 2\n1 2 3\n4 5 6\n")
+    # Tilesets whose numbers cannot cut a sheet: tiles of no size, an image
+    # that claims to be a million pixels wide, no image source.
+    write("tmx_tile_size_zero.tmx", tmx(b64_layer(CELLS), tileset=(
+        '<tileset firstgid="1" name="t" tilewidth="0" tileheight="0">\n'
+        ' <image source="tiles256.png" width="128" height="128"/>\n</tileset>\n')))
+    write("tmx_image_claims_huge.tmx", tmx(b64_layer(CELLS), tileset=(
+        '<tileset firstgid="1" name="t" tilewidth="1" tileheight="1">\n'
+        ' <image source="tiles256.png" width="1000000" height="1000000"/>\n</tileset>\n')))
+    write("tmx_image_without_source.tmx", tmx(b64_layer(CELLS), tileset=(
+        '<tileset firstgid="1" name="t" tilewidth="8" tileheight="8">\n'
+        ' <image width="128" height="128"/>\n</tileset>\n')))
+    write("tmx_data_empty.tmx", tmx('<data encoding="base64">   </data>'))
 
 
 if __name__ == "__main__":
     images()
-    text_maps()
+    tmx_maps()
