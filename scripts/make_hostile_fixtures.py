@@ -209,18 +209,20 @@ def tmx_maps():
     write("tmx_tiles_bad_gid.tmx", tmx('<data><tile gid="1"/><tile gid="two"/></data>'))
     write("tmx_tiles_too_many.tmx", tmx("<data>" + '<tile gid="3"/>' * 50 + "</data>"))
     # External tilesets: missing, one that names itself, a pair naming each
-    # other.
-    write("tmx_missing_tsx.tmx", tmx(b64_layer(CELLS),
-                                     tileset='<tileset firstgid="1" source="no-such.tsx"/>\n'))
-    write("tmx_self_tsx.tmx", tmx(b64_layer(CELLS),
-                                  tileset='<tileset firstgid="1" source="self.tsx"/>\n'))
-    write("self.tsx", '<?xml version="1.0"?>\n<tileset firstgid="1" source="self.tsx"/>\n')
-    write("tmx_loop_tsx.tmx", tmx(b64_layer(CELLS),
-                                  tileset='<tileset firstgid="1" source="ping.tsx"/>\n'))
-    write("ping.tsx", '<?xml version="1.0"?>\n<tileset firstgid="1" source="pong.tsx"/>\n')
-    write("pong.tsx", '<?xml version="1.0"?>\n<tileset firstgid="1" source="ping.tsx"/>\n')
-    write("tmx_tsx_is_directory.tmx", tmx(b64_layer(CELLS),
-                                          tileset='<tileset firstgid="1" source="directory.png"/>\n'))
+    # other, a directory. Their paths, like images', start at "data/maps/".
+    def external(source):
+        return tmx(b64_layer(CELLS), tileset=f'<tileset firstgid="1" source="{source}"/>\n')
+
+    def tsx_naming(source):
+        return f'<?xml version="1.0"?>\n<tileset firstgid="1" source="{source}"/>\n'
+
+    write("tmx_missing_tsx.tmx", external("../hostile/no-such.tsx"))
+    write("tmx_self_tsx.tmx", external("../hostile/self.tsx"))
+    write("self.tsx", tsx_naming("../hostile/self.tsx"))
+    write("tmx_loop_tsx.tmx", external("../hostile/ping.tsx"))
+    write("ping.tsx", tsx_naming("../hostile/pong.tsx"))
+    write("pong.tsx", tsx_naming("../hostile/ping.tsx"))
+    write("tmx_tsx_is_directory.tmx", external("../hostile/directory.png"))
     # Documents: nested far too deeply for a recursive parser, empty, not XML.
     write("tmx_deep.tmx", "<map>" + "<a>" * 5000 + "</a>" * 5000 + "</map>\n")
     write("tmx_deep_unclosed.tmx", "<map>" + "<a>" * 5000)

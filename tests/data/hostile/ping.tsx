@@ -1,2 +1,2 @@
 <?xml version="1.0"?>
-<tileset firstgid="1" source="pong.tsx"/>
+<tileset firstgid="1" source="../hostile/pong.tsx"/>
