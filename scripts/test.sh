@@ -1,9 +1,12 @@
 #!/bin/sh
-# Installs dependencies, configures, builds and runs every test headless.
-# Exits non-zero on any failure.
+# Installs dependencies, configures, builds and runs every test headless,
+# twice: once as shipped and once built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (the "sanitize" preset), where any sanitizer
+# report fails the run. Exits non-zero on any failure in either pass.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD="${BUILD_DIR:-$ROOT/build}"
+SANITIZE_BUILD="${SANITIZE_BUILD_DIR:-$ROOT/build-sanitize}"
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 "$ROOT/scripts/install-deps.sh"
@@ -13,3 +16,14 @@ ensure_display
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD" -j "$JOBS"
 ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
+
+# Sanitizer pass. Tests labelled no-sanitize cannot run under the sanitizers
+# (their reason is written beside the label) and are left out.
+cmake -S "$ROOT" --preset sanitize -B "$SANITIZE_BUILD"
+cmake --build "$SANITIZE_BUILD" -j "$JOBS"
+. "$ROOT/scripts/sanitize-env.sh"
+sanitizer_env "$ROOT" "$SANITIZE_BUILD/sanitizer-logs"
+status=0
+ctest --test-dir "$SANITIZE_BUILD" --output-on-failure -j "$JOBS" -LE no-sanitize || status=$?
+check_sanitizer_logs || status=1
+exit "$status"

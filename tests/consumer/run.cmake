@@ -39,14 +39,21 @@ function(check_output what output)
 endfunction()
 
 function(run_consumer what program)
+    set(ENV{LD_PRELOAD} "${program_preload}")
     execute_process(COMMAND ${program} WORKING_DIRECTORY ${DATA_DIR}
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    unset(ENV{LD_PRELOAD})
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "${what} exited with ${status}:\n${out}\n${err}")
     endif()
     check_output(${what} "${out}")
     message(STATUS "${what}: output as expected")
 endfunction()
+
+# A preload (the sanitizer run keeps Mesa's driver mapped that way) is meant
+# for the programs under test; the install and build tools run without it.
+set(program_preload "$ENV{LD_PRELOAD}")
+unset(ENV{LD_PRELOAD})
 
 set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
