@@ -1,6 +1,7 @@
 # Installs the built base into a fresh prefix, then builds the consumer
 # project against it twice (through find_package and through pkg-config),
-# runs both from the tests directory and checks what they print.
+# runs both from the tests directory and checks what they print. On the way,
+# compiles every installed header on its own with the installed flags.
 #
 # Variables: BUILD_DIR (the Quimbara build), CONFIG, WORK_DIR (scratch, wiped),
 # CONSUMER_DIR (this directory), DATA_DIR (holds data/img/), CXX, CXXFLAGS,
@@ -80,17 +81,37 @@ endif()
 run("build consumer" ${CMAKE_COMMAND} --build ${build})
 run_consumer("find_package consumer" ${build}/quimbara_consumer)
 
-# pkg-config: one compiler line from quimbara.pc's flags.
+# pkg-config: compiler and linker flags from quimbara.pc alone.
 set(ENV{PKG_CONFIG_PATH} "${prefix}/lib/pkgconfig")
-execute_process(COMMAND ${PKG_CONFIG} --cflags --libs quimbara
-    RESULT_VARIABLE status OUTPUT_VARIABLE pc_flags ERROR_VARIABLE err
-    OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "pkg-config quimbara failed:\n${err}")
-endif()
-separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
+function(pkg_config_flags out option)
+    execute_process(COMMAND ${PKG_CONFIG} ${option} quimbara
+        RESULT_VARIABLE status OUTPUT_VARIABLE flags ERROR_VARIABLE err
+        OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "pkg-config ${option} quimbara failed:\n${err}")
+    endif()
+    separate_arguments(flags UNIX_COMMAND "${flags}")
+    set(${out} ${flags} PARENT_SCOPE)
+endfunction()
+pkg_config_flags(pc_cflags --cflags)
+pkg_config_flags(pc_libs --libs)
 separate_arguments(extra_flags UNIX_COMMAND "${CXXFLAGS}")
+
+# Every installed header compiles on its own with only the installed flags:
+# none leans on a header that stayed behind in the source tree.
+file(GLOB_RECURSE headers RELATIVE ${prefix}/include/quimbara ${prefix}/include/quimbara/*.h)
+if(NOT headers)
+    message(FATAL_ERROR "no header installed under ${prefix}/include/quimbara")
+endif()
+foreach(header IN LISTS headers)
+    get_filename_component(name ${header} NAME)
+    set(unit ${WORK_DIR}/headers/${name}.cpp)
+    file(WRITE ${unit} "#include <${name}>\n")
+    run("header ${header} on its own" ${CXX} -std=c++17 ${extra_flags} -fsyntax-only ${unit}
+        ${pc_cflags})
+endforeach()
+
 set(pc_program ${WORK_DIR}/pkg-config-consumer)
-run("pkg-config build" ${CXX} -std=c++17 ${extra_flags} ${CONSUMER_DIR}/main.cpp
-    -o ${pc_program} ${pc_flags})
+run("pkg-config build" ${CXX} -std=c++17 ${extra_flags} ${pc_cflags} ${CONSUMER_DIR}/main.cpp
+    -o ${pc_program} ${pc_libs})
 run_consumer("pkg-config consumer" ${pc_program})
