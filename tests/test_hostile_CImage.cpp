@@ -1,11 +1,8 @@
 // Image files a player or modder could hand the game that are broken, lie
 // about their size or use unusual pixel formats. Each load ends in a clear
 // result, and a refused file leaves the image that was loaded before intact.
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,6 +10,7 @@
 #include "CImage.h"
 #include "CaptureStdout.h"
 #include "GLContext.h"
+#include "hostile/Unprivileged.h"
 
 using testgl::Rgba;
 using Lines = std::vector<std::string>;
@@ -116,21 +114,20 @@ TEST_F(HostileImageTest, RefusedFilesSayErrorLoadingAndKeepTheEarlierImage) {
 }
 
 TEST_F(HostileImageTest, UnreadableFileSaysErrorLoading) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "running as root, which reads a file whatever its mode bits";
-    const std::string file = "data/hostile/unreadable-" + std::to_string(getpid()) + ".png";
-    std::filesystem::copy_file("data/img/rgba64.png", file);
-    chmod(file.c_str(), 0);
-
+    const hostile::UnreadableCopy file(
+        "data/img/rgba64.png", "data/hostile/unreadable-" + std::to_string(getpid()) + ".png");
     ProbeImage img;
     loadGoodImage(img);
     const Snapshot before = snapshot(img);
-    bool ok = true;
-    const Lines lines = loadLogged(img, file, ok);
-    std::filesystem::remove(file);
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(lines, Lines{"Error loading " + file});
-    EXPECT_EQ(snapshot(img), before);
+    const hostile::Outcome outcome = hostile::runUnprivileged(file, [&] {
+        bool ok = true;
+        const Lines lines = loadLogged(img, file.path, ok);
+        return !ok && lines == Lines{"Error loading " + file.path} && snapshot(img) == before;
+    });
+    if (outcome == hostile::Outcome::NotApplicable)
+        GTEST_SKIP() << "no unprivileged user can reach the test data here";
+    EXPECT_EQ(outcome, hostile::Outcome::Passed)
+        << "expected false, \"Error loading " << file.path << "\" and the earlier image";
 }
 
 // Pixel formats other than 8-bit RGB(A): SDL_image narrows 16-bit channels to
