@@ -34,9 +34,13 @@ bool addCase(const Case& c, BenchFn ours, BenchFn ref) {
     caseList().push_back(c);
     benchmark::internal::Benchmark* o = benchmark::RegisterBenchmark((c.name + "/ours").c_str(), std::move(ours));
     benchmark::internal::Benchmark* r = benchmark::RegisterBenchmark((c.name + "/ref").c_str(), std::move(ref));
-    if (c.wallClock) {
-        o->UseRealTime();
-        r->UseRealTime();
+    if (c.allThreads) {
+        o->MeasureProcessCPUTime();
+        r->MeasureProcessCPUTime();
+    }
+    if (c.minSeconds > 0) {
+        o->MinTime(c.minSeconds);
+        r->MinTime(c.minSeconds);
     }
     return true;
 }

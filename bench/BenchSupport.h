@@ -21,14 +21,15 @@
 namespace bench {
 
 // One compared pair: ours must take at most maxRatio times the reference.
-// Single-threaded work is timed in the thread's processor time, which other
-// programs on a busy machine disturb least; drawing is timed on the wall
-// clock, since the renderer rasterises in threads of its own.
+// Times are processor time, which other programs on a busy machine disturb
+// far less than the wall clock: the benchmark thread's, or for drawing the
+// whole process's, since the renderer rasterises in threads of its own.
 struct Case {
     std::string name;       // benchmark names are name + "/ours" and name + "/ref"
     std::string reference;  // what the reference does, for the legend
     double maxRatio;
-    bool wallClock = false;
+    bool allThreads = false;
+    double minSeconds = 0;  // per repetition, when more than the default is needed
 };
 
 using BenchFn = std::function<void(benchmark::State&)>;

@@ -1,8 +1,9 @@
 // One frame of a 128 x 96-cell TMX map (8-pixel tiles: the whole 1024 x 768
 // window) plus 2,000 sprites, drawn by the base, against a bare loop that
 // issues the same OpenGL calls for the same quads from a precomputed list.
-// "draw/frame" times the frame until the renderer has finished it;
-// "draw/calls" times only the issuing of the calls (the finish is left out).
+// "draw/frame" times the frame until the renderer has finished it, in the
+// processor time of all threads; "draw/calls" times only the issuing of the
+// calls, in the drawing thread's time (the finish is left out).
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +100,24 @@ bool addSprites(Scene& scene) {
     return true;
 }
 
+void drawWithBase(Scene& s);
+void drawBare(const Scene& s);
+
+std::vector<unsigned char> readFrame() {
+    std::vector<unsigned char> rgba(1024 * 768 * 4);
+    glFinish();
+    glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+// The comparison is only fair if both loops draw the same picture.
+bool samePicture(Scene& s) {
+    drawWithBase(s);
+    const std::vector<unsigned char> base = readFrame();
+    drawBare(s);
+    return readFrame() == base;
+}
+
 // Built once per process: loading 2,000 sprites is not what is timed.
 Scene* scene() {
     static Scene s;
@@ -109,7 +128,7 @@ Scene* scene() {
     bench::SilentStdout quiet;
     if (!s.map.loadMap(tmx.path.c_str()) || !bench::loadedMatches(s.map, tmx)) return nullptr;
     addTileQuads(tmx, s);
-    if (!addSprites(s)) return nullptr;
+    if (!addSprites(s) || !samePicture(s)) return nullptr;
     s.ready = true;
     return &s;
 }
@@ -149,7 +168,8 @@ void drawBare(const Scene& s) {
 template <typename Draw>
 void timeFrames(benchmark::State& state, bool finishTimed, Draw draw) {
     Scene* s = scene();
-    if (s == nullptr) return state.SkipWithError("cannot build the scene (OpenGL, files or loads)");
+    if (s == nullptr)
+        return state.SkipWithError("no scene: OpenGL, files, loads, or the two pictures differ");
     glFinish();
     for (auto _ : state) {
         draw(*s);
@@ -159,9 +179,12 @@ void timeFrames(benchmark::State& state, bool finishTimed, Draw draw) {
     }
 }
 
+// The whole frame counts the renderer's threads too; the issuing alone is
+// the drawing thread's time.
 bool addDrawCase(const char* name, bool finishTimed, const char* reference) {
     return bench::addCase(
-        {name, reference, 1.10, true},
+        // A frame takes about 0.1 s: a repetition needs several to settle.
+        {name, reference, 1.10, finishTimed, 1.0},
         [finishTimed](benchmark::State& st) { timeFrames(st, finishTimed, drawWithBase); },
         [finishTimed](benchmark::State& st) { timeFrames(st, finishTimed, drawBare); });
 }

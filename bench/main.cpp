@@ -50,9 +50,9 @@ bool takeValue(const char* arg, const char* prefix, std::string& value) {
 // defaults that suit a shared, noisy machine: several repetitions in random
 // order, so that both sides of a case see the same disturbances.
 Options parseOptions(int argc, char** argv) {
-    static char repetitions[] = "--benchmark_repetitions=5";
+    static char repetitions[] = "--benchmark_repetitions=7";
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    static char minTime[] = "--benchmark_min_time=0.3";
+    static char minTime[] = "--benchmark_min_time=0.5";
     Options o;
     o.benchmarkArgs = {argv[0], repetitions, interleave, minTime};
     for (int i = 1; i < argc; ++i) {
@@ -81,10 +81,9 @@ bool enterWorkDir(Options& o) {
 
 // ---- Collecting the runs ----------------------------------------------------
 
-// Per benchmark: the time of one iteration in each repetition, in ns, on
-// the wall clock and in processor time.
+// Per benchmark: the processor time of one iteration in each repetition, in ns.
 struct Samples {
-    std::vector<double> wall, cpu;
+    std::vector<double> ns;
     std::string error;
 };
 
@@ -113,10 +112,7 @@ public:
             if (run.run_type != Run::RT_Iteration) continue;
             Samples& s = samples[run.run_name.function_name];
             if (run.error_occurred) s.error = run.error_message;
-            else {
-                s.wall.push_back(toNanoseconds(run.GetAdjustedRealTime(), run.time_unit));
-                s.cpu.push_back(toNanoseconds(run.GetAdjustedCPUTime(), run.time_unit));
-            }
+            else s.ns.push_back(toNanoseconds(run.GetAdjustedCPUTime(), run.time_unit));
         }
     }
 
@@ -125,7 +121,7 @@ public:
 
 // The fastest repetition: on a shared machine other work only ever adds
 // time, so the minimum is the steadiest estimate of what the code costs.
-double best(const std::vector<double>& ns) { return *std::min_element(ns.begin(), ns.end()); }
+double best(const Samples& s) { return *std::min_element(s.ns.begin(), s.ns.end()); }
 
 // ---- Peak memory ------------------------------------------------------------
 
@@ -240,12 +236,11 @@ void printTable(const CollectingReporter& collected, const std::map<std::string,
         std::string peak;
         const auto p = peaks.find(c.name);
         if (p != peaks.end()) peak = formatMiB(p->second.ours) + " / " + formatMiB(p->second.ref);
-        if (!error.empty() || ours->second.wall.empty() || ref->second.wall.empty()) {
+        if (!error.empty() || ours->second.ns.empty() || ref->second.ns.empty()) {
             rows.push_back({c.name, "-", "-", "-", target, "error", peak});
             errors.push_back(c.name + ": " + (error.empty() ? "no result" : error));
         } else {
-            const double o = best(c.wallClock ? ours->second.wall : ours->second.cpu);
-            const double r = best(c.wallClock ? ref->second.wall : ref->second.cpu);
+            const double o = best(ours->second), r = best(ref->second);
             rows.push_back({c.name, formatTime(o), formatTime(r), formatRatio(o / r), target,
                             o / r <= c.maxRatio ? "yes" : "NO", peak});
         }
@@ -259,8 +254,9 @@ void printTable(const CollectingReporter& collected, const std::map<std::string,
     for (size_t w : widths) rule.push_back(std::string(w, '-'));
     printRow(rule, widths);
     for (size_t i = 1; i < rows.size(); ++i) printRow(rows[i], widths);
-    std::cout << "\nTimes: one operation, fastest of the repetitions; processor time of the\n"
-                 "benchmark thread, but wall clock for draw/* (the renderer has threads).\n"
+    std::cout << "\nTimes: processor time of one operation, fastest of the repetitions; for\n"
+                 "draw/* of all threads (the renderer rasterises in its own), else of the\n"
+                 "benchmark thread.\n"
                  "Peak: growth of the resident set during one run in a fresh process.\n";
     if (!bench::glRenderer().empty()) std::cout << "OpenGL renderer: " << bench::glRenderer() << "\n";
     std::cout << "References:\n";
