@@ -52,6 +52,16 @@ public:
     float getXTexOffset() { return xTexOffset; }
     float getYTexOffset() { return yTexOffset; }
 
+    // From the next load on, pixels of this colour (0xRRGGBB) are made
+    // transparent. The keyed texture is cached under "<file>#trans=rrggbb",
+    // apart from the file's plain texture.
+    void setColorKey(unsigned int rgb) {
+        colorKeyed = true;
+        colorKey = rgb & 0xFFFFFF;
+    }
+    // Later loads take the file's pixels as they are.
+    void clearColorKey() { colorKeyed = false; }
+
 protected:
     GLuint texture;
     int width;
@@ -64,6 +74,8 @@ protected:
     float yOffset;
     float xTexOffset;
     float yTexOffset;
+    bool colorKeyed;
+    unsigned int colorKey;
 };
 
 #endif

@@ -1,6 +1,8 @@
 #include "CImage.h"
 
+#include <cstdio>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include <SDL/SDL.h>
@@ -19,7 +21,9 @@ CImage::CImage()
       xOffset(0),
       yOffset(0),
       xTexOffset(0),
-      yTexOffset(0) {}
+      yTexOffset(0),
+      colorKeyed(false),
+      colorKey(0) {}
 
 CImage::~CImage() {}
 
@@ -49,13 +53,19 @@ Uint32 readPixel(const SDL_Surface* surface, int px, int py) {
     switch (surface->format->BytesPerPixel) {
         case 1: return *p;
         case 2: return *reinterpret_cast<const Uint16*>(p);
+        // Three bytes in the machine's byte order; reading four would run
+        // past the last pixel of the surface.
+        case 3:
+            return SDL_BYTEORDER == SDL_LIL_ENDIAN ? (p[0] | p[1] << 8 | p[2] << 16)
+                                                   : (p[0] << 16 | p[1] << 8 | p[2]);
         default: return *reinterpret_cast<const Uint32*>(p);
     }
 }
 
-// Expands a 1- or 2-byte surface to tightly packed RGBA bytes. A colour key
-// (how SDL_image reports a palette PNG's transparent entry) becomes alpha 0.
-void convertToRgba(SDL_Surface* surface, std::vector<Uint8>& out) {
+// Expands a surface to tightly packed RGBA bytes. A colour key (how
+// SDL_image reports a palette PNG's transparent entry) becomes alpha 0, and
+// so does every pixel of the colour rgbKey (0xRRGGBB) when one is given.
+void convertToRgba(SDL_Surface* surface, std::vector<Uint8>& out, const Uint32* rgbKey = nullptr) {
     out.resize(static_cast<size_t>(surface->w) * surface->h * 4);
     const bool keyed = (surface->flags & SDL_SRCCOLORKEY) != 0;
     const Uint32 key = surface->format->colorkey;
@@ -66,6 +76,7 @@ void convertToRgba(SDL_Surface* surface, std::vector<Uint8>& out) {
             const Uint32 value = readPixel(surface, px, py);
             SDL_GetRGBA(value, surface->format, &dst[0], &dst[1], &dst[2], &dst[3]);
             if (keyed && value == key) dst[3] = 0;
+            if (rgbKey && Uint32(dst[0] << 16 | dst[1] << 8 | dst[2]) == *rgbKey) dst[3] = 0;
         }
     }
     SDL_UnlockSurface(surface);
@@ -95,6 +106,22 @@ void chooseFormat(SDL_Surface* surface, const char* nomeArq, UploadPixels& up) {
     }
 }
 
+// Replaces the pixels to upload by an RGBA copy in which the colour key is
+// transparent.
+void applyColorKey(SDL_Surface* surface, Uint32 rgbKey, UploadPixels& up) {
+    convertToRgba(surface, up.converted, &rgbKey);
+    up.components = 4;
+    up.format = GL_RGBA;
+    up.data = up.converted.data();
+}
+
+// The cache name of a file's texture keyed with a colour.
+std::string keyedCacheName(const char* nomeArq, unsigned int rgbKey) {
+    char hex[7];
+    std::snprintf(hex, sizeof hex, "%06x", rgbKey & 0xFFFFFF);
+    return std::string(nomeArq) + "#trans=" + hex;
+}
+
 void upload(GLuint texture, const SDL_Surface* surface, const UploadPixels& up) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -118,14 +145,16 @@ bool CImage::loadImage(const char* nomeArq) {
     warnIfNotPowerOfTwo(surface, nomeArq);
     UploadPixels up;
     chooseFormat(surface, nomeArq, up);
+    if (colorKeyed) applyColorKey(surface, colorKey, up);
     width = surface->w;
     height = surface->h;
 
+    const std::string cacheName = colorKeyed ? keyedCacheName(nomeArq, colorKey) : nomeArq;
     TextureManager* cache = TextureManager::getInstance();
-    texture = cache->findTexture(nomeArq);
+    texture = cache->findTexture(cacheName.c_str());
     // A new name has no image yet: ask again for the name, then upload.
     if (texture == TextureManager::NEW_TEXTURE) {
-        texture = cache->findTexture(nomeArq);
+        texture = cache->findTexture(cacheName.c_str());
         upload(texture, surface, up);
     }
     SDL_FreeSurface(surface);

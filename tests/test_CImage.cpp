@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -185,6 +186,53 @@ TEST_F(ImageTest, PaletteAndGreyImagesWarnThenUploadAsRgba) {
               "Warning: data/img/grey16.png is not truecolor..  this will probably break");
     grey.draw();
     EXPECT_EQ(testgl::pixel(8, 8), (Rgba{128, 128, 128, 255}));
+}
+
+TEST_F(ImageTest, ColourKeyMakesItsPixelsTransparentInATextureOfItsOwn) {
+    struct Case {
+        const char* file;
+        unsigned int key;
+        int x;              // a pixel of the key's colour
+        Rgba plain;         // that pixel without the key
+        const char* firstLine;
+    };
+    // Four-byte, three-byte and palette images: the key works on each.
+    const Case cases[] = {
+        {"data/img/halves64x32.png", 0xFF0000, 5, kRed, "data/img/halves64x32.png has alpha"},
+        {"data/img/rgb64.png", 0x00FF00, 5, kGreen, "data/img/rgb64.png has no alpha"},
+        {"data/img/palette16.png", 0xFF0000, 2, kRed,
+         "Warning: data/img/palette16.png is not truecolor..  this will probably break"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        testgl::resetFrame();
+        ProbeImage keyed;
+        keyed.setColorKey(c.key);
+        bool ok = false;
+        const Lines lines = loadLogged(keyed, c.file, &ok);
+        ASSERT_TRUE(ok);
+        char hex[7];
+        std::snprintf(hex, sizeof hex, "%06x", c.key);
+        const std::string cacheName = std::string(c.file) + "#trans=" + hex;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "New texture: " + cacheName), lines.end());
+        EXPECT_EQ(lines.at(0), c.firstLine);
+        keyed.draw();
+        EXPECT_EQ(testgl::pixel(c.x, 5), kClear);
+
+        // The plain texture of the same file is another one, unkeyed.
+        testgl::resetFrame();
+        ProbeImage plain;
+        loadLogged(plain, c.file);
+        EXPECT_NE(plain.tex(), keyed.tex());
+        plain.draw();
+        EXPECT_EQ(testgl::pixel(c.x, 5), c.plain);
+
+        // Clearing the key makes the next load plain again.
+        testgl::resetFrame();
+        keyed.clearColorKey();
+        loadLogged(keyed, c.file);
+        EXPECT_EQ(keyed.tex(), plain.tex());
+    }
 }
 
 TEST_F(ImageTest, ReleasedTextureIsDeletedAndReloadedAfresh) {
