@@ -8,7 +8,7 @@ build-essential cmake pkg-config
 libsdl1.2-dev libsdl-image1.2-dev libtinyxml-dev
 libgl-dev libgl1-mesa-dri zlib1g-dev libzstd-dev
 libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-xvfb xdotool x11-utils imagemagick python3 python3-pil python3-xlib
+xvfb xdotool x11-utils imagemagick python3 python3-pil python3-xlib zstd
 clang libclang-rt-14-dev valgrind
 "
 

@@ -2,15 +2,21 @@
 """Draws the tileset images and writes the TMX maps of the map loader's tests
 and examples.
 
-Run with Debian's interpreter (/usr/bin/python3, which has python3-pil):
+Run with Debian's interpreter (/usr/bin/python3, which has python3-pil) and
+the zstd command (Debian package zstd) on the PATH:
     scripts/make_tmx_fixtures.py
-Writes test-only files into tests/data/maps/ and the example map with its
-tileset into bin/data/maps/. Every image and map is generated here.
+Writes test-only files into tests/data/maps/ and the example maps with their
+tilesets into bin/data/maps/. Every image and map is generated here; the
+compressed layer data is made by Python's zlib and gzip and by the zstd
+command, independently of the libraries the loader uses.
 """
 import base64
+import gzip
 import os
 import random
 import struct
+import subprocess
+import zlib
 
 from PIL import Image
 
@@ -40,10 +46,38 @@ def grid_sheet(size, tile, grid, margin=0, spacing=0):
     return img
 
 
+def layer_bytes(gids):
+    """Tile numbers as TMX stores them: 32-bit, least significant byte first."""
+    return struct.pack("<%dI" % len(gids), *gids)
+
+
 def layer_base64(gids):
-    """Tile numbers as TMX writes uncompressed base64 data: 32-bit, least
-    significant byte first."""
-    return base64.b64encode(struct.pack("<%dI" % len(gids), *gids)).decode("ascii")
+    return base64.b64encode(layer_bytes(gids)).decode("ascii")
+
+
+def zstd_compress(data):
+    return subprocess.run(["zstd", "-q", "-c", "-19"], input=data, check=True,
+                          stdout=subprocess.PIPE).stdout
+
+
+def data_element(gids, form, width):
+    """A layer's data element in one of the six forms the map editor writes."""
+    if form == "xml":
+        tiles = "".join('<tile gid="%d"/>' % g if g else "<tile/>" for g in gids)
+        return '<data>%s</data>' % tiles
+    if form == "csv":
+        rows = [",".join(str(g) for g in gids[r:r + width]) for r in range(0, len(gids), width)]
+        return '<data encoding="csv">\n%s\n</data>' % ",\n".join(rows)
+    raw = layer_bytes(gids)
+    packed = {"base64": raw, "zlib": zlib.compress(raw, 9),
+              "gzip": gzip.compress(raw, 9, mtime=0), "zstd": zstd_compress(raw)}[form]
+    compression = "" if form == "base64" else ' compression="%s"' % form
+    return '<data encoding="base64"%s>\n   %s\n  </data>' % (
+        compression, base64.b64encode(packed).decode("ascii"))
+
+
+def layer(data, name="ground"):
+    return ' <layer name="%s">\n  %s\n </layer>\n' % (name, data)
 
 
 def write(folder, name, text):
@@ -67,6 +101,104 @@ def tileset(tile, image, image_size, extra=""):
 def base64_layer(gids, name="ground"):
     return (' <layer name="%s">\n  <data encoding="base64">\n   %s\n  </data>\n </layer>\n'
             % (name, layer_base64(gids)))
+
+
+def quads_sheet(size=16):
+    """Tiles whose four quadrants have four colours, so that every flip and
+    turn of a tile shows: tile 0 red, green / blue, yellow; tile 1 magenta,
+    cyan / white, orange (top-left, top-right / bottom-left, bottom-right)."""
+    colours = [[(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0)],
+               [(255, 0, 255), (0, 255, 255), (255, 255, 255), (255, 128, 0)]]
+    h = size // 2
+    img = Image.new("RGBA", (2 * size, size), BACKGROUND)
+    for k, quad in enumerate(colours):
+        x = k * size
+        for q, colour in enumerate(quad):
+            qx, qy = x + (q % 2) * h, (q // 2) * h
+            img.paste(colour + (255,), (qx, qy, qx + h, qy + h))
+    return img
+
+
+def flagged(gid, h=False, v=False, d=False):
+    return gid | (0x80000000 if h else 0) | (0x40000000 if v else 0) | (0x20000000 if d else 0)
+
+
+# The map saved in every layer form: empty cells, a gid above 255 (all four
+# bytes matter), and flip flags.
+FORMS_GIDS = [1, 0, 2, 256,
+              flagged(3, h=True), 17, 0, 5,
+              200, flagged(9, v=True, d=True), 0, 1]
+
+
+def issue_maps():
+    """Maps of the layer forms, external and several tilesets, flips, layers
+    and the map's own grid."""
+    os.makedirs(os.path.join(TESTS, "tilesets"), exist_ok=True)
+    quads_sheet().save(os.path.join(TESTS, "tilesets", "quads.png"))
+    # Two tall tiles of 16 x 32.
+    grid_sheet((32, 32), (16, 32), (2, 1)).save(os.path.join(TESTS, "tall16x32.png"))
+    # A tile whose left half is the colour key ff00ff and right half green.
+    keyed = Image.new("RGBA", (16, 16), (0, 200, 0, 255))
+    keyed.paste((255, 0, 255, 255), (0, 0, 8, 16))
+    keyed.save(os.path.join(TESTS, "keyed.png"))
+
+    tiles256 = tileset((8, 8), "tiles256.png", (128, 128), ' firstgid="1"')
+    for form in ["xml", "csv", "base64", "zlib", "gzip", "zstd"]:
+        write(TESTS, "forms_%s.tmx" % form,
+              tmx(4, 3, [tiles256], [layer(data_element(FORMS_GIDS, form, 4))],
+                  ' tilewidth="8" tileheight="8"'))
+
+    write(os.path.join(TESTS, "tilesets"), "quads.tsx",
+          '<?xml version="1.0" encoding="UTF-8"?>\n'
+          '<tileset version="1.10" tiledversion="1.10.2" name="quads" tilewidth="16" '
+          'tileheight="16" tilecount="2" columns="2">\n'
+          ' <image source="quads.png" width="32" height="16"/>\n'
+          '</tileset>\n')
+    write(os.path.join(TESTS, "tilesets"), "broken.tsx", '<tileset tilewidth="16">\n <image\n')
+    write(os.path.join(TESTS, "tilesets"), "notatileset.tsx", '<map width="1" height="1"/>\n')
+    write(os.path.join(TESTS, "tilesets"), "itself.tsx",
+          '<tileset firstgid="1" source="tilesets/itself.tsx" tilewidth="16" tileheight="16"/>\n')
+    write(TESTS, "external.tmx",
+          tmx(3, 1, [' <tileset firstgid="1" source="tilesets/quads.tsx"/>\n'],
+              [layer(data_element([1, 0, 2], "csv", 3))], ' tilewidth="16" tileheight="16"'))
+
+    # Tile 1 of the quads in all eight flip combinations, in the order
+    # none, h, v, hv, d, dh, dv, dhv.
+    flips = [flagged(1, h, v, d) for d in (False, True) for h, v in
+             ((False, False), (True, False), (False, True), (True, True))]
+    quads = tileset((16, 16), "tilesets/quads.png", (32, 16), ' firstgid="1"')
+    write(TESTS, "flips.tmx",
+          tmx(8, 1, [quads], [layer(data_element(flips, "csv", 8))],
+              ' tilewidth="16" tileheight="16"'))
+
+    write(TESTS, "layers3.tmx",
+          tmx(3, 1, [tiles256], [layer(data_element([1, 1, 1], "csv", 3), "floor"),
+                                 layer(data_element([0, 2, 2], "zlib", 3), "walls"),
+                                 layer(data_element([0, 0, 3], "xml", 3), "roof")],
+              ' tilewidth="8" tileheight="8"'))
+
+    # Two tilesets of different tile sizes; gid 257 starts the second.
+    wide = tileset((32, 16), "wide32x16.png", (64, 32), ' firstgid="257"')
+    gids = [0] * 24
+    gids[5] = 2               # tiles256 tile 1 at column 5, row 0
+    gids[3 * 6 + 0] = 258     # wide tile 1 at column 0, row 3
+    gids[2 * 6 + 4] = 250     # tiles256 tile 249 at column 4, row 2
+    write(TESTS, "twotilesets.tmx",
+          tmx(6, 4, [tiles256, wide], [layer(data_element(gids, "csv", 6))],
+              ' tilewidth="8" tileheight="8"'))
+
+    # A 16 x 16 grid with tall tiles and small shifted ones.
+    tall = tileset((16, 32), "tall16x32.png", (32, 32), ' firstgid="1"')
+    small = (' <tileset firstgid="3" name="small" tilewidth="8" tileheight="8">\n'
+             '  <tileoffset x="1" y="-2"/>\n'
+             '  <image source="tiles256.png" width="128" height="128"/>\n'
+             ' </tileset>\n')
+    gids = [0] * 12
+    gids[1 * 4 + 1] = 2       # tall tile 1 in column 1, row 1
+    gids[2 * 4 + 3] = 7       # small tile 4 in column 3, row 2
+    write(TESTS, "grid16.tmx",
+          tmx(4, 3, [tall, small], [layer(data_element(gids, "csv", 4))],
+              ' tilewidth="16" tileheight="16"'))
 
 
 def test_maps():
@@ -196,6 +328,7 @@ def example_maps():
 
 def main():
     test_maps()
+    issue_maps()
     example_maps()
 
 

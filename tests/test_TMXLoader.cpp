@@ -5,12 +5,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
+#include <zstd.h>
 
 #include "CaptureStdout.h"
 #include "GLContext.h"
@@ -32,6 +37,13 @@ const Rgba kClear{0, 0, 0, 0};
 
 bool startsWith(const std::string& s, const std::string& prefix) {
     return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+Lines warnings(const Lines& lines) {
+    Lines found;
+    for (const std::string& line : lines)
+        if (startsWith(line, "Warning: ")) found.push_back(line);
+    return found;
 }
 
 // The texture cache's lines depend on what earlier tests loaded; the
@@ -87,7 +99,7 @@ std::string map256(const std::string& width, const std::string& height, const st
                    const std::string& image =
                        "<image source=\"tiles256.png\" width=\"128\" height=\"128\"/>") {
     return "<map width=\"" + width + "\" height=\"" + height + "\">\n <tileset " + tilesetAttrs +
-           ">" + image + "</tileset>\n <layer>" + data + "</layer>\n</map>\n";
+           ">" + image + "</tileset>\n <layer name=\"ground\">" + data + "</layer>\n</map>\n";
 }
 
 std::string base64Data(const std::vector<uint32_t>& gids) {
@@ -363,16 +375,20 @@ TEST_F(TMXLoaderTest, MapSizesThatCannotBeAllocatedAreRefused) {
     EXPECT_EQ(tall.getCell(0, 65536), -1);
 }
 
-TEST_F(TMXLoaderTest, GidsBeyondTheSheetOrWithFlagBitsAreNotDrawn) {
+TEST_F(TMXLoaderTest, GidsBeyondTheSheetAreNotDrawnAndFlagsAreMaskedOff) {
     TMXLoader map;
-    const TempMap file(map256("4", "1", base64Data({257, 0x80000001u, 0x20000002u, 3})));
+    const TempMap file(map256("4", "1", base64Data({257, 0x80000001u, 0x10000002u, 3})));
     const Loaded r = load(map, file.path());
     ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.lines.back(), " 257-2147483647536870914   3");
+    EXPECT_EQ(r.lines.back(), " 257-2147483647268435458   3");
     EXPECT_EQ(map.getCell(0, 0), 256);
-    EXPECT_EQ(map.getCell(1, 0), INT_MIN);
+    EXPECT_EQ(map.getCell(1, 0), 0);
+    EXPECT_EQ(map.getCell(2, 0), 1);
     map.draw();
-    EXPECT_EQ(testgl::drawnBox(), (Box{24, 0, 32, 8}));
+    // Gid 257 names no tile of the 256; the others are tiles 0, 1 and 2.
+    EXPECT_EQ(testgl::drawnBox(), (Box{8, 0, 32, 8}));
+    EXPECT_EQ(testgl::pixel(12, 4), tileColour(0));
+    EXPECT_EQ(testgl::pixel(20, 4), tileColour(1));
     EXPECT_EQ(testgl::pixel(28, 4), tileColour(2));
 }
 
@@ -446,7 +462,7 @@ TEST_F(TMXLoaderTest, LayerDataOfTheWrongLengthStaysInsideTheGrid) {
         {"shorter than the grid", base64Data({9}), "   9   0   0", -1},
         {"no text", "<data encoding=\"base64\"></data>", "   0   0   0", -1},
         {"only white space", "<data encoding=\"base64\">  \n  </data>", "   0   0   0", -1},
-        {"tile elements", "<data><tile gid=\"1\"/><tile gid=\"2\"/></data>", "   0   0   0", -1},
+        {"tile elements", "<data><tile gid=\"1\"/><tile gid=\"2\"/></data>", "   1   2   0", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -470,4 +486,473 @@ TEST_F(TMXLoaderTest, DataWithoutMapSizeStoresNothing) {
     EXPECT_EQ(map.getCell(0, 0), -1);
     map.draw();
     EXPECT_EQ(testgl::drawnBox(), (Box{0, 0, 0, 0}));
+}
+
+// ---------------------------------------------------------------------------
+// Maps as the map editor writes them: every layer form, external and several
+// tilesets, flipped tiles, all layers, the map's own grid, keyed images.
+
+namespace {
+
+std::string gidBytes(const std::vector<uint32_t>& gids) {
+    std::string bytes;
+    for (uint32_t gid : gids)
+        for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((gid >> shift) & 0xFF);
+    return bytes;
+}
+
+std::string toBase64(const std::string& bytes) {
+    return base64_encode(reinterpret_cast<const unsigned char*>(bytes.data()),
+                         static_cast<unsigned int>(bytes.size()));
+}
+
+// Compressed with zlib's own format (windowBits 15) or gzip's (31).
+std::string deflated(const std::string& bytes, int windowBits) {
+    z_stream s{};
+    deflateInit2(&s, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&s, bytes.size()), '\0');
+    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    s.avail_in = static_cast<uInt>(bytes.size());
+    s.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    s.avail_out = static_cast<uInt>(out.size());
+    deflate(&s, Z_FINISH);
+    out.resize(s.total_out);
+    deflateEnd(&s);
+    return out;
+}
+
+std::string zstdPacked(const std::string& bytes) {
+    std::string out(ZSTD_compressBound(bytes.size()), '\0');
+    out.resize(ZSTD_compress(&out[0], out.size(), bytes.data(), bytes.size(), 3));
+    return out;
+}
+
+std::string packedData(const char* compression, const std::string& packed) {
+    return std::string("<data encoding=\"base64\" compression=\"") + compression + "\">" +
+           toBase64(packed) + "</data>";
+}
+
+// Quadrant colours of the quads tileset (top-left, top-right, bottom-left,
+// bottom-right), from the fixture script.
+using Quads = std::array<Rgba, 4>;
+const Quads kQuads0 = {Rgba{255, 0, 0, 255}, Rgba{0, 255, 0, 255}, Rgba{0, 0, 255, 255},
+                       Rgba{255, 255, 0, 255}};
+const Quads kQuads1 = {Rgba{255, 0, 255, 255}, Rgba{0, 255, 255, 255}, Rgba{255, 255, 255, 255},
+                       Rgba{255, 128, 0, 255}};
+
+Quads swapDiagonal(Quads q) { return {q[0], q[2], q[1], q[3]}; }
+Quads swapLeftRight(Quads q) { return {q[1], q[0], q[3], q[2]}; }
+Quads swapTopBottom(Quads q) { return {q[2], q[3], q[0], q[1]}; }
+
+// The quadrants a 16 x 16 cell shows, read at the middle of each.
+Quads quadsAt(int x, int y) {
+    return {testgl::pixel(x + 4, y + 4), testgl::pixel(x + 12, y + 4), testgl::pixel(x + 4, y + 12),
+            testgl::pixel(x + 12, y + 12)};
+}
+
+}  // namespace
+
+TEST_F(TMXLoaderTest, AllSixLayerFormsGiveTheSameGridLinesAndPixels) {
+    const Lines expected = concat(
+        {{">>>map", ">>>tileset", ">>>image"}, kTiles256Lines,
+         {">>>layer", ">>>data", "   1   0   2 256", "-2147483645  17   0   5",
+          " 2001610612745   0   1"}});
+    const int cells[3][4] = {{0, -1, 1, 255}, {2, 16, -1, 4}, {199, 8, -1, 0}};
+    for (const char* form : {"xml", "csv", "base64", "zlib", "gzip", "zstd"}) {
+        SCOPED_TRACE(form);
+        testgl::resetFrame();
+        TMXLoader map;
+        const Loaded r = load(map, std::string("data/maps/forms_") + form + ".tmx");
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.lines, expected);
+        map.draw();
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 4; ++col) {
+                SCOPED_TRACE(std::to_string(col) + "," + std::to_string(row));
+                const int tile = cells[row][col];
+                EXPECT_EQ(map.getCell(col, row), tile);
+                EXPECT_EQ(testgl::pixel(col * 8 + 4, row * 8 + 4), tile < 0 ? kClear : tileColour(tile));
+            }
+        }
+        EXPECT_EQ(testgl::drawnBox(), (Box{0, 0, 32, 24}));
+    }
+}
+
+TEST_F(TMXLoaderTest, LayerDataInUnknownOrBrokenFormsIsRefusedCleanly) {
+    const std::string fourGids = gidBytes({1, 2, 3, 4});
+    const std::string twoGids = gidBytes({1, 2});
+    const std::string zeros(16 << 20, '\0');  // 16 MiB: must not be expanded in full
+    const std::string notPacked = toBase64("this is not compressed data");
+    const std::string zlibFour = deflated(fourGids, 15);
+    struct Case {
+        const char* why;
+        std::string data, warning;
+    };
+    const std::string left = "; layer left empty";
+    const Case cases[] = {
+        {"unknown encoding", "<data encoding=\"hex\">01000000</data>",
+         "uses the unknown encoding 'hex'"},
+        {"unknown compression", "<data encoding=\"base64\" compression=\"lzma\">AQAAAA==</data>",
+         "uses the unknown compression 'lzma'"},
+        {"compression without base64", "<data encoding=\"csv\" compression=\"zlib\">1,2,3,4</data>",
+         "uses compression 'zlib' without base64 encoding"},
+        {"corrupt zlib", "<data encoding=\"base64\" compression=\"zlib\">" + notPacked + "</data>",
+         "zlib data is corrupt"},
+        {"corrupt gzip", "<data encoding=\"base64\" compression=\"gzip\">" + notPacked + "</data>",
+         "gzip data is corrupt"},
+        {"corrupt zstd", "<data encoding=\"base64\" compression=\"zstd\">" + notPacked + "</data>",
+         "zstd data is corrupt"},
+        {"truncated zlib", packedData("zlib", zlibFour.substr(0, zlibFour.size() / 2)),
+         "zlib data is corrupt"},
+        {"zlib too short", packedData("zlib", deflated(twoGids, 15)),
+         "zlib data does not expand to 16 bytes"},
+        {"gzip too short", packedData("gzip", deflated(twoGids, 31)),
+         "gzip data does not expand to 16 bytes"},
+        {"zstd too short", packedData("zstd", zstdPacked(twoGids)),
+         "zstd data does not expand to 16 bytes"},
+        {"zlib bomb", packedData("zlib", deflated(zeros, 15)),
+         "zlib data does not expand to 16 bytes"},
+        {"gzip bomb", packedData("gzip", deflated(zeros, 31)),
+         "gzip data does not expand to 16 bytes"},
+        {"zstd bomb", packedData("zstd", zstdPacked(zeros)),
+         "zstd data does not expand to 16 bytes"},
+        {"csv with a word", "<data encoding=\"csv\">1,2,x,4</data>",
+         "csv data holds a value that is not a tile number"},
+        {"csv with a sign", "<data encoding=\"csv\">-1,2,3,4</data>",
+         "csv data holds a value that is not a tile number"},
+        {"csv beyond 32 bits", "<data encoding=\"csv\">4294967296,2,3,4</data>",
+         "csv data holds a value that is not a tile number"},
+        {"csv with an empty value", "<data encoding=\"csv\">1,,3,4</data>",
+         "csv data holds a value that is not a tile number"},
+        {"csv too short", "<data encoding=\"csv\">1,2,3</data>", "csv data holds 3 values for 4 cells"},
+        {"csv without text", "<data encoding=\"csv\"></data>", "csv data holds 0 values for 4 cells"},
+        {"csv too long", "<data encoding=\"csv\">1,2,3,4,5</data>",
+         "csv data holds more than 4 values"},
+        {"tile with a word", "<data><tile gid=\"1\"/><tile gid=\"abc\"/></data>",
+         "tile gid 'abc' is not a tile number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        testgl::resetFrame();
+        TMXLoader map;
+        const TempMap file(map256("2", "2", c.data));
+        const Loaded r = load(map, file.path());
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(warnings(r.lines), Lines{"Warning: layer 'ground' " + c.warning + left});
+        EXPECT_EQ(r.lines.back(), "Warning: layer 'ground' " + c.warning + left);
+        EXPECT_EQ(map.getNumLayers(), 1);
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 2; ++col) EXPECT_EQ(map.getCell(col, row), -1);
+        map.draw();
+        EXPECT_EQ(testgl::drawnBox(), (Box{0, 0, 0, 0}));
+    }
+}
+
+TEST_F(TMXLoaderTest, InfiniteMapsAreRefused) {
+    const std::string refused =
+        "Warning: infinite maps (layer data in chunks) are not supported; map refused";
+    const std::string chunk =
+        "<data encoding=\"csv\"><chunk x=\"0\" y=\"0\" width=\"2\" height=\"1\">1,2</chunk></data>";
+    struct Case {
+        const char* why;
+        std::string text;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"marked infinite",
+         "<map width=\"2\" height=\"1\" infinite=\"1\"><layer name=\"ground\">" + chunk +
+             "</layer></map>",
+         {">>>map", refused}},
+        {"chunks without the mark", map256("2", "1", chunk),
+         concat({{">>>map", ">>>tileset", ">>>image"}, kTiles256Lines, {">>>layer", ">>>data", refused}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        TMXLoader map;
+        const TempMap file(c.text);
+        const Loaded r = load(map, file.path());
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.lines, c.lines);
+        EXPECT_EQ(map.getCell(0, 0), -1);
+    }
+}
+
+TEST_F(TMXLoaderTest, ExternalTilesetIsReadWithPathsRelativeToItsFolder) {
+    TMXLoader map;
+    const Loaded r = load(map, "data/maps/external.tmx");
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.lines, (Lines{">>>map", ">>>tileset", "tileset: 1 x 2", "spacing: 0",
+                              "data/maps/tilesets/quads.png has alpha",
+                              "CMultiImage::load: total frames = 2", ">>>layer", ">>>data",
+                              "   1   0   2"}));
+    EXPECT_EQ(map.getTileWidth(), 16);
+    EXPECT_EQ(map.getTilesetImage()->getFrameCount(), 2);
+    map.draw();
+    EXPECT_EQ(quadsAt(0, 0), kQuads0);
+    EXPECT_EQ(quadsAt(32, 0), kQuads1);
+    EXPECT_EQ(testgl::pixel(20, 8), kClear);
+}
+
+TEST_F(TMXLoaderTest, ExternalTilesetsThatCannotBeUsedAreRefused) {
+    struct Case {
+        const char* source;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"tilesets/none.tsx",
+         "Warning: tileset file data/maps/tilesets/none.tsx cannot be read or holds no tileset; "
+         "refused"},
+        {"tilesets/broken.tsx",
+         "Warning: tileset file data/maps/tilesets/broken.tsx cannot be read or holds no "
+         "tileset; refused"},
+        {"tilesets/notatileset.tsx",
+         "Warning: tileset file data/maps/tilesets/notatileset.tsx cannot be read or holds no "
+         "tileset; refused"},
+        {"tilesets/itself.tsx",
+         "Warning: tileset file data/maps/tilesets/itself.tsx names a tileset file itself; "
+         "refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        testgl::resetFrame();
+        TMXLoader map;
+        // Gid 257 belongs to the refused tileset: it is not drawn from the first.
+        const TempMap file(
+            "<map width=\"2\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
+            "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles256.png\"/>"
+            "</tileset><tileset firstgid=\"257\" source=\"" +
+            std::string(c.source) +
+            "\"/><layer name=\"ground\"><data encoding=\"csv\">1,257</data></layer></map>");
+        const Loaded r = load(map, file.path());
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(warnings(r.lines), Lines{c.warning});
+        EXPECT_EQ(map.getCell(1, 0), 256);
+        map.draw();
+        EXPECT_EQ(testgl::drawnBox(), (Box{0, 0, 8, 8}));
+    }
+}
+
+TEST_F(TMXLoaderTest, AllEightFlipCombinationsOnRealPixels) {
+    TMXLoader map;
+    ASSERT_TRUE(load(map, "data/maps/flips.tmx").ok);
+    CMultiImage* sheet = map.getTilesetImage();
+    ASSERT_NE(sheet, nullptr);
+    // The sheet's own mirror flag applies after each tile's flips.
+    for (bool sheetMirror : {false, true}) {
+        SCOPED_TRACE(sheetMirror ? "mirrored sheet" : "plain sheet");
+        testgl::resetFrame();
+        sheet->setMirror(sheetMirror);
+        sheet->setRotation(0);
+        map.draw();
+        // Cells in the order none, h, v, hv, d, dh, dv, dhv.
+        for (int k = 0; k < 8; ++k) {
+            SCOPED_TRACE(k);
+            const bool d = k >= 4, h = k % 2 == 1, v = k % 4 >= 2;
+            Quads want = kQuads0;
+            if (d) want = swapDiagonal(want);
+            if (h) want = swapLeftRight(want);
+            if (v) want = swapTopBottom(want);
+            if (sheetMirror) want = swapLeftRight(want);
+            EXPECT_EQ(quadsAt(k * 16, 0), want);
+            EXPECT_EQ(map.getCell(k, 0), 0);
+        }
+        // Every tile stays on its own cell, and the sheet is as it was.
+        EXPECT_EQ(testgl::drawnBox(), (Box{0, 0, 128, 16}));
+        EXPECT_EQ(sheet->isMirror(), sheetMirror ? 1 : 0);
+        EXPECT_EQ(sheet->getRotation(), 0.0f);
+        EXPECT_EQ(sheet->getXOffset(), 8.0f);
+        EXPECT_EQ(sheet->getYOffset(), 8.0f);
+    }
+}
+
+TEST_F(TMXLoaderTest, AllLayersAreKeptAndDrawnBottomToTop) {
+    TMXLoader map;
+    const Loaded r = load(map, "data/maps/layers3.tmx");
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(Lines(r.lines.end() - 9, r.lines.end()),
+              (Lines{">>>layer", ">>>data", "   1   1   1", ">>>layer", ">>>data", "   0   2   2",
+                     ">>>layer", ">>>data", "   0   0   3"}));
+    ASSERT_EQ(map.getNumLayers(), 3);
+    EXPECT_EQ(map.getLayerName(0), "floor");
+    EXPECT_EQ(map.getLayerName(1), "walls");
+    EXPECT_EQ(map.getLayerName(2), "roof");
+    EXPECT_EQ(map.getLayerName(3), "");
+    EXPECT_EQ(map.getLayerName(-1), "");
+    // The cell queries are about the last layer.
+    EXPECT_EQ(map.getCell(0, 0), -1);
+    EXPECT_EQ(map.getCell(2, 0), 2);
+
+    struct Case {
+        const char* why;
+        std::function<void()> draw;
+        std::array<Rgba, 3> cells;
+    };
+    const Case cases[] = {
+        {"all layers", [&] { map.drawAllLayers(); },
+         {tileColour(0), tileColour(1), tileColour(2)}},
+        {"the last layer", [&] { map.draw(); }, {kClear, kClear, tileColour(2)}},
+        {"the bottom layer", [&] { map.drawLayer(0); },
+         {tileColour(0), tileColour(0), tileColour(0)}},
+        {"the middle layer", [&] { map.drawLayer(1); }, {kClear, tileColour(1), tileColour(1)}},
+        {"a layer past the top", [&] { map.drawLayer(3); }, {kClear, kClear, kClear}},
+        {"a negative layer", [&] { map.drawLayer(-1); }, {kClear, kClear, kClear}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        testgl::resetFrame();
+        c.draw();
+        for (int col = 0; col < 3; ++col) EXPECT_EQ(testgl::pixel(col * 8 + 4, 4), c.cells[col]);
+    }
+}
+
+TEST_F(TMXLoaderTest, TilesetsWithDifferentTileSizesShareTheMapsGrid) {
+    TMXLoader map;
+    const Loaded r = load(map, "data/maps/twotilesets.tmx");
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(map.getTileWidth(), 8);
+    EXPECT_EQ(map.getTilesetImage()->getFrameCount(), 256);
+    EXPECT_EQ(map.getCell(0, 3), 257);
+    map.draw();
+    // tiles256 tile 1 at column 5, row 0.
+    EXPECT_EQ(testgl::pixel(40, 0), tileColour(1));
+    EXPECT_EQ(testgl::pixel(47, 7), tileColour(1));
+    // The second tileset's tile 1 (32 x 16) sits on the bottom-left corner
+    // of column 0, row 3: from (0, 16) to (32, 32).
+    EXPECT_EQ(testgl::pixel(0, 16), tileColour(1));
+    EXPECT_EQ(testgl::pixel(31, 31), tileColour(1));
+    EXPECT_EQ(testgl::pixel(0, 15), kClear);
+    // tiles256 tile 249 at column 4, row 2.
+    EXPECT_EQ(testgl::pixel(36, 20), tileColour(249));
+    EXPECT_EQ(testgl::drawnBox(), (Box{0, 0, 48, 32}));
+}
+
+TEST_F(TMXLoaderTest, TilesLargerOrSmallerThanTheCellSitOnItsBottomLeftCorner) {
+    TMXLoader map;
+    ASSERT_TRUE(load(map, "data/maps/grid16.tmx").ok);
+    EXPECT_EQ(map.getTileWidth(), 16);
+    EXPECT_EQ(map.getTileHeight(), 16);
+    map.draw();
+    struct Probe {
+        int x, y;
+        Rgba colour;
+    };
+    // The tall tile (16 x 32) of column 1, row 1 reaches up into row 0; the
+    // small tile (8 x 8) of column 3, row 2 sits at the cell's bottom left,
+    // shifted by its tileset's offset (1, -2).
+    const Probe probes[] = {
+        {16, 0, tileColour(1)},  {31, 31, tileColour(1)}, {15, 10, kClear},
+        {32, 10, kClear},        {16, 32, kClear},        {49, 38, tileColour(4)},
+        {56, 45, tileColour(4)}, {48, 40, kClear},        {57, 45, kClear},
+        {50, 46, kClear},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        EXPECT_EQ(testgl::pixel(p.x, p.y), p.colour);
+    }
+    float x = 0, y = 0;
+    map.getCenter(3, 2, x, y);
+    EXPECT_EQ(x, 48.0f);
+    EXPECT_EQ(y, 32.0f);
+    int col = 0, row = 0;
+    map.convertWorldToCell(50, 40, col, row);
+    EXPECT_EQ(col, 3);
+    EXPECT_EQ(row, 2);
+    EXPECT_EQ(map.getCellFromWorld(50, 40), 6);
+}
+
+TEST_F(TMXLoaderTest, ImageWithoutSizeTakesTheDecodedSize) {
+    TMXLoader map;
+    const TempMap file(map256("2", "1", base64Data({1, 256}), "tilewidth=\"8\" tileheight=\"8\"",
+                              "<image source=\"tiles256.png\"/>"));
+    const Loaded r = load(map, file.path());
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(Lines(r.lines.begin() + 3, r.lines.begin() + 7), kTiles256Lines);
+    map.draw();
+    EXPECT_EQ(testgl::pixel(12, 4), tileColour(255));
+}
+
+TEST_F(TMXLoaderTest, TransColourIsTransparentAndCachedApartFromThePlainImage) {
+    const Rgba magenta{255, 0, 255, 255}, green{0, 200, 0, 255};
+    struct Case {
+        const char* why;
+        std::string trans;
+        Rgba left;
+        Lines warnings;
+    };
+    const Case cases[] = {
+        {"plain", "", magenta, {}},
+        {"keyed", " trans=\"ff00ff\"", kClear, {}},
+        {"keyed with '#' in capitals", " trans=\"#FF00FF\"", kClear, {}},
+        {"plain again, after the keyed one", "", magenta, {}},
+        {"not a colour", " trans=\"purple\"", magenta,
+         {"Warning: tileset image colour 'purple' is not a colour; ignored"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        testgl::resetFrame();
+        TMXLoader map;
+        const TempMap file(map256("1", "1", base64Data({1}), "tilewidth=\"16\" tileheight=\"16\"",
+                                  "<image source=\"keyed.png\"" + c.trans + "/>"));
+        CaptureStdout out;
+        ASSERT_TRUE(map.loadMap(file.path().c_str()));
+        const Lines lines = splitLines(out.stop());
+        EXPECT_EQ(warnings(lines), c.warnings);
+        map.draw();
+        EXPECT_EQ(testgl::pixel(4, 8), c.left);
+        EXPECT_EQ(testgl::pixel(12, 8), green);
+        // The keyed texture has a cache entry of its own.
+        const bool keyed = c.left == kClear;
+        const std::string name = keyed ? "data/maps/keyed.png#trans=ff00ff" : "data/maps/keyed.png";
+        const bool cached = std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l == "New texture: " + name || startsWith(l, "Existing texture: ");
+        });
+        EXPECT_TRUE(cached);
+    }
+}
+
+TEST_F(TMXLoaderTest, OtherOrientationsAreDrawnAsAGridAfterAWarning) {
+    TMXLoader map;
+    const TempMap file("<map orientation=\"isometric\" width=\"2\" height=\"1\" tilewidth=\"8\" "
+                       "tileheight=\"8\"><tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\">"
+                       "<image source=\"tiles256.png\"/></tileset><layer name=\"ground\">" +
+                       base64Data({1, 2}) + "</layer></map>");
+    const Loaded r = load(map, file.path());
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(warnings(r.lines),
+              Lines{"Warning: map orientation 'isometric' is drawn as an orthogonal grid"});
+    map.draw();
+    EXPECT_EQ(testgl::drawnBox(), (Box{0, 0, 16, 8}));
+}
+
+TEST_F(TMXLoaderTest, ObjectGroupsAndImageLayersAreOnlyLogged) {
+    TMXLoader map;
+    const std::string text =
+        "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"1\" "
+        "tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles256.png\"/></tileset>"
+        "<imagelayer name=\"sky\"><image source=\"keyed.png\"/></imagelayer>"
+        "<layer name=\"ground\">" + base64Data({1}) + "</layer>"
+        "<objectgroup name=\"things\"><object id=\"1\" x=\"2\" y=\"2\"/></objectgroup></map>";
+    const TempMap withExtras(text);
+    const Loaded r = load(map, withExtras.path());
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.lines, concat({{">>>map", ">>>tileset", ">>>image"}, kTiles256Lines,
+                               {">>>imagelayer", ">>>image", ">>>layer", ">>>data", "   1",
+                                ">>>objectgroup", ">>>object"}}));
+    EXPECT_EQ(map.getNumLayers(), 1);
+    map.draw();
+    EXPECT_EQ(testgl::drawnBox(), (Box{0, 0, 8, 8}));
+}
+
+TEST_F(TMXLoaderTest, LayersBeyondTheirMemoryBudgetAreRefused) {
+    // Four layers of the largest map fill the budget; a fifth is refused.
+    std::string text = "<map width=\"4096\" height=\"4096\">";
+    for (int i = 1; i <= 5; ++i) text += "<layer name=\"l" + std::to_string(i) + "\"/>";
+    const TempMap file(text + "</map>");
+    TMXLoader map;
+    const Loaded r = load(map, file.path());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(warnings(r.lines),
+              Lines{"Warning: layer 'l5' refused: all layers would hold more than 67108864 cells"});
+    EXPECT_EQ(map.getNumLayers(), 5);
+    EXPECT_EQ(map.getCell(0, 0), -1);
 }

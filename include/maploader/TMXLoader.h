@@ -1,6 +1,7 @@
 #ifndef TMXLOADER_H
 #define TMXLOADER_H
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,61 +9,92 @@
 #include <tinyxml.h>
 
 #include "CMultiImage.h"
+#include "TMXLayerData.h"
 
-// Reads a tile map in the TMX format (one tileset embedded in the map, whose
-// image is cut into frames, and layers of base64 tile numbers), keeps the
-// tile grid, draws it with the tileset's frame sheet and answers questions
-// about single cells. It walks the parsed document as a TinyXML visitor and
-// writes what it reads to standard output.
+// Reads a tile map in the TMX format, keeps its layers of tile numbers, draws
+// them with the tilesets' frame sheets and answers questions about single
+// cells. It walks the parsed document as a TinyXML visitor and writes what it
+// reads to standard output: ">>>" and the name of each element, the cut of
+// each tileset image, and each layer's grid.
 //
-// A cell holds a gid: 0 is empty, n >= 1 is frame n - 1 of the sheet. With
-// several layers the last one is kept. Tileset images are opened at
-// "data/maps/" + the image's source, relative to the working directory.
+// What it reads: orthogonal maps; tilesets embedded in the map or kept in
+// external .tsx files, each with one image, several of them told apart by
+// their firstgid; layer data as XML tiles, CSV, or base64 (uncompressed, or
+// compressed with zlib, gzip or zstd). A cell holds a gid: 0 is empty; with
+// its top four bits (the flip flags) masked off, n >= 1 is tile n - firstgid
+// of the tileset with the largest firstgid not above n, drawn flipped as the
+// flags say. A tileset image's "trans" colour is drawn transparent.
 //
-// The loader owns its frame sheet (the texture stays with the TextureManager)
-// and frees it in cleanup() or, at the latest, when destroyed. Loading and
-// drawing need a current OpenGL context. A second loadMap starts from an
-// empty map; a file that cannot be read or parsed leaves the loader as it was.
+// Paths: a tileset image named in the map and a .tsx file are opened at
+// "data/maps/" + their source; an image named in a .tsx is relative to the
+// .tsx's own folder. All are relative to the working directory.
+//
+// Cells lie on the map's tilewidth x tileheight grid (the first tileset's
+// tile size when the map gives none), the map's top-left corner at world
+// (0, 0). A tile larger or smaller than a cell has its bottom-left corner on
+// the cell's, shifted by its tileset's tileoffset.
+//
+// draw(), getCell, getCellFromWorld and the printed grid are about the last
+// layer; drawLayer and drawAllLayers reach every layer.
+//
+// The loader owns its frame sheets (the textures stay with the
+// TextureManager) and frees them in cleanup() or, at the latest, when it is
+// destroyed. Loading and drawing need a current OpenGL context. A second
+// loadMap starts from an empty map; a file that cannot be read or parsed
+// leaves the loader as it was.
 class TMXLoader : public TiXmlVisitor {
 public:
-    // Creates the (empty) frame sheet and an empty grid.
+    // Creates the (empty) first frame sheet, with no tilesets and no layers.
     TMXLoader();
-    // Frees the grid and the frame sheet if cleanup() has not.
+    // Frees the layers and the frame sheets if cleanup() has not.
     ~TMXLoader() override;
 
     TMXLoader(const TMXLoader&) = delete;
     TMXLoader& operator=(const TMXLoader&) = delete;
 
-    // Frees the frame sheet; nothing is drawn afterwards. Harmless if repeated.
+    // Frees the frame sheets; no tile is drawn afterwards. Harmless if repeated.
     void cleanup();
 
     // Reads, parses and walks the TMX file. False, printing nothing, when the
-    // file cannot be read or is not well-formed XML; false after a "Warning: "
-    // line when the map's size is refused.
+    // file cannot be read or is not well-formed XML. False after a "Warning: "
+    // line when the map or one of its parts is refused (a size that cannot be
+    // allocated, an infinite map, a tileset file that cannot be read, layer
+    // data in an unknown form or corrupt); the rest of the map is kept.
     bool loadMap(const char* mapName);
 
-    // Draws every non-empty cell whose gid names a frame of the sheet, with
-    // the map's top-left corner at world (0, 0).
+    // Draws the last layer.
     void draw();
+    // Draws one layer (0 is the bottom one); nothing for an index outside.
+    void drawLayer(int layer);
+    // Draws every layer, bottom to top.
+    void drawAllLayers();
 
-    // Top-left corner of a cell in world pixels (where draw places its tile).
+    // Number of layers read from the map.
+    int getNumLayers() { return static_cast<int>(m_Layers.size()); }
+    // A layer's name; empty for an unnamed layer or an index outside.
+    std::string getLayerName(int layer);
+
+    // Top-left corner of a cell in world pixels.
     void getCenter(int col, int row, float& x, float& y);
-    // Frame number (gid - 1) of a cell; -1 for an empty cell or one outside the map.
+    // Tile number (gid - 1, flags masked off) of a cell of the last layer;
+    // -1 for an empty cell or one outside the map.
     int getCell(int col, int row);
-    // Frame number of the cell under a world position; -1 as for getCell.
+    // Tile number of the cell under a world position; -1 as for getCell.
     int getCellFromWorld(float x, float y);
     // Cell under a world position, rounded down (x = -0.5 gives column -1).
     void convertWorldToCell(float x, float y, int& col, int& row);
 
+    // Size of a cell in pixels.
     int getTileWidth() { return m_TileWidth; }
     int getTileHeight() { return m_TileHeight; }
     int getNumMapColumns() { return m_NumMapColumns; }
     int getNumMapRows() { return m_NumMapRows; }
 
-    // The tileset's frame sheet; null after cleanup().
+    // The first tileset's frame sheet; null after cleanup().
     CMultiImage* getTilesetImage() { return img_tileset.get(); }
-    int getTileSpacing() { return m_TileSpacing; }
-    int getTilesetMargin() { return m_TilesetMargin; }
+    // The first tileset's spacing and margin in pixels (0 without tilesets).
+    int getTileSpacing();
+    int getTilesetMargin();
 
     bool VisitEnter(const TiXmlDocument& doc) override;
     bool VisitExit(const TiXmlDocument& doc) override;
@@ -75,27 +107,56 @@ public:
     bool Visit(const TiXmlUnknown& unknown) override;
 
 private:
+    // One tileset: its tile geometry, where its gids start, and its sheet.
+    struct Tileset {
+        int firstGid = 1;
+        int tileWidth = 0, tileHeight = 0, spacing = 0, margin = 0;
+        int rows = 0, cols = 0;
+        int offsetX = 0, offsetY = 0;
+        int frames = 0;  // frames cut from its image; 0 while it has none
+        CMultiImage* sheet = nullptr;
+        std::unique_ptr<CMultiImage> ownSheet;  // every tileset's but the first
+    };
+    struct Layer {
+        std::string name;
+        TileGrid cells;
+        bool hasData = false;  // its data element has been read
+        bool refused = false;  // no cells: the layers' budget was spent
+    };
+
     void startNewMap();
+    void finishMap();
+    void refuseMap(const std::string& why);
+    void refusePart(const std::string& why);
     void readMap(const TiXmlElement& elem);
     void readTileset(const TiXmlElement& elem);
-    void readImage(const TiXmlElement& elem);
+    void readExternalTileset(Tileset& tileset, const std::string& source);
+    void readTilesetAttributes(const TiXmlElement& elem, Tileset& tileset);
+    void readTileOffset(const TiXmlElement& elem, Tileset& tileset);
+    Tileset* currentTileset(const TiXmlElement& elem);
+    void readImage(const TiXmlElement& elem, Tileset& tileset, const std::string& folder);
+    void loadSheet(const TiXmlElement& image, Tileset& tileset, const std::string& path,
+                   int frames);
+    Layer& newLayer(const std::string& name);
     void readData(const TiXmlElement& elem);
-    void decode_and_store_map_data(const std::string& encoded_data);
-    void printGrid();
-    bool namesFrame(int gid);
+    bool decode_and_store_map_data(const TiXmlElement& data, Layer& layer, std::string& problem);
+    void printGrid(const TileGrid& grid);
+    const Tileset* tilesetFor(uint32_t gid);
+    void drawTile(const Tileset& tileset, int frame, uint32_t gid, int col, int row);
 
     int m_TileWidth;
     int m_TileHeight;
-    int m_TileSpacing;
-    int m_TilesetMargin;
     int m_NumMapColumns;
     int m_NumMapRows;
-    int m_TilesetRows;
-    int m_TilesetCols;
     std::unique_ptr<CMultiImage> img_tileset;
-    std::vector<std::vector<int>> m_LayerData;
-    int m_SheetFrames;   // frames cut from this map's tileset image (0 if none)
-    bool m_MapRefused;   // the map's size was refused: stop reading it
+    std::vector<Tileset> m_Tilesets;   // in document order
+    std::vector<size_t> m_ByFirstGid;  // tileset indices by ascending firstgid
+    bool m_TilesetOpen;                // the latest tileset element may take an image
+    std::vector<Layer> m_Layers;       // bottom to top
+    size_t m_LayerCells;               // cells allocated for all layers
+    int64_t m_TilesetFrames;           // frames cut for all tilesets
+    bool m_MapRefused;                 // stop reading this map
+    bool m_PartRefused;                // a tileset or layer was refused
 };
 
 #endif

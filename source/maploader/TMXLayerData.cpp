@@ -1,0 +1,202 @@
+#include "TMXLayerData.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include <zlib.h>
+#include <zstd.h>
+#include <zstd_errors.h>
+
+#include "base64.h"
+
+namespace {
+
+size_t cellCount(const TileGrid& grid) {
+    size_t cells = 0;
+    for (const std::vector<int>& row : grid) cells += row.size();
+    return cells;
+}
+
+// Visits the cells row by row from the top-left one.
+class CellCursor {
+public:
+    explicit CellCursor(TileGrid& grid) : grid_(grid) { skipEmptyRows(); }
+    bool atEnd() const { return row_ >= grid_.size(); }
+    void put(uint32_t gid) {
+        grid_[row_][col_] = static_cast<int>(gid);
+        if (++col_ == grid_[row_].size()) {
+            col_ = 0;
+            ++row_;
+            skipEmptyRows();
+        }
+    }
+
+private:
+    void skipEmptyRows() {
+        while (row_ < grid_.size() && grid_[row_].empty()) ++row_;
+    }
+    TileGrid& grid_;
+    size_t row_ = 0, col_ = 0;
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A gid in decimal: digits only, at most 2^32 - 1 (the flags are its top bits).
+bool parseGid(const char*& p, const char* end, uint32_t& gid) {
+    const char* start = p;
+    uint64_t value = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + static_cast<uint64_t>(*p - '0');
+        if (value > UINT32_MAX) return false;
+    }
+    gid = static_cast<uint32_t>(value);
+    return p != start;
+}
+
+enum class Expansion { Exact, WrongSize, Corrupt };
+
+// Inflates zlib (or gzip) data into exactly `size` bytes; never writes more.
+Expansion inflateInto(const std::vector<unsigned char>& packed, bool gzip, unsigned char* out,
+                      size_t size) {
+    z_stream stream{};
+    if (inflateInit2(&stream, gzip ? 16 + MAX_WBITS : MAX_WBITS) != Z_OK) return Expansion::Corrupt;
+    stream.next_in = const_cast<Bytef*>(packed.data());
+    stream.avail_in = static_cast<uInt>(packed.size());
+    stream.next_out = out;
+    stream.avail_out = static_cast<uInt>(size);
+    int result = inflate(&stream, Z_FINISH);
+    bool overflow = false;
+    if (result == Z_BUF_ERROR && stream.avail_out == 0) {
+        // The output is full: one more byte of room tells whether the stream
+        // ends here or would go on expanding.
+        unsigned char extra;
+        stream.next_out = &extra;
+        stream.avail_out = 1;
+        result = inflate(&stream, Z_FINISH);
+        overflow = result != Z_STREAM_END && stream.avail_out == 0;
+    }
+    const uLong produced = stream.total_out;
+    inflateEnd(&stream);
+    if (overflow || (result == Z_STREAM_END && produced != size)) return Expansion::WrongSize;
+    return result == Z_STREAM_END ? Expansion::Exact : Expansion::Corrupt;
+}
+
+bool inflateExactly(const std::vector<unsigned char>& packed, bool gzip, unsigned char* out,
+                    size_t size, std::string& problem) {
+    const std::string name = gzip ? "gzip" : "zlib";
+    switch (inflateInto(packed, gzip, out, size)) {
+        case Expansion::Exact:
+            return true;
+        case Expansion::WrongSize:
+            problem = name + " data does not expand to " + std::to_string(size) + " bytes";
+            return false;
+        case Expansion::Corrupt:
+            break;
+    }
+    problem = name + " data is corrupt";
+    return false;
+}
+
+// Decompresses zstd data into exactly `size` bytes; the output buffer is the
+// only window the decoder uses, so nothing larger is ever allocated.
+bool zstdExactly(const std::vector<unsigned char>& packed, unsigned char* out, size_t size,
+                 std::string& problem) {
+    const size_t result = ZSTD_decompress(out, size, packed.data(), packed.size());
+    if (ZSTD_isError(result) && ZSTD_getErrorCode(result) != ZSTD_error_dstSize_tooSmall) {
+        problem = "zstd data is corrupt";
+        return false;
+    }
+    if (ZSTD_isError(result) || result != size) {
+        problem = "zstd data does not expand to " + std::to_string(size) + " bytes";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void storeLayerBytes(const std::vector<unsigned char>& bytes, TileGrid& grid) {
+    size_t tilesLeft = bytes.size() / 4;
+    const unsigned char* b = bytes.data();
+    for (std::vector<int>& row : grid) {
+        const size_t count = std::min(tilesLeft, row.size());
+        for (size_t col = 0; col < count; ++col, b += 4)
+            row[col] = static_cast<int>(uint32_t(b[0]) | uint32_t(b[1]) << 8 |
+                                        uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+        tilesLeft -= count;
+    }
+}
+
+bool decodeBase64Layer(const std::string& text, const std::string& compression, TileGrid& grid,
+                       std::string& problem) {
+    const bool zlib = compression == "zlib", gzip = compression == "gzip",
+               zstd = compression == "zstd";
+    if (!compression.empty() && !zlib && !gzip && !zstd) {
+        problem = "uses the unknown compression '" + compression + "'";
+        return false;
+    }
+    std::vector<unsigned char> bytes = base64_decode_bytes(text);
+    if (compression.empty()) {
+        storeLayerBytes(bytes, grid);
+        return true;
+    }
+    std::vector<unsigned char> expanded(cellCount(grid) * 4);
+    const bool ok = zstd ? zstdExactly(bytes, expanded.data(), expanded.size(), problem)
+                         : inflateExactly(bytes, gzip, expanded.data(), expanded.size(), problem);
+    if (ok) storeLayerBytes(expanded, grid);
+    return ok;
+}
+
+bool decodeCsvLayer(const std::string& text, TileGrid& grid, std::string& problem) {
+    const size_t cells = cellCount(grid);
+    CellCursor cursor(grid);
+    size_t count = 0;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    for (;;) {
+        while (p < end && isBlank(*p)) ++p;
+        if (p == end) break;
+        uint32_t gid = 0;
+        if (!parseGid(p, end, gid)) {
+            problem = "csv data holds a value that is not a tile number";
+            return false;
+        }
+        if (count == cells) {
+            problem = "csv data holds more than " + std::to_string(cells) + " values";
+            return false;
+        }
+        cursor.put(gid);
+        ++count;
+        while (p < end && isBlank(*p)) ++p;
+        if (p < end && *p == ',') {
+            ++p;
+        } else if (p < end) {
+            problem = "csv data holds a value that is not a tile number";
+            return false;
+        }
+    }
+    if (count < cells) {
+        problem = "csv data holds " + std::to_string(count) + " values for " +
+                  std::to_string(cells) + " cells";
+        return false;
+    }
+    return true;
+}
+
+bool decodeTileElements(const TiXmlElement& data, TileGrid& grid, std::string& problem) {
+    CellCursor cursor(grid);
+    for (const TiXmlElement* tile = data.FirstChildElement("tile"); tile != nullptr && !cursor.atEnd();
+         tile = tile->NextSiblingElement("tile")) {
+        uint32_t gid = 0;
+        if (const char* value = tile->Attribute("gid")) {
+            const char* p = value;
+            const char* end = value + std::char_traits<char>::length(value);
+            if (!parseGid(p, end, gid) || p != end) {
+                problem = "tile gid '" + std::string(value) + "' is not a tile number";
+                return false;
+            }
+        }
+        cursor.put(gid);
+    }
+    return true;
+}

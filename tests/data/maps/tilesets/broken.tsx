@@ -1,0 +1,2 @@
+<tileset tilewidth="16">
+ <image

@@ -1,0 +1,1 @@
+<map width="1" height="1"/>
