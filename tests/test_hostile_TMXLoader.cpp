@@ -4,10 +4,7 @@
 // all returns false silently, as a missing one does); an accepted one stores
 // only what fits its grid. None may crash, hang, or allocate what its size
 // does not need.
-#include <sys/stat.h>
 #include <unistd.h>
-
-#include <cstdio>
 
 #include <fstream>
 #include <string>
