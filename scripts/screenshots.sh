@@ -1,9 +1,9 @@
 #!/bin/sh
-# Makes docs/demo.png, the README's picture of the running demo, from the
-# current build (BUILD_DIR, default build/; build it first, for example with
-# scripts/run.sh or scripts/test.sh). Runs the demo on a private Xvfb so that
-# nothing else is on the screen, walks the dog a little to the right with the
-# arrow key held down, and captures the window.
+# Makes docs/demo.png and docs/showcase.png, the README's pictures of the
+# running demo and showcase, from the current build (BUILD_DIR, default
+# build/; build both first, for example with scripts/test.sh). Runs the demo
+# on a private Xvfb so that nothing else is on the screen, walks the dog a
+# little to the right with the arrow key held down, and captures the window.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD="${BUILD_DIR:-$ROOT/build}"
@@ -60,3 +60,13 @@ xdotool key Escape
 wait "$DEMO_PID" || true
 DEMO_PID=""
 echo "wrote $OUT"
+
+# The showcase's end-to-end run (its own Xvfb) checks the window and saves it
+# as it looked while a slime touched the player.
+if [ ! -x "$BUILD/showcase" ]; then
+    echo "screenshots.sh: $BUILD/showcase not found; build the showcase first" >&2
+    exit 1
+fi
+/usr/bin/python3 "$ROOT/tests/e2e/showcase_e2e.py" "$BUILD/showcase" "$ROOT" \
+    --save-shot "$ROOT/docs/showcase.png" >/dev/null
+echo "wrote $ROOT/docs/showcase.png"

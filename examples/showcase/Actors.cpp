@@ -25,17 +25,17 @@ constexpr float T = layout::TILE;
 // column 10, crossing each other where the paths meet.
 struct Start {
     int row;
+    int rate;  // frames per second
     float x, y;
     double xspeed, yspeed;  // pixels per second
-    int rate;               // frames per second
     float minX, minY, maxX, maxY;
 };
 const Start STARTS[] = {
-    {PLAYER_ROW, 5 * T, 7 * T, 0.0, 0.0, IDLE_RATE, 0, 0, layout::MAP_WIDTH - T,
+    {PLAYER_ROW, IDLE_RATE, 5 * T, 7 * T, 0.0, 0.0, 0, 0, layout::MAP_WIDTH - T,
      layout::MAP_HEIGHT - T},
-    {SLIME_ROW, 2 * T, 4 * T, 110.0, 0.0, 6, 2 * T, 4 * T, 18 * T, 4 * T},
-    {SLIME_ROW, 15 * T, 9 * T, -80.0, 0.0, 8, 2 * T, 9 * T, 18 * T, 9 * T},
-    {SLIME_ROW, 10 * T, 2 * T, 0.0, 70.0, 5, 10 * T, 2 * T, 10 * T, 11 * T},
+    {SLIME_ROW, 6, 2 * T, 4 * T, 110.0, 0.0, 2 * T, 4 * T, 18 * T, 4 * T},
+    {SLIME_ROW, 8, 15 * T, 9 * T, -80.0, 0.0, 2 * T, 9 * T, 18 * T, 9 * T},
+    {SLIME_ROW, 5, 10 * T, 2 * T, 0.0, 70.0, 10 * T, 2 * T, 10 * T, 11 * T},
 };
 
 int firstFrameOf(int row) { return row * FRAMES_PER_ROW; }
@@ -83,8 +83,9 @@ void Actors::update(double ms) {
     markCollisions();
 }
 
+// The player goes last, in front of any slime it touches.
 void Actors::draw() {
-    for (Actor& actor : actors) actor.sprite.draw();
+    for (auto actor = actors.rbegin(); actor != actors.rend(); ++actor) actor->sprite.draw();
 }
 
 // Clamps the sprite into its rectangle. A slime that reached an end turns

@@ -25,7 +25,8 @@ public:
     // area and shows which ones touch.
     void update(double ms);
 
-    // Draws every sprite at its position (the level's top-left is (0, 0)).
+    // Draws every sprite at its position (the level's top-left is (0, 0)),
+    // the player in front.
     void draw();
 
     // The player's position (its frame's top-left corner).

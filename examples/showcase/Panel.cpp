@@ -81,11 +81,9 @@ void Panel::drawStatus(const Status& status) {
         line(" " + std::to_string(i + 1) + " " + status.layers[i]);
     }
     y += layout::STATUS_LINE;
-    const int col = int(status.playerX + layout::TILE / 2) / layout::TILE;
-    const int row = int(status.playerY + layout::TILE / 2) / layout::TILE;
     line("Player " + numberPair(int(status.playerX), int(status.playerY)));
-    line("Cell   " + numberPair(col, row));
-    line("Tile   " + std::to_string(status.playerTile));
+    line("Cell   " + numberPair(status.playerCol, status.playerRow));
+    line("Top tile " + std::to_string(status.topTile));
     line("Hits   " + std::to_string(status.hits));
     line("Sprites " + std::to_string(status.sprites));
 }

@@ -18,7 +18,8 @@ public:
     struct Status {
         std::vector<std::string> layers;  // the level's layer names, bottom first
         float playerX, playerY;           // the player's top-left corner in the level
-        int playerTile;                   // level tile under the player's centre, -1 for none
+        int playerCol, playerRow;         // the level cell under the player's centre
+        int topTile;                      // the top layer's tile there, -1 for none
         int hits;                         // times the player has touched a slime
         int sprites;                      // sprites on the level
     };

@@ -1,11 +1,15 @@
 // Quimbara showcase: one 800 x 600 window that uses every part of the game
-// base. The player and patrolling slimes are CSprites that move and animate
-// through update(), shown in their "hit" frames while their boxes touch; a
-// text tile map is the minimap; text in the bitmap font shows each alignment
-// flag. The arrow keys move the player; Escape or closing the window quits.
+// base. A TMX level of three layers (CSV and base64 data, an external .tsx
+// tileset and an embedded one, a tile flipped by its gid's flag) is drawn
+// with drawAllLayers; the player and patrolling slimes are CSprites that move
+// and animate through update(), shown in their "hit" frames while their boxes
+// touch; a text tile map is the minimap; text in the bitmap font shows each
+// alignment flag. The arrow keys move the player; Escape or closing the
+// window quits.
 //
 // Data paths are relative to the working directory, which must be bin/
-// (scripts/run.sh showcase starts it there).
+// (scripts/run.sh showcase starts it there): the TMX loader opens tilesets
+// at "data/maps/" + their source, so the level's files sit in data/maps/.
 
 #include <algorithm>
 #include <iostream>
@@ -16,16 +20,18 @@
 #include "Actors.h"
 #include "Layout.h"
 #include "Panel.h"
+#include "TMXLoader.h"
 
 namespace {
 
+const char* const LEVEL = "data/maps/showcase.tmx";
 const char* const SPRITE_SHEET = "data/img/showcase_sprites.png";
 const char* const FONT_SHEET = "data/img/font8x8.png";
 const char* const MINIMAP_SHEET = "data/img/showcase_minimap.png";
 const char* const MINIMAP_MAP = "data/maps/showcase_minimap.txt";
 const char* const MARKER_IMAGE = "data/img/showcase_marker.png";
 
-constexpr Uint32 FRAME_MS = 16;         // about 60 frames per second
+constexpr Uint32 FRAME_MS = 16;          // about 60 frames per second
 constexpr double LONGEST_STEP_MS = 100;  // a stalled frame does not teleport sprites
 
 // The arrow keys held down.
@@ -35,6 +41,7 @@ struct Arrows {
 
 // Everything the showcase runs on.
 struct Showcase {
+    TMXLoader level;
     Actors actors;
     Panel panel;
     Arrows arrows;
@@ -71,7 +78,7 @@ bool openWindow() {
 
 // Loads every file; a missing one most likely means the wrong working directory.
 bool load(Showcase& game) {
-    const bool loaded = game.actors.load(SPRITE_SHEET) &&
+    const bool loaded = game.level.loadMap(LEVEL) && game.actors.load(SPRITE_SHEET) &&
                         game.panel.load(FONT_SHEET, MINIMAP_SHEET, MINIMAP_MAP, MARKER_IMAGE);
     if (!loaded) {
         std::cout << "Showcase: data files missing; run it from the bin/ directory" << std::endl;
@@ -111,16 +118,31 @@ void update(Showcase& game, double ms) {
 
 // Draw -----------------------------------------------------------------------
 
-void draw(Showcase& game) {
-    glClear(GL_COLOR_BUFFER_BIT);
-    game.actors.draw();
+// What the panel reports: the level's layers, and where the player stands in
+// the level's own terms (its cell and the top layer's tile there).
+Panel::Status statusOf(Showcase& game) {
     Panel::Status status;
+    for (int i = 0; i < game.level.getNumLayers(); ++i) {
+        status.layers.push_back(game.level.getLayerName(i));
+    }
+    const float centreX = game.actors.playerX() + layout::TILE / 2;
+    const float centreY = game.actors.playerY() + layout::TILE / 2;
+    game.level.convertWorldToCell(centreX, centreY, status.playerCol, status.playerRow);
+    status.topTile = game.level.getCellFromWorld(centreX, centreY);
     status.playerX = game.actors.playerX();
     status.playerY = game.actors.playerY();
-    status.playerTile = -1;
     status.hits = game.actors.playerHits();
     status.sprites = game.actors.count();
-    game.panel.draw(status);
+    return status;
+}
+
+// The level and the sprites share world coordinates: the map's top-left
+// corner is at (0, 0), which is also the window's.
+void draw(Showcase& game) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    game.level.drawAllLayers();
+    game.actors.draw();
+    game.panel.draw(statusOf(game));
     SDL_GL_SwapBuffers();
 }
 
@@ -150,6 +172,7 @@ int main(int, char**) {
             run(game);
             status = 0;
         }
+        game.level.cleanup();
     }
     SDL_Quit();
     return status;

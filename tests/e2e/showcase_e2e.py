@@ -12,8 +12,8 @@ into a slime's lane with the arrow key, waits for the collision to show the
 hit frames and for them to go when the two part, and ends with Escape.
 
 Runs: the main session; closing the window; started away from bin/.
---save-shot writes the window as it looked during the collision (this is how
-docs/showcase.png is made). Needs Debian's /usr/bin/python3 (python3-pil,
+--save-shot writes the window as it looked during the collision, once every
+check has passed (scripts/screenshots.sh makes docs/showcase.png this way). Needs Debian's /usr/bin/python3 (python3-pil,
 python3-xlib) and Xvfb; the X helpers are the demo's end-to-end test's.
 """
 import os
@@ -193,7 +193,8 @@ def quiet_log(program):
 
 # --- the runs ------------------------------------------------------------------
 
-def main_session(binary, bin_dir, display, screen, art, save_shot):
+def main_session(binary, bin_dir, display, screen, art):
+    """Returns the window as it looked while a slime touched the player."""
     program = Program(binary, bin_dir, display)
     try:
         window = wait_for(lambda: full_window(screen, program), 15, "a window of %dx%d" % WINDOW)
@@ -219,9 +220,6 @@ def main_session(binary, bin_dir, display, screen, art, save_shot):
         hit = wait_for(lambda: shot_if(screen.shot(window), lambda s: player_hit(s, art)), 20,
                        "the player's hit frames")
         ok("a slime touching the player switches it to its hit frames")
-        if save_shot:
-            hit.save(save_shot)
-            ok("window saved to %s" % save_shot)
         wait_for(lambda: shot_if(screen.shot(window), lambda s: player_normal(s, art)), 20,
                  "the player's normal frames after the slime has passed")
         ok("parted, the player shows its normal frames again")
@@ -231,6 +229,7 @@ def main_session(binary, bin_dir, display, screen, art, save_shot):
         check(status == 0, "Escape ended with status %d" % status)
         quiet_log(program)
         ok("Escape ends with status 0; no load errors or warnings logged")
+        return hit
     finally:
         program.stop()
 
@@ -277,9 +276,12 @@ def main():
         server, display = start_xvfb()
         screen = Screen(display)
         bin_dir = os.path.join(root, "bin")
-        main_session(binary, bin_dir, display, screen, art, save_shot)
+        hit = main_session(binary, bin_dir, display, screen, art)
         close_session(binary, bin_dir, display, screen)
         away_from_bin_session(binary, empty, display)
+        if save_shot:
+            hit.save(save_shot)
+            ok("window during the collision saved to %s" % save_shot)
     except Failure as failure:
         print("FAILED:", failure, flush=True)
         return 1
