@@ -95,7 +95,9 @@ void handleKey(Showcase& game, SDLKey key, bool pressed) {
         case SDLK_RIGHT: game.arrows.right = pressed; break;
         case SDLK_UP: game.arrows.up = pressed; break;
         case SDLK_DOWN: game.arrows.down = pressed; break;
-        case SDLK_ESCAPE: game.done = game.done || pressed; break;
+        case SDLK_ESCAPE:
+            if (pressed) game.done = true;
+            break;
         default: break;
     }
 }
@@ -162,17 +164,18 @@ void run(Showcase& game) {
 
 }  // namespace
 
+// Set-up, the loop, shut-down. Status 0 after Escape or closing the window,
+// 1 when the window cannot be opened or a data file cannot be loaded.
 int main(int, char**) {
-    if (!openWindow()) return 1;
     int status = 1;
-    {
+    if (openWindow()) {
         // The game's objects go before SDL shuts the OpenGL context down.
         Showcase game;
         if (load(game)) {
             run(game);
             status = 0;
         }
-        game.level.cleanup();
+        game.level.cleanup();  // the loader's frame sheets; the textures stay cached
     }
     SDL_Quit();
     return status;
