@@ -1,14 +1,20 @@
 #include "BenchSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <deque>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <benchmark/benchmark.h>
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_opengl.h>
@@ -16,43 +22,94 @@
 
 namespace bench {
 
-// ---- Cases and probes -------------------------------------------------------
+// ---- Cases -------------------------------------------------------------------
 
-// Function-local statics: the registrations run from other files' static
-// initialisers, in an order the language leaves open.
-static std::vector<Case>& caseList() {
-    static std::vector<Case> list;
+// A function-local static: the registrations run from other files' static
+// initialisers, in an order the language leaves open. A deque, so that the
+// cases stay where they are while later ones are added.
+static std::deque<Case>& caseList() {
+    static std::deque<Case> list;
     return list;
 }
 
-static std::vector<PeakProbe>& probeList() {
-    static std::vector<PeakProbe> list;
-    return list;
+const std::deque<Case>& cases() { return caseList(); }
+
+static double nowNs(Clock clock) {
+    timespec ts;
+    clock_gettime(clock == Clock::THREAD ? CLOCK_THREAD_CPUTIME_ID : CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e9 + ts.tv_nsec;
 }
 
-bool addCase(const Case& c, BenchFn ours, BenchFn ref) {
+// Time of one operation, averaged over a batch of `count`. With something
+// to do after each operation, each one is timed alone and that is left out.
+static double timeBatch(const Case& c, const std::function<void()>& op, int count) {
+    if (!c.settle) {
+        const double start = nowNs(c.clock);
+        for (int i = 0; i < count; ++i) op();
+        return (nowNs(c.clock) - start) / count;
+    }
+    double total = 0;
+    for (int i = 0; i < count; ++i) {
+        const double start = nowNs(c.clock);
+        op();
+        total += nowNs(c.clock) - start;
+        c.settle();
+    }
+    return total / count;
+}
+
+static double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// A batch lasts about a millisecond, so that reading the clock costs
+// nothing next to it, even for operations of a few microseconds.
+static int batchSize(const Case& c) {
+    const double once = timeBatch(c, c.ours, 1);
+    return once >= 1e6 ? 1 : static_cast<int>(std::min(1e6 / std::max(once, 1.0), 1e5)) + 1;
+}
+
+// One benchmark iteration is a pair of batches; the side that goes first
+// alternates, so that neither always finds the caches as the other left them.
+static void runPair(benchmark::State& state, const Case& c) {
+    std::string problem = c.inputs ? c.inputs() : "";
+    std::optional<SilentStdout> quiet;
+    if (c.quiet) quiet.emplace();
+    if (problem.empty() && c.check) problem = c.check();
+    if (!problem.empty()) return state.SkipWithError(problem.c_str());
+
+    const int count = batchSize(c);
+    std::vector<double> ours, ref, ratios;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double o, r;
+        if (oursFirst) {
+            o = timeBatch(c, c.ours, count);
+            r = timeBatch(c, c.ref, count);
+        } else {
+            r = timeBatch(c, c.ref, count);
+            o = timeBatch(c, c.ours, count);
+        }
+        oursFirst = !oursFirst;
+        ours.push_back(o);
+        ref.push_back(r);
+        ratios.push_back(o / r);
+    }
+    state.counters[kOursNs] = median(ours);
+    state.counters[kRefNs] = median(ref);
+    state.counters[kRatio] = median(ratios);
+}
+
+bool addCase(const Case& c) {
     caseList().push_back(c);
-    benchmark::internal::Benchmark* o = benchmark::RegisterBenchmark((c.name + "/ours").c_str(), std::move(ours));
-    benchmark::internal::Benchmark* r = benchmark::RegisterBenchmark((c.name + "/ref").c_str(), std::move(ref));
-    if (c.allThreads) {
-        o->MeasureProcessCPUTime();
-        r->MeasureProcessCPUTime();
-    }
-    if (c.minSeconds > 0) {
-        o->MinTime(c.minSeconds);
-        r->MinTime(c.minSeconds);
-    }
+    const Case* stored = &caseList().back();
+    benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(
+        c.name.c_str(), [stored](benchmark::State& state) { runPair(state, *stored); });
+    if (c.minSeconds > 0) b->MinTime(c.minSeconds);
     return true;
 }
-
-const std::vector<Case>& cases() { return caseList(); }
-
-bool addPeakProbe(const PeakProbe& p) {
-    probeList().push_back(p);
-    return true;
-}
-
-const std::vector<PeakProbe>& peakProbes() { return probeList(); }
 
 // ---- Peak memory ------------------------------------------------------------
 
@@ -77,14 +134,15 @@ static bool resetPeak() {
     return static_cast<bool>(clear);
 }
 
-long measurePeakHere(const PeakProbe& probe, bool oursSide) {
-    if (probe.needsGL && !openGL()) return -1;
-    if (probe.prepare) probe.prepare();
+// The check is not run first: memory it freed could be reused by the run
+// and hide part of the run's growth.
+long measurePeakHere(const Case& c, bool oursSide) {
+    if (c.inputs && !c.inputs().empty()) return -1;
     const long before = statusKiB("VmRSS");
     if (!resetPeak()) return -1;
     {
         SilentStdout quiet;
-        (oursSide ? probe.ours : probe.ref)();
+        (oursSide ? c.ours : c.ref)();
     }
     const long peak = statusKiB("VmHWM");
     return (before < 0 || peak < 0) ? -1 : peak - before;

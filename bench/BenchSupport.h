@@ -2,58 +2,70 @@
 #define BENCH_BENCHSUPPORT_H
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
-// Shared pieces of the benchmark program: the table of compared cases, the
-// peak-memory probes, a real OpenGL context, standard output sent to
+// Shared pieces of the benchmark program: the compared cases and how a pair
+// is timed, peak memory, a real OpenGL context, standard output sent to
 // /dev/null, and writers for the generated input files.
 //
-// Every case is a pair of Google Benchmark runs named "<case>/ours" and
-// "<case>/ref": the base's code and a reference doing the same job with
-// public code (or only the steps no implementation can skip). The program
-// prints one table with both times and their ratio against the case's target.
+// Every case compares the base's code ("ours") with a reference doing the
+// same job with public code, or only the steps no implementation can skip.
+// The two run in alternation, a batch of one and then a batch of the other,
+// and each pair of batches gives one ratio: whatever else the machine is
+// doing at that moment slows both alike, so the median ratio holds on a busy
+// machine where separate runs would not. Times are processor time, which
+// other programs disturb far less than the wall clock.
+//
 // Inputs are generated into the work directory, which is also the current
 // directory while the benchmarks run (the TMX loader opens "data/maps/...").
 namespace bench {
 
-// One compared pair: ours must take at most maxRatio times the reference.
-// Times are processor time, which other programs on a busy machine disturb
-// far less than the wall clock: the benchmark thread's, or for drawing the
-// whole process's, since the renderer rasterises in threads of its own.
-struct Case {
-    std::string name;       // benchmark names are name + "/ours" and name + "/ref"
-    std::string reference;  // what the reference does, for the legend
-    double maxRatio;
-    bool allThreads = false;
-    double minSeconds = 0;  // per repetition, when more than the default is needed
+enum class Clock {
+    THREAD,   // the benchmark thread's processor time
+    PROCESS,  // all threads': the renderer rasterises in threads of its own
 };
 
-using BenchFn = std::function<void(benchmark::State&)>;
+// One compared pair: ours must take at most maxRatio times the reference.
+struct Case {
+    std::string name;
+    std::string reference;  // what is compared, for the legend under the table
+    double maxRatio = 1.0;
+    Clock clock = Clock::THREAD;
+    double minSeconds = 0;  // per repetition, when more than the default is needed
+    bool quiet = false;     // the code under test prints: send it to /dev/null
+    bool measurePeak = false;
 
-// Registers a case for the table and its two benchmarks. Returns true so
-// that it can initialise a static.
-bool addCase(const Case& c, BenchFn ours, BenchFn ref);
-const std::vector<Case>& cases();
-
-// A peak-memory probe: each side runs once in a fresh child process and the
-// growth of its resident set over the run is reported beside the case.
-struct PeakProbe {
-    std::string caseName;
-    bool needsGL;
-    std::function<void()> prepare;  // makes the inputs; runs before the baseline
+    // Makes the inputs (files, data in memory); runs no operation. Returns
+    // an empty string when ready, else what went wrong.
+    std::function<std::string()> inputs;
+    // Runs each side once to check it does the job; empty string when it does.
+    std::function<std::string()> check;
+    // One operation of each side.
     std::function<void()> ours;
     std::function<void()> ref;
+    // Untimed, after every operation of either side (may be empty).
+    std::function<void()> settle;
 };
-bool addPeakProbe(const PeakProbe& p);
-const std::vector<PeakProbe>& peakProbes();
 
-// Runs one side of a probe in this process and returns the growth of the
-// resident set in KiB (peak during the run minus the size before it).
-long measurePeakHere(const PeakProbe& probe, bool oursSide);
+// Registers a case and its benchmark. Returns true so that it can initialise
+// a static.
+bool addCase(const Case& c);
+const std::deque<Case>& cases();
+
+// What one run of a case's benchmark measured, in its counters: the median
+// time of one operation of each side, in ns, and the median of the ratios of
+// the pairs.
+constexpr const char* kOursNs = "ours_ns";
+constexpr const char* kRefNs = "ref_ns";
+constexpr const char* kRatio = "ratio";
+
+// Runs one side of a case once in this process, after making its inputs, and
+// returns the growth of the resident set in KiB (peak during the run minus
+// the size before it); -1 when it cannot be measured.
+long measurePeakHere(const Case& c, bool oursSide);
 
 // Opens the 1024 x 768 OpenGL window once (the demo's size and projection:
 // origin top-left, y down). False, with SDL's error on stderr, without one.

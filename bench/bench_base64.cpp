@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
 #include "BenchSupport.h"
@@ -12,14 +13,14 @@
 
 namespace {
 
-// The text of a layer of w x h cells: each gid as 4 bytes, least significant
-// first, encoded (with padding) by OpenSSL so the input owes nothing to the
-// code under test.
-std::string layerText(int w, int h) {
+// The text of a layer of side x side cells: each gid as 4 bytes, least
+// significant first, encoded (with padding) by OpenSSL so the input owes
+// nothing to the code under test.
+std::string layerText(int side) {
     bench::Random random(2024);
     std::vector<unsigned char> bytes;
-    bytes.reserve(static_cast<size_t>(w) * h * 4);
-    for (int i = 0; i < w * h; ++i) {
+    bytes.reserve(static_cast<size_t>(side) * side * 4);
+    for (int i = 0; i < side * side; ++i) {
         const uint32_t gid = static_cast<uint32_t>(random.between(0, 256));
         for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<unsigned char>(gid >> (8 * b)));
     }
@@ -30,41 +31,46 @@ std::string layerText(int w, int h) {
     return text;
 }
 
-void ours(benchmark::State& state, int side) {
-    const std::string text = layerText(side, side);
-    size_t decoded = 0;
-    for (auto _ : state) {
-        std::vector<int> bytes = base64_decode(text);
-        decoded = bytes.size();
-        benchmark::DoNotOptimize(bytes.data());
-    }
-    if (decoded != static_cast<size_t>(side) * side * 4)
-        state.SkipWithError("base64_decode returned the wrong number of bytes");
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+size_t decodeOurs(const std::string& text) {
+    const std::vector<int> bytes = base64_decode(text);
+    benchmark::DoNotOptimize(bytes.data());
+    return bytes.size();
 }
 
-void openssl(benchmark::State& state, int side) {
-    const std::string text = layerText(side, side);
-    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-    const int n = static_cast<int>(text.size());
-    int decoded = 0;
-    for (auto _ : state) {
-        std::unique_ptr<unsigned char[]> out(new unsigned char[text.size() / 4 * 3]);
-        decoded = EVP_DecodeBlock(out.get(), in, n);
-        benchmark::DoNotOptimize(out.get());
-    }
-    // EVP_DecodeBlock counts the bytes that the padding stands for as well.
-    if (decoded < side * side * 4) state.SkipWithError("EVP_DecodeBlock failed");
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+int decodeOpenssl(const std::string& text) {
+    std::unique_ptr<unsigned char[]> out(new unsigned char[text.size() / 4 * 3]);
+    const int n = EVP_DecodeBlock(out.get(), reinterpret_cast<const unsigned char*>(text.data()),
+                                  static_cast<int>(text.size()));
+    benchmark::DoNotOptimize(out.get());
+    return n;
 }
 
-const bool large = bench::addCase(
-    {"base64/512x512", "base64_decode of a 512x512 layer's text (1.4 MB); ref: EVP_DecodeBlock",
-     1.0},
-    [](benchmark::State& s) { ours(s, 512); }, [](benchmark::State& s) { openssl(s, 512); });
+bool addSize(const char* name, int side, const char* reference) {
+    // Shared by the functions of the case; made on first use.
+    auto text = std::make_shared<std::string>();
+    bench::Case c;
+    c.name = name;
+    c.reference = reference;
+    c.maxRatio = 1.0;
+    c.inputs = [text, side] {
+        if (text->empty()) *text = layerText(side);
+        return std::string();
+    };
+    c.check = [text, side] {
+        const size_t bytes = static_cast<size_t>(side) * side * 4;
+        if (decodeOurs(*text) != bytes) return std::string("base64_decode gave the wrong size");
+        // EVP_DecodeBlock counts the bytes that the padding stands for too.
+        if (decodeOpenssl(*text) < static_cast<int>(bytes)) return std::string("EVP_DecodeBlock failed");
+        return std::string();
+    };
+    c.ours = [text] { decodeOurs(*text); };
+    c.ref = [text] { decodeOpenssl(*text); };
+    return bench::addCase(c);
+}
 
-const bool small = bench::addCase(
-    {"base64/64x64", "base64_decode of a 64x64 layer's text (22 kB); ref: EVP_DecodeBlock", 1.0},
-    [](benchmark::State& s) { ours(s, 64); }, [](benchmark::State& s) { openssl(s, 64); });
+const bool large = addSize("base64/512x512", 512,
+                           "base64_decode of a 512x512 layer's text (1.4 MB); ref: EVP_DecodeBlock");
+const bool small = addSize("base64/64x64", 64,
+                           "base64_decode of a 64x64 layer's text (22 kB); ref: EVP_DecodeBlock");
 
 }  // namespace

@@ -3,7 +3,8 @@
 // issues the same OpenGL calls for the same quads from a precomputed list.
 // "draw/frame" times the frame until the renderer has finished it, in the
 // processor time of all threads; "draw/calls" times only the issuing of the
-// calls, in the drawing thread's time (the finish is left out).
+// calls, in the drawing thread's time (the finish is left out). The two
+// loops must draw the same picture.
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,7 +129,7 @@ Scene* scene() {
     bench::SilentStdout quiet;
     if (!s.map.loadMap(tmx.path.c_str()) || !bench::loadedMatches(s.map, tmx)) return nullptr;
     addTileQuads(tmx, s);
-    if (!addSprites(s) || !samePicture(s)) return nullptr;
+    if (!addSprites(s)) return nullptr;
     s.ready = true;
     return &s;
 }
@@ -165,28 +166,31 @@ void drawBare(const Scene& s) {
     }
 }
 
-template <typename Draw>
-void timeFrames(benchmark::State& state, bool finishTimed, Draw draw) {
-    Scene* s = scene();
-    if (s == nullptr)
-        return state.SkipWithError("no scene: OpenGL, files, loads, or the two pictures differ");
-    glFinish();
-    for (auto _ : state) {
-        draw(*s);
-        if (!finishTimed) state.PauseTiming();
-        glFinish();
-        if (!finishTimed) state.ResumeTiming();
-    }
-}
+Scene& readyScene() { return *scene(); }
 
 // The whole frame counts the renderer's threads too; the issuing alone is
-// the drawing thread's time.
-bool addDrawCase(const char* name, bool finishTimed, const char* reference) {
-    return bench::addCase(
-        // A frame takes about 0.1 s: a repetition needs several to settle.
-        {name, reference, 1.10, finishTimed, 1.0},
-        [finishTimed](benchmark::State& st) { timeFrames(st, finishTimed, drawWithBase); },
-        [finishTimed](benchmark::State& st) { timeFrames(st, finishTimed, drawBare); });
+// the drawing thread's time, the finish left out.
+bool addDrawCase(const char* name, bool wholeFrame, const char* reference) {
+    bench::Case c;
+    c.name = name;
+    c.reference = reference;
+    c.maxRatio = 1.10;
+    c.clock = wholeFrame ? bench::Clock::PROCESS : bench::Clock::THREAD;
+    // A frame takes about 0.1 s: a repetition needs a good number of them.
+    c.minSeconds = 4;
+    c.inputs = [] { return scene() ? std::string() : std::string("cannot build the scene"); };
+    c.check = [] {
+        return samePicture(readyScene()) ? std::string() : std::string("the two loops drew different pictures");
+    };
+    if (wholeFrame) {
+        c.ours = [] { drawWithBase(readyScene()); glFinish(); };
+        c.ref = [] { drawBare(readyScene()); glFinish(); };
+    } else {
+        c.ours = [] { drawWithBase(readyScene()); };
+        c.ref = [] { drawBare(readyScene()); };
+        c.settle = [] { glFinish(); };
+    }
+    return bench::addCase(c);
 }
 
 const bool frame = addDrawCase(

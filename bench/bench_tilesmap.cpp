@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "BenchSupport.h"
 #include "CTilesMap.h"
 
@@ -17,8 +19,8 @@ const char* const kMapFile = "data/bench_tilesmap2048.txt";
 
 // Label, width, label, height, then one line of tile numbers (1 to 256,
 // blank-separated) per row.
-bool makeMapFile() {
-    if (bench::fileExists(kMapFile)) return true;
+std::string makeMapFile() {
+    if (bench::fileExists(kMapFile)) return "";
     bench::Random random(7);
     std::string text = "largura " + std::to_string(kSide) + "\naltura " + std::to_string(kSide) + "\n";
     text.reserve(static_cast<size_t>(kSide) * kSide * 4 + 64);
@@ -29,13 +31,13 @@ bool makeMapFile() {
         }
         text += '\n';
     }
-    return bench::writeFile(kMapFile, text);
+    return bench::writeFile(kMapFile, text) ? "" : "cannot write the map file";
 }
 
-void loadMapOnce() {
+int loadMapOnce() {
     CTilesMap map;
     map.loadMap(kMapFile);
-    benchmark::DoNotOptimize(map.getTileNumber(kSide - 1, kSide - 1));
+    return map.getTileNumber(kSide - 1, kSide - 1);
 }
 
 bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -58,8 +60,7 @@ std::vector<int> floorOnce() {
     auto skipWord = [&] { skipSpace(); while (p != end && !isSpace(*p)) ++p; };
     auto readInt = [&](int& v) {
         skipSpace();
-        const std::from_chars_result r = std::from_chars(p, end, v);
-        p = r.ptr;
+        p = std::from_chars(p, end, v).ptr;
     };
     int w = 0, h = 0;
     skipWord();
@@ -75,34 +76,29 @@ std::vector<int> floorOnce() {
     return cells;
 }
 
-void ours(benchmark::State& state) {
-    if (!makeMapFile()) return state.SkipWithError("cannot write the map file");
-    {
-        CTilesMap check;
-        if (!check.loadMap(kMapFile) || check.getWidthTileMap() != kSide)
-            return state.SkipWithError("loadMap failed");
-    }
-    for (auto _ : state) loadMapOnce();
+std::string check() {
+    CTilesMap map;
+    if (!map.loadMap(kMapFile) || map.getWidthTileMap() != kSide) return "loadMap failed";
+    const std::vector<int> cells = floorOnce();
+    if (cells.size() != static_cast<size_t>(kSide) * kSide) return "the floor missed cells";
+    if (map.getTileNumber(kSide - 1, kSide - 1) != cells.back()) return "the two read different cells";
+    return "";
 }
 
-void floorCase(benchmark::State& state) {
-    if (!makeMapFile()) return state.SkipWithError("cannot write the map file");
-    if (floorOnce().size() != static_cast<size_t>(kSide) * kSide)
-        return state.SkipWithError("the floor parsed the wrong number of cells");
-    for (auto _ : state) {
-        std::vector<int> cells = floorOnce();
-        benchmark::DoNotOptimize(cells.data());
-    }
+bench::Case tilesMapCase() {
+    bench::Case c;
+    c.name = "tilesmap/2048x2048";
+    c.reference =
+        "CTilesMap::loadMap of a 2048x2048 text map (15 MB); ref: fread + std::from_chars into a grid";
+    c.maxRatio = 1.5;
+    c.measurePeak = true;
+    c.inputs = makeMapFile;
+    c.check = check;
+    c.ours = [] { benchmark::DoNotOptimize(loadMapOnce()); };
+    c.ref = [] { benchmark::DoNotOptimize(floorOnce().data()); };
+    return c;
 }
 
-const bool registered = bench::addCase(
-    {"tilesmap/2048x2048",
-     "CTilesMap::loadMap of a 2048x2048 text map (15 MB); ref: fread + std::from_chars into a grid",
-     1.5},
-    ours, floorCase);
-
-const bool probed = bench::addPeakProbe(
-    {"tilesmap/2048x2048", false, [] { makeMapFile(); }, loadMapOnce,
-     [] { benchmark::DoNotOptimize(floorOnce().data()); }});
+const bool registered = bench::addCase(tilesMapCase());
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
 #include <tinyxml.h>
 #include <zlib.h>
 
@@ -89,34 +90,33 @@ size_t floorOnce(const TmxMap& map, LayerFormat format) {
 
 // ---- The cases --------------------------------------------------------------
 
-void ours(benchmark::State& state, LayerFormat format) {
+std::string check(LayerFormat format) {
     const TmxMap& map = mapFor(format);
-    if (map.path.empty()) return state.SkipWithError("cannot write the map");
-    if (!bench::openGL()) return state.SkipWithError("no OpenGL context");
-    bench::SilentStdout quiet;
     {
-        TMXLoader check;
-        if (!check.loadMap(map.path.c_str()) || !bench::loadedMatches(check, map))
-            return state.SkipWithError("the loader did not read the layer's tile numbers");
+        TMXLoader loader;
+        if (!loader.loadMap(map.path.c_str()) || !bench::loadedMatches(loader, map))
+            return "the loader did not read the layer's tile numbers";
     }
-    for (auto _ : state) loadOnce(map);
-}
-
-void floorCase(benchmark::State& state, LayerFormat format) {
-    const TmxMap& map = mapFor(format);
-    if (map.path.empty()) return state.SkipWithError("cannot write the map");
-    if (floorOnce(map, format) != map.gids.size())
-        return state.SkipWithError("the floor did not produce every cell");
-    for (auto _ : state) benchmark::DoNotOptimize(floorOnce(map, format));
+    if (floorOnce(map, format) != map.gids.size()) return "the floor did not produce every cell";
+    return "";
 }
 
 bool addForm(const char* name, LayerFormat format, const char* reference) {
-    bench::addCase({name, reference, 1.5},
-                   [format](benchmark::State& s) { ours(s, format); },
-                   [format](benchmark::State& s) { floorCase(s, format); });
-    return bench::addPeakProbe({name, true, [format] { mapFor(format); },
-                                [format] { loadOnce(mapFor(format)); },
-                                [format] { floorOnce(mapFor(format), format); }});
+    bench::Case c;
+    c.name = name;
+    c.reference = reference;
+    c.maxRatio = 1.5;
+    c.quiet = true;
+    c.measurePeak = true;
+    // The tileset image goes through the texture cache, which needs OpenGL.
+    c.inputs = [format] {
+        if (!bench::openGL()) return std::string("no OpenGL context");
+        return mapFor(format).path.empty() ? std::string("cannot write the map") : std::string();
+    };
+    c.check = [format] { return check(format); };
+    c.ours = [format] { loadOnce(mapFor(format)); };
+    c.ref = [format] { benchmark::DoNotOptimize(floorOnce(mapFor(format), format)); };
+    return bench::addCase(c);
 }
 
 const bool base64Form =

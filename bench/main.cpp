@@ -1,13 +1,13 @@
-// The benchmark program: runs every "<case>/ours" and "<case>/ref" pair, then
-// measures peak memory where a case has a probe, and prints one table.
+// The benchmark program: runs every case (the base's code and its reference
+// in alternation), then measures peak memory where a case asks for it, and
+// prints one table.
 //
-// Own options (the others are Google Benchmark's):
+// Own options (the others are Google Benchmark's, e.g. --benchmark_filter):
 //   --workdir=DIR   where the generated inputs go (default: a fresh directory
 //                   under $TMPDIR, removed at the end)
-//   --no-peak       skip the peak-memory probes
-//   --peak=CASE:ours|ref   (internal) run one probe side and print its KiB
+//   --no-peak       skip the peak-memory measurements
+//   --peak=CASE:ours|ref   (internal) run one side once and print its KiB
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +35,7 @@ struct Options {
     std::string workDir;
     bool ownWorkDir = false;
     bool peaks = true;
-    std::string peakChild;  // "CASE:ours" or "CASE:ref" in a probe child
+    std::string peakChild;  // "CASE:ours" or "CASE:ref" in a child
     std::vector<char*> benchmarkArgs;
 };
 
@@ -47,12 +47,12 @@ bool takeValue(const char* arg, const char* prefix, std::string& value) {
 }
 
 // Our own options are taken out; Google Benchmark gets the rest, after
-// defaults that suit a shared, noisy machine: several repetitions in random
-// order, so that both sides of a case see the same disturbances.
+// defaults: three repetitions of every case in random order, so that each
+// case is sampled at three moments of the run.
 Options parseOptions(int argc, char** argv) {
-    static char repetitions[] = "--benchmark_repetitions=7";
+    static char repetitions[] = "--benchmark_repetitions=3";
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    static char minTime[] = "--benchmark_min_time=0.5";
+    static char minTime[] = "--benchmark_min_time=1";
     Options o;
     o.benchmarkArgs = {argv[0], repetitions, interleave, minTime};
     for (int i = 1; i < argc; ++i) {
@@ -81,24 +81,19 @@ bool enterWorkDir(Options& o) {
 
 // ---- Collecting the runs ----------------------------------------------------
 
-// Per benchmark: the processor time of one iteration in each repetition, in ns.
-struct Samples {
-    std::vector<double> ns;
+// Per case, one entry per repetition.
+struct Results {
+    std::vector<double> oursNs, refNs, ratio;
     std::string error;
 };
 
-double toNanoseconds(double t, benchmark::TimeUnit unit) {
-    switch (unit) {
-        case benchmark::kNanosecond: return t;
-        case benchmark::kMicrosecond: return t * 1e3;
-        case benchmark::kMillisecond: return t * 1e6;
-        case benchmark::kSecond: return t * 1e9;
-    }
-    return t;
+double counter(const benchmark::BenchmarkReporter::Run& run, const char* name) {
+    const auto found = run.counters.find(name);
+    return found == run.counters.end() ? 0 : static_cast<double>(found->second);
 }
 
-// Shows Google Benchmark's usual progress lines on stderr and keeps every
-// repetition's time for the table.
+// Shows Google Benchmark's usual progress lines on stderr and keeps what
+// every repetition measured.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     CollectingReporter() : ConsoleReporter(OO_Tabular) {
@@ -110,22 +105,30 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;
-            Samples& s = samples[run.run_name.function_name];
-            if (run.error_occurred) s.error = run.error_message;
-            else s.ns.push_back(toNanoseconds(run.GetAdjustedCPUTime(), run.time_unit));
+            Results& r = results[run.run_name.function_name];
+            if (run.error_occurred) {
+                r.error = run.error_message;
+                continue;
+            }
+            r.oursNs.push_back(counter(run, bench::kOursNs));
+            r.refNs.push_back(counter(run, bench::kRefNs));
+            r.ratio.push_back(counter(run, bench::kRatio));
         }
     }
 
-    std::map<std::string, Samples> samples;
+    std::map<std::string, Results> results;
 };
 
-// The fastest repetition: on a shared machine other work only ever adds
-// time, so the minimum is the steadiest estimate of what the code costs.
-double best(const Samples& s) { return *std::min_element(s.ns.begin(), s.ns.end()); }
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 // ---- Peak memory ------------------------------------------------------------
 
-// Runs this program again as "--peak=CASE:SIDE" and reads the KiB it prints.
+// Runs this program again as "--peak=CASE:SIDE" and reads the KiB it prints:
+// a fresh process, whose memory holds nothing of the earlier cases.
 long peakInChild(const std::string& self, const Options& o, const std::string& spec) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
@@ -154,15 +157,15 @@ int runPeakChild(const Options& o) {
     const size_t colon = o.peakChild.rfind(':');
     const std::string name = o.peakChild.substr(0, colon);
     const std::string side = colon == std::string::npos ? "" : o.peakChild.substr(colon + 1);
-    for (const bench::PeakProbe& probe : bench::peakProbes()) {
-        if (probe.caseName != name) continue;
-        const long kib = bench::measurePeakHere(probe, side == "ours");
+    for (const bench::Case& c : bench::cases()) {
+        if (c.name != name) continue;
+        const long kib = bench::measurePeakHere(c, side == "ours");
         std::printf("%ld\n", kib);
         std::fflush(stdout);
         // No static destructors: the texture cache would print its names.
         _exit(kib < 0 ? 1 : 0);
     }
-    std::fprintf(stderr, "no peak probe named %s\n", name.c_str());
+    std::fprintf(stderr, "no case named %s\n", name.c_str());
     return 1;
 }
 
@@ -175,14 +178,12 @@ std::map<std::string, Peak> measurePeaks(const Options& o, const CollectingRepor
     if (!o.peaks) return peaks;
     std::error_code error;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
-    for (const bench::PeakProbe& probe : bench::peakProbes()) {
-        if (collected.samples.count(probe.caseName + "/ours") == 0) continue;
-        std::cerr << "peak memory: " << probe.caseName << std::endl;
-        // The children find the inputs already made.
-        if (probe.prepare) probe.prepare();
-        Peak& p = peaks[probe.caseName];
-        p.ours = peakInChild(self, o, probe.caseName + ":ours");
-        p.ref = peakInChild(self, o, probe.caseName + ":ref");
+    for (const bench::Case& c : bench::cases()) {
+        if (!c.measurePeak || collected.results.count(c.name) == 0) continue;
+        std::cerr << "peak memory: " << c.name << std::endl;
+        Peak& p = peaks[c.name];
+        p.ours = peakInChild(self, o, c.name + ":ours");
+        p.ref = peakInChild(self, o, c.name + ":ref");
     }
     return peaks;
 }
@@ -222,27 +223,38 @@ void printRow(const std::vector<std::string>& cells, const std::vector<size_t>& 
     std::cout << "\n";
 }
 
+void printNotes(const std::vector<std::string>& legend, const std::vector<std::string>& errors) {
+    std::cout << "\nours, reference: processor time of one operation (median); for draw/frame\n"
+                 "of all threads, the renderer's included. ratio: median of the ratios of\n"
+                 "alternating batches of the two, each repetition's, then their median.\n"
+                 "peak: growth of the resident set during one operation in a fresh process.\n";
+    if (!bench::glRenderer().empty()) std::cout << "OpenGL renderer: " << bench::glRenderer() << "\n";
+    std::cout << "Cases:\n";
+    for (const std::string& line : legend) std::cout << "  " << line << "\n";
+    if (!errors.empty()) std::cout << "Errors:\n";
+    for (const std::string& line : errors) std::cout << "  " << line << "\n";
+}
+
 // A Markdown table, so that it can be pasted as it is.
 void printTable(const CollectingReporter& collected, const std::map<std::string, Peak>& peaks) {
     std::vector<std::vector<std::string>> rows = {
         {"case", "ours", "reference", "ratio", "target", "met", "peak MiB ours / ref"}};
     std::vector<std::string> legend, errors;
     for (const bench::Case& c : bench::cases()) {
-        const auto ours = collected.samples.find(c.name + "/ours");
-        const auto ref = collected.samples.find(c.name + "/ref");
-        if (ours == collected.samples.end() || ref == collected.samples.end()) continue;
+        const auto found = collected.results.find(c.name);
+        if (found == collected.results.end()) continue;
+        const Results& r = found->second;
         const std::string target = "<= " + formatRatio(c.maxRatio);
-        const std::string& error = !ours->second.error.empty() ? ours->second.error : ref->second.error;
         std::string peak;
         const auto p = peaks.find(c.name);
         if (p != peaks.end()) peak = formatMiB(p->second.ours) + " / " + formatMiB(p->second.ref);
-        if (!error.empty() || ours->second.ns.empty() || ref->second.ns.empty()) {
+        if (!r.error.empty() || r.ratio.empty()) {
             rows.push_back({c.name, "-", "-", "-", target, "error", peak});
-            errors.push_back(c.name + ": " + (error.empty() ? "no result" : error));
+            errors.push_back(c.name + ": " + (r.error.empty() ? "no result" : r.error));
         } else {
-            const double o = best(ours->second), r = best(ref->second);
-            rows.push_back({c.name, formatTime(o), formatTime(r), formatRatio(o / r), target,
-                            o / r <= c.maxRatio ? "yes" : "NO", peak});
+            const double ratio = median(r.ratio);
+            rows.push_back({c.name, formatTime(median(r.oursNs)), formatTime(median(r.refNs)),
+                            formatRatio(ratio), target, ratio <= c.maxRatio ? "yes" : "NO", peak});
         }
         legend.push_back(c.name + ": " + c.reference);
     }
@@ -254,15 +266,7 @@ void printTable(const CollectingReporter& collected, const std::map<std::string,
     for (size_t w : widths) rule.push_back(std::string(w, '-'));
     printRow(rule, widths);
     for (size_t i = 1; i < rows.size(); ++i) printRow(rows[i], widths);
-    std::cout << "\nTimes: processor time of one operation, fastest of the repetitions; for\n"
-                 "draw/* of all threads (the renderer rasterises in its own), else of the\n"
-                 "benchmark thread.\n"
-                 "Peak: growth of the resident set during one run in a fresh process.\n";
-    if (!bench::glRenderer().empty()) std::cout << "OpenGL renderer: " << bench::glRenderer() << "\n";
-    std::cout << "References:\n";
-    for (const std::string& line : legend) std::cout << "  " << line << "\n";
-    if (!errors.empty()) std::cout << "Errors:\n";
-    for (const std::string& line : errors) std::cout << "  " << line << "\n";
+    printNotes(legend, errors);
     std::cout.flush();
 }
 
