@@ -137,6 +137,11 @@ def wait_screen(screen, window, problems_of, timeout, what):
         raise Failure("%s: %s" % (failure, "; ".join(last)))
 
 
+# The tunic's first row within the player's frame (one lower on the frames
+# that bob).
+TUNIC_TOP = 15
+
+
 def player_box(shot, art):
     """Where the player's tunic is, normal or hit; None when it is not seen."""
     return extent(shot, LEVEL_AREA, {art.TUNIC[:3], art.TUNIC_HIT[:3]})
@@ -212,9 +217,18 @@ def main_session(binary, bin_dir, display, screen, art):
 
         start = player_box(shot, art)
         screen.point_at(window)  # keys go to the window under the pointer
-        # Up into the lane of the slime that patrols row 4 (y = 128 to 160).
-        moved = hold_key_until(screen, "Up", lambda: player_above(screen.shot(window), art, 145), 10)
-        check(moved[0] == start[0], "Up moved the player sideways: %r -> %r" % (start, moved))
+        # Up into reach of the slime that patrols row 4 (y = 128): a player
+        # whose frame's top lies between y = 96 and 160 touches it in passing.
+        # The key is let go with the player's frame top near 145, and the
+        # player stops a little further up, once the key-up has arrived.
+        hold_key_until(screen, "Up", lambda: player_above(screen.shot(window), art, 145 + TUNIC_TOP),
+                       10)
+        time.sleep(0.3)
+        moved = player_box(screen.shot(window), art)
+        check(moved is not None and moved[0] == start[0],
+              "Up moved the player sideways: %r -> %r" % (start, moved))
+        check(96 + TUNIC_TOP <= moved[1] <= 160 + TUNIC_TOP + 1,
+              "the player stopped out of the slime's reach: tunic at %r" % (moved,))
         ok("holding Up walks the player up (tunic from y = %d to %d)" % (start[1], moved[1]))
 
         hit = wait_for(lambda: shot_if(screen.shot(window), lambda s: player_hit(s, art)), 20,
