@@ -1,13 +1,14 @@
 # The benchmark program quimbara_bench (bench/*.cpp, Google Benchmark): each
 # case times the base against a reference on the same machine in the same run.
 # It is built with everything else but never registered as a test; run it
-# through scripts/bench.sh, which builds in Release first.
+# through scripts/bench.sh, which builds in Release first. Sanitized and
+# fuzzing builds leave it out: their timings would mean nothing.
 option(QUIMBARA_BUILD_BENCH "Build the benchmark program" ON)
 
 find_package(benchmark QUIET)
 find_package(OpenSSL QUIET COMPONENTS Crypto)
 
-if(QUIMBARA_BUILD_BENCH AND NOT QUIMBARA_FUZZ)
+if(QUIMBARA_BUILD_BENCH AND NOT QUIMBARA_FUZZ AND NOT QUIMBARA_SANITIZE)
     if(NOT benchmark_FOUND OR NOT OpenSSL_FOUND)
         message(STATUS "Benchmarks skipped: Google Benchmark or OpenSSL not found")
     else()
