@@ -71,9 +71,9 @@ def red_green_palette():
     return image
 
 
-def tga_header(width, height):
-    """An uncompressed 32-bit TGA header with no pixels after it."""
-    return struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 32, 8)
+def tga_header(width, height, bits=32):
+    """An uncompressed TGA header with no pixels after it."""
+    return struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, bits, 8)
 
 
 def sixteen_bit_rgba():
@@ -108,6 +108,8 @@ def images():
     write("palette_1bit.png", saved(palette, bits=1))
     write("palette_trns.png", saved(palette, transparency=1))
     write("zero_height.tga", tga_header(8, 0))
+    # 18 bytes that SDL_image turns into a 16-bit surface of 4000 x 60000.
+    write("claims_huge.tga", tga_header(4000, 60000, bits=16))
     write("interlaced.png", interlaced(halves))
     # A glyph sheet smaller than 16 x 16 pixels: cells of 0 x 0.
     write("glyphs_8x8.png", saved(halves))
