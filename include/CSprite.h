@@ -51,7 +51,7 @@ public:
 private:
     double xspeed;
     double yspeed;
-    int updateCount;
+    [[maybe_unused]] int updateCount;  // kept for layout; nothing reads it
     int firstFrame;
     int lastFrame;
     int curframe;

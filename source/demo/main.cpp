@@ -86,7 +86,7 @@ int main(int, char**) {
 
     SDL_WM_SetCaption("Quimbara", "Quimbara - Minimizado");
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    const Uint32 flags = SDL_OPENGL | SDL_RESIZABLE;
+    constexpr Uint32 flags = SDL_OPENGL | SDL_RESIZABLE;
     screen = SDL_SetVideoMode(1024, 768, 32, flags);
     if (screen == nullptr) return falhaAoAbrirJanela();
     std::cout << "Janela Inicializada !" << std::endl;
@@ -99,7 +99,7 @@ int main(int, char**) {
     CarregaSprite();
 
     DemoLoop laco(spriteCao, {SDL_PollEvent, SDL_GetTicks,
-                              [flags](int w, int h) { return mudaModo(w, h, flags); },
+                              [](int w, int h) { return mudaModo(w, h, flags); },
                               [] { Desenha(screen->w, screen->h); }});
     // The loop polls without waiting: a frame is drawn only when asked for.
     while (!laco.terminou()) laco.passada();
