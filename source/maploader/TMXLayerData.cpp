@@ -55,36 +55,67 @@ bool parseGid(const char*& p, const char* end, uint32_t& gid) {
 
 enum class Expansion { Exact, WrongSize, Corrupt };
 
-// Inflates zlib (or gzip) data into exactly `size` bytes; never writes more.
-Expansion inflateInto(const std::vector<unsigned char>& packed, bool gzip, unsigned char* out,
-                      size_t size) {
+// Assembles little-endian gids from bytes arriving in pieces of any size.
+class GidWriter {
+public:
+    explicit GidWriter(TileGrid& grid) : cursor_(grid) {}
+    void write(const unsigned char* b, size_t n) {
+        while (n > 0 && have_ > 0) take(*b++), --n;
+        for (; n >= 4 && !cursor_.atEnd(); b += 4, n -= 4)
+            cursor_.put(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+        while (n > 0) take(*b++), --n;
+    }
+
+private:
+    void take(unsigned char byte) {
+        partial_ |= uint32_t(byte) << (8 * have_);
+        if (++have_ == 4) {
+            if (!cursor_.atEnd()) cursor_.put(partial_);
+            partial_ = 0;
+            have_ = 0;
+        }
+    }
+    CellCursor cursor_;
+    uint32_t partial_ = 0;
+    int have_ = 0;
+};
+
+// Inflates through a 64 KiB window straight into the grid, so no buffer of
+// the whole layer is ever zero-filled: exactly `size` bytes must come out,
+// and inflating stops as soon as more would.
+Expansion inflateIntoGrid(const std::vector<unsigned char>& packed, bool gzip, TileGrid& grid,
+                          size_t size) {
     z_stream stream{};
     if (inflateInit2(&stream, gzip ? 16 + MAX_WBITS : MAX_WBITS) != Z_OK) return Expansion::Corrupt;
     stream.next_in = const_cast<Bytef*>(packed.data());
     stream.avail_in = static_cast<uInt>(packed.size());
-    stream.next_out = out;
-    stream.avail_out = static_cast<uInt>(size);
-    int result = inflate(&stream, Z_FINISH);
+    GidWriter writer(grid);
+    unsigned char window[1 << 16];
+    size_t produced = 0;
+    int result = Z_OK;
     bool overflow = false;
-    if (result == Z_BUF_ERROR && stream.avail_out == 0) {
-        // The output is full: one more byte of room tells whether the stream
-        // ends here or would go on expanding.
-        unsigned char extra;
-        stream.next_out = &extra;
-        stream.avail_out = 1;
-        result = inflate(&stream, Z_FINISH);
-        overflow = result != Z_STREAM_END && stream.avail_out == 0;
+    while (result == Z_OK) {
+        stream.next_out = window;
+        stream.avail_out = sizeof window;
+        result = inflate(&stream, Z_NO_FLUSH);
+        const size_t n = sizeof window - stream.avail_out;
+        if (produced + n > size) {
+            overflow = true;
+            break;
+        }
+        writer.write(window, n);
+        produced += n;
+        if (result == Z_BUF_ERROR || (result == Z_OK && n == 0 && stream.avail_in == 0)) break;
     }
-    const uLong produced = stream.total_out;
     inflateEnd(&stream);
     if (overflow || (result == Z_STREAM_END && produced != size)) return Expansion::WrongSize;
     return result == Z_STREAM_END ? Expansion::Exact : Expansion::Corrupt;
 }
 
-bool inflateExactly(const std::vector<unsigned char>& packed, bool gzip, unsigned char* out,
+bool inflateExactly(const std::vector<unsigned char>& packed, bool gzip, TileGrid& grid,
                     size_t size, std::string& problem) {
     const std::string name = gzip ? "gzip" : "zlib";
-    switch (inflateInto(packed, gzip, out, size)) {
+    switch (inflateIntoGrid(packed, gzip, grid, size)) {
         case Expansion::Exact:
             return true;
         case Expansion::WrongSize:
@@ -140,9 +171,11 @@ bool decodeBase64Layer(const std::string& text, const std::string& compression, 
         storeLayerBytes(bytes, grid);
         return true;
     }
+    // zlib and gzip expand straight into the grid; zstd needs its whole
+    // output as one window.
+    if (!zstd) return inflateExactly(bytes, gzip, grid, cellCount(grid) * 4, problem);
     std::vector<unsigned char> expanded(cellCount(grid) * 4);
-    const bool ok = zstd ? zstdExactly(bytes, expanded.data(), expanded.size(), problem)
-                         : inflateExactly(bytes, gzip, expanded.data(), expanded.size(), problem);
+    const bool ok = zstdExactly(bytes, expanded.data(), expanded.size(), problem);
     if (ok) storeLayerBytes(expanded, grid);
     return ok;
 }

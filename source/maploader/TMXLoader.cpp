@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <new>
@@ -159,9 +160,29 @@ bool decodedImageSize(const std::string& path, int& width, int& height) {
     return true;
 }
 
+// The 4-character field of every number below 10000, built once: printing
+// a large map's grid is mostly copying these.
+struct ShortFields {
+    char text[10000][4];
+    ShortFields() {
+        for (int v = 0; v < 10000; ++v) {
+            int n = v;
+            for (int i = 3; i >= 0; --i) {
+                text[v][i] = (i == 3 || n != 0) ? static_cast<char>('0' + n % 10) : ' ';
+                n /= 10;
+            }
+        }
+    }
+};
+const ShortFields kShortFields;
+
 // Writes a number right-aligned in a field of 4 characters (wider numbers
 // take the room they need, at most 11 characters) and returns the end.
 char* putField(char* out, int value) {
+    if (value >= 0 && value < 10000) {
+        std::memcpy(out, kShortFields.text[value], 4);
+        return out + 4;
+    }
     char digits[11];
     int n = 0;
     uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
@@ -530,7 +551,8 @@ bool TMXLoader::decode_and_store_map_data(const TiXmlElement& data, Layer& layer
     const std::string encoding = readText(data, "encoding");
     const std::string compression = readText(data, "compression");
     const std::string* found = elementText(data);
-    const std::string text = found != nullptr ? *found : std::string();
+    static const std::string noText;
+    const std::string& text = found != nullptr ? *found : noText;
     const bool tileElements = data.FirstChildElement("tile") != nullptr;
 
     if (encoding == "base64" || (encoding.empty() && !tileElements && found != nullptr))
