@@ -30,7 +30,15 @@ const Case kCases[] = {
     {"dashes inside a comment", "<a><!-- - -> -- <b> --><b></b></a>", 2},
     {"a CDATA section hides tags", "<a><![CDATA[<b><c>]]></a>", 1},
     {"brackets inside CDATA", "<a><![CDATA[ ] ]> ]]<b> ]]><b></b></a>", 2},
-    {"text between tags", "<a>1 < 2 and 3 > 2</a>", 2},
+    {"a '<' that starts no name opens nothing", "<a>1 < 2 and 3 > 2</a>", 1},
+    // Constructs the parser reads to their first '>', whatever quotes they hold.
+    {"a quoted unknown node", "<\"x\"/><a><a><a>", 3},
+    {"a quote before a declaration's '>'", "<?x a\"?><a><a>", 2},
+    {"a quote that opens no value (the parser stops there)", "<a x\"/><b><b>", 2},
+    // A declaration's quoted value may end it earlier for the parser: element
+    // starts inside count, closing tags inside do not.
+    {"closing tags in a declaration's value", "<a><?xml v=\"></a></a>\"?><b><b>", 3},
+    {"element starts in a declaration's value", "<?xml v=\"<a><a>\"?>", 2},
 };
 
 }  // namespace

@@ -18,7 +18,9 @@ public:
     int deepest() const { return m_Deepest; }
 
 private:
-    enum class State { Text, TagOpen, Bang, Comment, CData, SkipToTagEnd, InTag, InQuote };
+    enum class State {
+        Text, TagOpen, Bang, Comment, CData, SkipToTagEnd, InTag, Declaration, InQuote
+    };
 
     void step(char c);
     void bang(char c);
@@ -30,6 +32,8 @@ private:
     int m_BangLength = 0;            // characters of it matched so far
     int m_Run = 0;         // '-' or ']' just seen, to find the end of a comment or CDATA
     char m_Quote = 0;
+    State m_QuoteOf = State::InTag;  // the tag or declaration a quoted value belongs to
+    bool m_PrevLt = false;           // '<' just seen inside a declaration's quoted value
     char m_LastInTag = 0;
 };
 

@@ -7,6 +7,12 @@ namespace {
 constexpr char kComment[] = "--";
 constexpr char kCData[] = "[CDATA[";
 
+// The first character of an element's name, as the parser tells it.
+bool startsName(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 127 || c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 }  // namespace
 
 void XmlNesting::feed(const char* text, size_t size) {
@@ -28,6 +34,9 @@ void XmlNesting::step(char c) {
             if (c == '<') m_State = State::TagOpen;
             break;
         case State::TagOpen:
+            // The parser's own rule: '<' and a letter, '_' or a byte from 127
+            // up starts an element; anything else it does not know is read
+            // up to the first '>' and opens nothing.
             if (c == '/') {
                 if (m_Depth > 0) --m_Depth;
                 m_State = State::SkipToTagEnd;
@@ -35,12 +44,15 @@ void XmlNesting::step(char c) {
                 m_BangLength = 0;
                 m_State = State::Bang;
             } else if (c == '?') {
-                m_State = State::SkipToTagEnd;
+                m_LastInTag = 0;
+                m_State = State::Declaration;
             } else if (c == '>') {
                 m_State = State::Text;
-            } else {
+            } else if (startsName(c)) {
                 m_LastInTag = c;
                 m_State = State::InTag;
+            } else {
+                m_State = State::SkipToTagEnd;
             }
             break;
         case State::Bang:
@@ -59,12 +71,18 @@ void XmlNesting::step(char c) {
             if (c == '>') m_State = State::Text;
             break;
         case State::InTag:
-            if (c == '"' || c == '\'') {
+        case State::Declaration:
+            // A quote opens a value only after '=', as the parser reads
+            // attributes; a quote anywhere else makes it fail.
+            if ((c == '"' || c == '\'') && m_LastInTag == '=') {
                 m_Quote = c;
+                m_QuoteOf = m_State;
+                m_PrevLt = false;
                 m_State = State::InQuote;
             } else if (c == '>') {
-                // "<name ... />" opens and closes at once.
-                if (m_LastInTag != '/' && ++m_Depth > m_Deepest) m_Deepest = m_Depth;
+                // "<name ... />" opens and closes at once; a declaration opens nothing.
+                if (m_State == State::InTag && m_LastInTag != '/' && ++m_Depth > m_Deepest)
+                    m_Deepest = m_Depth;
                 m_State = State::Text;
             } else if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
                 m_LastInTag = c;
@@ -73,7 +91,14 @@ void XmlNesting::step(char c) {
         case State::InQuote:
             if (c == m_Quote) {
                 m_LastInTag = c;
-                m_State = State::InTag;
+                m_State = m_QuoteOf;
+            } else if (m_QuoteOf == State::Declaration) {
+                // The parser reads only some declaration values as quoted, so
+                // it may have left the declaration already: every element
+                // start in here counts as a level, so the measure can only
+                // come out deeper than the parse.
+                if (m_PrevLt && startsName(c) && ++m_Depth > m_Deepest) m_Deepest = m_Depth;
+                m_PrevLt = c == '<';
             }
             break;
     }
