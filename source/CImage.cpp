@@ -31,6 +31,24 @@ namespace {
 
 bool isPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
+// Refuses an image with no area (some decoders hand one back for a header
+// that says 0) and one larger than any texture OpenGL can hold: a decoder may
+// return a surface of hundreds of megabytes for a few bytes of header, and
+// converting or uploading it would cost seconds and gigabytes for a texture
+// OpenGL then rejects. Without a context the largest size is not known and
+// only the area is checked.
+bool sizeUsable(const SDL_Surface* surface, const char* nomeArq) {
+    if (surface->w <= 0 || surface->h <= 0) return false;
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (largest > 0 && (surface->w > largest || surface->h > largest)) {
+        std::cout << "Warning: " << nomeArq << " is " << surface->w << " x " << surface->h
+                  << " pixels, larger than the largest texture (" << largest << ")" << std::endl;
+        return false;
+    }
+    return true;
+}
+
 void warnIfNotPowerOfTwo(const SDL_Surface* surface, const char* nomeArq) {
     if (!isPowerOfTwo(surface->w))
         std::cout << "Warning: " << nomeArq << " width isn't a power of 2!" << std::endl;
@@ -138,7 +156,8 @@ void upload(GLuint texture, const SDL_Surface* surface, const UploadPixels& up) 
 
 bool CImage::loadImage(const char* nomeArq) {
     SDL_Surface* surface = IMG_Load(nomeArq);
-    if (surface == nullptr) {
+    if (surface == nullptr || !sizeUsable(surface, nomeArq)) {
+        if (surface != nullptr) SDL_FreeSurface(surface);
         std::cout << "Error loading " << nomeArq << std::endl;
         return false;
     }

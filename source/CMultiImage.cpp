@@ -10,12 +10,16 @@ CMultiImage::~CMultiImage() {}
 
 namespace {
 
-// The geometry tests, in the order the loader applies them. Frame sizes are
-// not tested, and the grid may reach past the sheet.
+// More frame rectangles than any sheet needs (64 MiB of them): a larger
+// count comes from hostile sizes and would exhaust memory.
+constexpr int64_t kMaxFrames = int64_t(1) << 22;
+
+// The geometry tests, in the order the loader applies them; the grid may
+// reach past the sheet. A frame of no area would draw nothing at all.
 bool geometryAccepted(int sheetWidth, int sheetHeight, int hSpace, int vSpace, int xIni, int yIni,
-                      int column, int row) {
+                      int column, int row, int w, int h) {
     return hSpace >= 0 && vSpace >= 0 && sheetWidth >= hSpace && sheetHeight >= vSpace &&
-           xIni >= 0 && yIni >= 0 && column > 0 && row > 0;
+           xIni >= 0 && yIni >= 0 && column > 0 && row > 0 && w > 0 && h > 0;
 }
 
 }  // namespace
@@ -23,14 +27,19 @@ bool geometryAccepted(int sheetWidth, int sheetHeight, int hSpace, int vSpace, i
 bool CMultiImage::loadMultiImage(const char* nomeArq, int w, int h, int hSpace, int vSpace,
                                  int xIni, int yIni, int column, int row, int total) {
     if (!loadImage(nomeArq)) return false;
-    if (!geometryAccepted(width, height, hSpace, vSpace, xIni, yIni, column, row)) return false;
-    totalFrames = total;
-    if (totalFrames <= 0) return false;
-
+    if (!geometryAccepted(width, height, hSpace, vSpace, xIni, yIni, column, row, w, h))
+        return false;
     // A count beyond the grid is capped to the grid, so that every frame
     // number below totalFrames has a rectangle.
-    const int64_t gridCells = static_cast<int64_t>(column) * row;
-    totalFrames = static_cast<int>(std::min<int64_t>(total, gridCells));
+    const int64_t frames = std::min<int64_t>(total, static_cast<int64_t>(column) * row);
+    if (frames > kMaxFrames) {
+        std::cout << "Warning: " << nomeArq << " would be cut into " << frames
+                  << " frames, more than " << kMaxFrames << "; not cut" << std::endl;
+        return false;
+    }
+    totalFrames = total;
+    if (totalFrames <= 0) return false;
+    totalFrames = static_cast<int>(frames);
 
     // The rectangles are fractions of the sheet's size, so they are computed
     // before width and height are overwritten with the frame's. A new load

@@ -1,5 +1,7 @@
 // Frame sheets: frame rectangles computed at load, the geometry checks and
 // their effect on an earlier load, and frames drawn on real pixels.
+#include <climits>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,9 @@ TEST_F(MultiImageTest, RefusedGeometryKeepsTheEarlierFrames) {
         {"column 0", {16, 16, 0, 0, 0, 0, 0, 2, 8}, false},
         {"row 0", {16, 16, 0, 0, 0, 0, 4, 0, 8}, false},
         {"total 0", {16, 16, 0, 0, 0, 0, 4, 2, 0}, false},
+        {"frame width 0", {0, 16, 0, 0, 0, 0, 4, 2, 8}, false},
+        {"frame height -16", {16, -16, 0, 0, 0, 0, 4, 2, 8}, false},
+        {"frame width INT_MIN", {INT_MIN, 16, 0, 0, 0, 0, 4, 2, 8}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -199,4 +204,41 @@ TEST_F(MultiImageTest, FramesOutsideTheListDrawNothing) {
     ASSERT_TRUE(load(s, "data/img/sheet4x2.png", {16, 16, 0, 0, 0, 0, 4, 2, 3}));
     for (int frame : {-1, 3, 8, 1 << 30}) s.drawFrame(frame);
     EXPECT_EQ(testgl::drawnBox(), (Box{0, 0, 0, 0}));
+}
+
+namespace {
+
+// Peak address space of this process in KiB; -1 without /proc.
+long vmPeakKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = -1;
+    while (status >> key) {
+        if (key == "VmPeak:") {
+            status >> value;
+            return value;
+        }
+        status.ignore(1 << 16, '\n');
+    }
+    return -1;
+}
+
+}  // namespace
+
+// 65536 x 65536 one-pixel cells, all asked for: 2^31 - 1 rectangles would
+// take 32 GiB. The load is refused with a line, and the old frames stay.
+TEST_F(MultiImageTest, GridOfBillionsOfFramesIsRefused) {
+    ProbeSheet s;
+    ASSERT_TRUE(load(s, "data/img/sheet4x2.png", kSheet4x2));
+    const long before = vmPeakKiB();
+    Lines lines;
+    EXPECT_FALSE(load(s, "data/img/sheet4x2.png", {1, 1, 0, 0, 0, 0, 65536, 65536, INT_MAX}, &lines));
+    if (before > 0) {
+        EXPECT_LT(vmPeakKiB() - before, 1024L * 1024);
+    }
+    EXPECT_EQ(lines.back(),
+              "Warning: data/img/sheet4x2.png would be cut into 2147483647 frames, more than "
+              "4194304; not cut");
+    EXPECT_EQ(s.rects().size(), 8u);
+    EXPECT_EQ(s.total(), 8);
 }

@@ -167,3 +167,31 @@ TEST_F(HostileImageTest, UnusualPixelFormatsLoadWithTheirColours) {
         EXPECT_EQ(testgl::pixel(6, 2), c.right);
     }
 }
+
+// SDL_image's TGA reader hands back a surface of 8 x 0 pixels for a header
+// that claims height 0: an image of no area, which frame sheets would divide by.
+TEST_F(HostileImageTest, ImageOfNoAreaIsRefused) {
+    CImage img;
+    CaptureStdout out;
+    EXPECT_FALSE(img.loadImage("data/hostile/zero_height.tga"));
+    EXPECT_EQ(splitLines(out.stop()),
+              std::vector<std::string>{"Error loading data/hostile/zero_height.tga"});
+}
+
+// 18 bytes of TGA header claiming 4000 x 60000 pixels: the decoder returns a
+// surface taller than any texture, which is refused before it is converted
+// (gigabytes) or uploaded (rejected by OpenGL).
+TEST_F(HostileImageTest, SizeBeyondAnyTextureIsRefusedAtOnce) {
+    CImage img;
+    CaptureStdout out;
+    const long before = residentKiB();
+    EXPECT_FALSE(img.loadImage("data/hostile/claims_huge.tga"));
+    EXPECT_LT(residentKiB() - before, 128 * 1024);
+    const std::vector<std::string> lines = splitLines(out.stop());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("Warning: data/hostile/claims_huge.tga is 4000 x 60000 pixels, larger "
+                             "than the largest texture (",
+                             0),
+              0u);
+    EXPECT_EQ(lines[1], "Error loading data/hostile/claims_huge.tga");
+}
