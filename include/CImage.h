@@ -16,8 +16,9 @@ public:
     virtual ~CImage();
 
     // Decodes the file and uploads it through the texture cache (once per
-    // file name). False, with "Error loading <file>", when decoding fails;
-    // the object is then unchanged.
+    // file name). False, with "Error loading <file>", when decoding fails or
+    // the image has no area or is larger than the largest texture; the
+    // object is then unchanged.
     bool loadImage(const char* nomeArq);
 
     // Draws the whole texture on a width x height quad at the position.

@@ -19,8 +19,12 @@ public:
     // Loads the sheet and cuts `total` frames of w x h pixels from a grid of
     // `column` x `row` cells whose first cell starts at (xIni, yIni), with
     // hSpace / vSpace pixels between neighbours. False when the image cannot
-    // be loaded or the geometry is refused; a successful load replaces the
-    // frame list and clears the mirror flag.
+    // be loaded or the geometry is refused (negative spacing or margin,
+    // spacing beyond the sheet, no columns, rows or frames, frames of no
+    // area, or more than 4194304 frames, which says so in a "Warning: "
+    // line); the earlier frames then stay. A count beyond the grid is capped
+    // to the grid. A successful load replaces the frame list and clears the
+    // mirror flag.
     bool loadMultiImage(const char* nomeArq, int w, int h, int hSpace, int vSpace, int xIni,
                         int yIni, int column, int row, int total);
 
