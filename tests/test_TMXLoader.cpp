@@ -392,6 +392,33 @@ TEST_F(TMXLoaderTest, GidsBeyondTheSheetAreNotDrawnAndFlagsAreMaskedOff) {
     EXPECT_EQ(testgl::pixel(28, 4), tileColour(2));
 }
 
+// Tiles without width or height would cut nothing from the image: the
+// tileset is refused before its image is read, and the map with it.
+TEST_F(TMXLoaderTest, TilesetsWhoseTilesHaveNoSizeAreRefused) {
+    struct Case {
+        std::string tilesetAttrs, warning;
+    };
+    const Case cases[] = {
+        {"tilewidth=\"0\" tileheight=\"8\"",
+         "Warning: tileset tiles of 0 x 8 pixels have no size; tileset refused"},
+        {"tilewidth=\"8\" tileheight=\"-8\"",
+         "Warning: tileset tiles of 8 x -8 pixels have no size; tileset refused"},
+        {"", "Warning: tileset tiles of 0 x 0 pixels have no size; tileset refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warning);
+        TMXLoader map;
+        ASSERT_TRUE(load(map, "data/maps/map3x2.tmx").ok);
+        const TempMap file(map256("2", "1", base64Data({1, 2}), c.tilesetAttrs));
+        const Loaded r = load(map, file.path());
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.lines, (Lines{">>>map", ">>>tileset", c.warning, ">>>image", ">>>layer",
+                                  ">>>data", "   1   2"}));
+        EXPECT_EQ(map.getNumMapColumns(), 3);
+        EXPECT_EQ(map.getCell(1, 1), 255);
+    }
+}
+
 TEST_F(TMXLoaderTest, TilesetsThatCannotBeCutDrawNothing) {
     struct Case {
         const char* why;
@@ -400,10 +427,6 @@ TEST_F(TMXLoaderTest, TilesetsThatCannotBeCutDrawNothing) {
     };
     const std::string image128 = "<image source=\"tiles256.png\" width=\"128\" height=\"128\"/>";
     const Case cases[] = {
-        {"tile width and spacing of 0", "tilewidth=\"0\" tileheight=\"8\"", image128,
-         {"tileset: 16 x 0", "spacing: 0", "data/maps/tiles256.png has alpha"}},
-        {"no tile size at all", "", image128,
-         {"tileset: 0 x 0", "spacing: 0", "data/maps/tiles256.png has alpha"}},
         {"image narrower than a tile", "tilewidth=\"200\" tileheight=\"8\"", image128,
          {"tileset: 16 x 0", "spacing: 0", "data/maps/tiles256.png has alpha"}},
         {"image without source", "tilewidth=\"8\" tileheight=\"8\"",
@@ -640,7 +663,8 @@ TEST_F(TMXLoaderTest, LayerDataInUnknownOrBrokenFormsIsRefusedCleanly) {
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(warnings(r.lines), Lines{"Warning: layer 'ground' " + c.warning + left});
         EXPECT_EQ(r.lines.back(), "Warning: layer 'ground' " + c.warning + left);
-        EXPECT_EQ(map.getNumLayers(), 1);
+        // The refused map is dropped whole; this loader held none before.
+        EXPECT_EQ(map.getNumLayers(), 0);
         for (int row = 0; row < 2; ++row)
             for (int col = 0; col < 2; ++col) EXPECT_EQ(map.getCell(col, row), -1);
         map.draw();
@@ -669,11 +693,15 @@ TEST_F(TMXLoaderTest, InfiniteMapsAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         TMXLoader map;
+        ASSERT_TRUE(load(map, "data/maps/map3x2.tmx").ok);
         const TempMap file(c.text);
         const Loaded r = load(map, file.path());
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.lines, c.lines);
-        EXPECT_EQ(map.getCell(0, 0), -1);
+        // The map loaded before stays.
+        EXPECT_EQ(map.getNumMapColumns(), 3);
+        EXPECT_EQ(map.getCell(0, 0), 0);
+        EXPECT_EQ(map.getCell(1, 1), 255);
     }
 }
 
@@ -716,7 +744,6 @@ TEST_F(TMXLoaderTest, ExternalTilesetsThatCannotBeUsedAreRefused) {
         SCOPED_TRACE(c.source);
         testgl::resetFrame();
         TMXLoader map;
-        // Gid 257 belongs to the refused tileset: it is not drawn from the first.
         const TempMap file(
             "<map width=\"2\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
             "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles256.png\"/>"
@@ -726,9 +753,11 @@ TEST_F(TMXLoaderTest, ExternalTilesetsThatCannotBeUsedAreRefused) {
         const Loaded r = load(map, file.path());
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(warnings(r.lines), Lines{c.warning});
-        EXPECT_EQ(map.getCell(1, 0), 256);
+        // The refused map is dropped whole; this loader held none before.
+        EXPECT_EQ(map.getNumMapColumns(), 0);
+        EXPECT_EQ(map.getCell(0, 0), -1);
         map.draw();
-        EXPECT_EQ(testgl::drawnBox(), (Box{0, 0, 8, 8}));
+        EXPECT_EQ(testgl::drawnBox(), (Box{0, 0, 0, 0}));
     }
 }
 
@@ -953,6 +982,7 @@ TEST_F(TMXLoaderTest, LayersBeyondTheirMemoryBudgetAreRefused) {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(warnings(r.lines),
               Lines{"Warning: layer 'l5' refused: all layers would hold more than 67108864 cells"});
-    EXPECT_EQ(map.getNumLayers(), 5);
+    // The refused map is dropped whole; this loader held none before.
+    EXPECT_EQ(map.getNumLayers(), 0);
     EXPECT_EQ(map.getCell(0, 0), -1);
 }

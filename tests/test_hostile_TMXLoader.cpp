@@ -127,6 +127,64 @@ TEST_F(HostileTmxTest, RefusedMapsReturnFalseAndSayWhy) {
     }
 }
 
+// A map refused part-way (its size, a layer or a tileset
+// that cannot be used) leaves the map loaded before it, whole: grid, sizes,
+// layers, the same frame sheet and what is drawn.
+TEST_F(HostileTmxTest, RefusedMapKeepsTheEarlierMap) {
+    const char* const files[] = {
+        "tmx_huge.tmx",          "tmx_negative.tmx",     "tmx_overflow.tmx",
+        "tmx_zlib_corrupt.tmx",  "tmx_zlib_bomb.tmx",    "tmx_zstd_bomb.tmx",
+        "tmx_csv_too_many.tmx",  "tmx_tiles_bad_gid.tmx", "tmx_missing_tsx.tmx",
+        "tmx_tile_size_zero.tmx",
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        TMXLoader loader;
+        ASSERT_TRUE(load(loader, kGood));
+        CMultiImage* const sheet = loader.getTilesetImage();
+        EXPECT_FALSE(load(loader, std::string("data/hostile/") + file));
+        EXPECT_EQ(loader.getNumMapColumns(), 3);
+        EXPECT_EQ(loader.getNumMapRows(), 2);
+        EXPECT_EQ(loader.getTileWidth(), 8);
+        EXPECT_EQ(loader.getNumLayers(), 1);
+        EXPECT_EQ(loader.getLayerName(0), "ground");
+        EXPECT_EQ(cells(loader), kGoodCells);
+        EXPECT_EQ(loader.getTilesetImage(), sheet);
+        EXPECT_EQ(sheet->getFrameCount(), 256);
+        testgl::resetFrame();
+        loader.draw();
+        EXPECT_EQ(testgl::drawnBox(), (Box{0, 0, 24, 16}));
+    }
+}
+
+// A refused first map leaves the loader empty: no grid, no layer, nothing drawn.
+TEST_F(HostileTmxTest, RefusedFirstMapLeavesTheLoaderEmpty) {
+    for (const char* file : {"tmx_zlib_corrupt.tmx", "tmx_tile_size_zero.tmx"}) {
+        SCOPED_TRACE(file);
+        TMXLoader loader;
+        EXPECT_FALSE(load(loader, std::string("data/hostile/") + file));
+        EXPECT_EQ(loader.getNumMapColumns(), 0);
+        EXPECT_EQ(loader.getNumLayers(), 0);
+        EXPECT_EQ(loader.getTileWidth(), 0);
+        EXPECT_EQ(loader.getTilesetImage()->getFrameCount(), 0);
+        testgl::resetFrame();
+        loader.draw();
+        EXPECT_EQ(testgl::drawnBox(), (Box{0, 0, 0, 0}));
+    }
+}
+
+// Tiles of no width or height cut nothing from their image: the tileset is
+// refused with one warning, and the map with it.
+TEST_F(HostileTmxTest, TilesOfNoSizeAreRefused) {
+    TMXLoader loader;
+    Lines lines;
+    EXPECT_FALSE(load(loader, "data/hostile/tmx_tile_size_zero.tmx", &lines));
+    std::vector<std::string> warnings;
+    for (const std::string& line : lines)
+        if (line.rfind("Warning: ", 0) == 0) warnings.push_back(line);
+    EXPECT_EQ(warnings, Lines{"Warning: tileset tiles of 0 x 0 pixels have no size; tileset refused"});
+}
+
 // A map that may not be read is refused like a missing one: false, no
 // output, and the map loaded before stays.
 TEST_F(HostileTmxTest, UnreadableMapIsRefusedAndKeepsTheEarlierMap) {

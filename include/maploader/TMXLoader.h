@@ -40,8 +40,9 @@
 // The loader owns its frame sheets (the textures stay with the
 // TextureManager) and frees them in cleanup() or, at the latest, when it is
 // destroyed. Loading and drawing need a current OpenGL context. A second
-// loadMap starts from an empty map; a file that cannot be read or parsed
-// leaves the loader as it was.
+// loadMap starts from an empty map; a load that fails for any reason (a file
+// that cannot be read or parsed, a refused map or part of one) leaves the
+// loader as it was, with the map it held before, or empty if it held none.
 class TMXLoader : public TiXmlVisitor {
 public:
     // Creates the (empty) first frame sheet, with no tilesets and no layers.
@@ -58,8 +59,9 @@ public:
     // Reads, parses and walks the TMX file. False, printing nothing, when the
     // file cannot be read or is not well-formed XML. False after a "Warning: "
     // line when the map or one of its parts is refused (a size that cannot be
-    // allocated, an infinite map, a tileset file that cannot be read, layer
-    // data in an unknown form or corrupt); the rest of the map is kept.
+    // allocated, an infinite map, a tileset file that cannot be read, tiles
+    // of no size, layer data in an unknown form or corrupt). A false result
+    // keeps the map held before the call; true replaces it.
     bool loadMap(const char* mapName);
 
     // Draws the last layer.
@@ -90,7 +92,9 @@ public:
     int getNumMapColumns() { return m_NumMapColumns; }
     int getNumMapRows() { return m_NumMapRows; }
 
-    // The first tileset's frame sheet; null after cleanup().
+    // The first tileset's frame sheet; null after cleanup(). A successful
+    // loadMap replaces it with a new sheet that takes over its drawing
+    // settings (scale, rotation, pivot, mirror).
     CMultiImage* getTilesetImage() { return img_tileset.get(); }
     // The first tileset's spacing and margin in pixels (0 without tilesets).
     int getTileSpacing();
@@ -124,14 +128,24 @@ private:
         bool refused = false;  // no cells: the layers' budget was spent
     };
 
-    void startNewMap();
+    // The map a load replaces, kept aside until the new one is accepted.
+    struct Earlier {
+        int tileWidth = 0, tileHeight = 0, columns = 0, rows = 0;
+        std::unique_ptr<CMultiImage> firstSheet;
+        std::vector<Tileset> tilesets;
+        std::vector<size_t> byFirstGid;
+        std::vector<Layer> layers;
+    };
+
+    Earlier startNewMap();
+    void restoreMap(Earlier& earlier);
     void finishMap();
     void refuseMap(const std::string& why);
     void refusePart(const std::string& why);
     void readMap(const TiXmlElement& elem);
     void readTileset(const TiXmlElement& elem);
     void readExternalTileset(Tileset& tileset, const std::string& source);
-    void readTilesetAttributes(const TiXmlElement& elem, Tileset& tileset);
+    bool readTilesetAttributes(const TiXmlElement& elem, Tileset& tileset);
     void readTileOffset(const TiXmlElement& elem, Tileset& tileset);
     Tileset* currentTileset(const TiXmlElement& elem);
     void readImage(const TiXmlElement& elem, Tileset& tileset, const std::string& folder);

@@ -234,6 +234,19 @@ Turn turnFor(uint32_t gid) {
     return kTurns[index];
 }
 
+// Gives a new sheet the settings a caller may have set on the old one. The
+// pivot is the frame's centre again once the new sheet loads.
+void carryDrawingSettings(CMultiImage& from, CMultiImage& to) {
+    to.setPosition(from.getX(), from.getY());
+    to.setScale(from.getScale());
+    to.setRotation(from.getRotation());
+    to.setXOffset(from.getXOffset());
+    to.setYOffset(from.getYOffset());
+    to.setXTexOffset(from.getXTexOffset());
+    to.setYTexOffset(from.getYTexOffset());
+    to.setMirror(from.isMirror() != 0);
+}
+
 }  // namespace
 
 TMXLoader::TMXLoader()
@@ -258,25 +271,45 @@ void TMXLoader::cleanup() {
 
 bool TMXLoader::loadMap(const char* mapName) {
     if (mapName == nullptr) return false;
+    Earlier earlier;
+    bool started = false;
     // Every allocation of the loader is bounded, but the parser's are not:
     // running out of memory is reported, not thrown at the caller.
     try {
         TiXmlDocument doc;
         if (parseDocument(mapName, doc) != Parse::Parsed) return false;
-        startNewMap();
+        earlier = startNewMap();
+        started = true;
         doc.Accept(this);
         finishMap();
-        return !m_MapRefused && !m_PartRefused;
+        if (!m_MapRefused && !m_PartRefused) return true;
     } catch (const std::bad_alloc&) {
         std::cout << "Warning: not enough memory to load " << mapName << std::endl;
-        return false;
     }
+    // A refused map is dropped whole: half a map would mix with nothing.
+    if (started) restoreMap(earlier);
+    return false;
 }
 
-// Forgets the previous map, so that a smaller or wider map never meets the
-// layers or the tilesets of an earlier one. The first sheet is kept (and its
-// drawing settings with it) for the new map's first tileset.
-void TMXLoader::startNewMap() {
+// Sets the held map aside and starts an empty one, so that a smaller or
+// wider map never meets the layers or the tilesets of an earlier one. The
+// new first sheet takes over the earlier one's drawing settings but none of
+// its frames. The new sheet is made before anything is moved, so running out
+// of memory here changes nothing.
+TMXLoader::Earlier TMXLoader::startNewMap() {
+    std::unique_ptr<CMultiImage> sheet(new CMultiImage());
+    if (img_tileset) carryDrawingSettings(*img_tileset, *sheet);
+    Earlier earlier;
+    earlier.tileWidth = m_TileWidth;
+    earlier.tileHeight = m_TileHeight;
+    earlier.columns = m_NumMapColumns;
+    earlier.rows = m_NumMapRows;
+    earlier.firstSheet = std::move(img_tileset);
+    earlier.tilesets = std::move(m_Tilesets);
+    earlier.byFirstGid = std::move(m_ByFirstGid);
+    earlier.layers = std::move(m_Layers);
+
+    img_tileset = std::move(sheet);
     m_TileWidth = m_TileHeight = 0;
     m_NumMapColumns = m_NumMapRows = 0;
     m_ByFirstGid.clear();
@@ -286,7 +319,22 @@ void TMXLoader::startNewMap() {
     m_LayerCells = 0;
     m_TilesetFrames = 0;
     m_MapRefused = m_PartRefused = false;
-    if (!img_tileset) img_tileset.reset(new CMultiImage());
+    return earlier;
+}
+
+// Puts back the map held before a refused load; the refused map's layers and
+// sheets are freed (their textures stay with the TextureManager). Only moves:
+// nothing here allocates, so it is safe after running out of memory. The
+// earlier tilesets point at the earlier sheets, which come back unmoved.
+void TMXLoader::restoreMap(Earlier& earlier) {
+    m_TileWidth = earlier.tileWidth;
+    m_TileHeight = earlier.tileHeight;
+    m_NumMapColumns = earlier.columns;
+    m_NumMapRows = earlier.rows;
+    img_tileset = std::move(earlier.firstSheet);
+    m_Tilesets = std::move(earlier.tilesets);
+    m_ByFirstGid = std::move(earlier.byFirstGid);
+    m_Layers = std::move(earlier.layers);
 }
 
 // Settles what depends on the whole map: the cell size when the map gives
@@ -388,12 +436,10 @@ void TMXLoader::readTileset(const TiXmlElement& elem) {
     }
     m_Tilesets.push_back(std::move(tileset));
     const char* source = elem.Attribute("source");
-    if (source != nullptr) {
+    if (source != nullptr)
         readExternalTileset(m_Tilesets.back(), source);
-    } else {
-        readTilesetAttributes(elem, m_Tilesets.back());
-        m_TilesetOpen = true;
-    }
+    else
+        m_TilesetOpen = readTilesetAttributes(elem, m_Tilesets.back());
 }
 
 // A .tsx file: a tileset element with the attributes and children of an
@@ -415,7 +461,7 @@ void TMXLoader::readExternalTileset(Tileset& tileset, const std::string& source)
         refusePart("tileset file " + path + " names a tileset file itself; refused");
         return;
     }
-    readTilesetAttributes(*root, tileset);
+    if (!readTilesetAttributes(*root, tileset)) return;
     const std::string folder = "data/maps/" + folderOf(source);
     for (const TiXmlElement* child = root->FirstChildElement(); child != nullptr;
          child = child->NextSiblingElement()) {
@@ -424,11 +470,17 @@ void TMXLoader::readExternalTileset(Tileset& tileset, const std::string& source)
     }
 }
 
-void TMXLoader::readTilesetAttributes(const TiXmlElement& elem, Tileset& tileset) {
+// Reads the tile geometry. Tiles without width or height would cut nothing
+// from the image, so such a tileset is refused (false).
+bool TMXLoader::readTilesetAttributes(const TiXmlElement& elem, Tileset& tileset) {
     tileset.tileWidth = readInt(elem, "tilewidth");
     tileset.tileHeight = readInt(elem, "tileheight");
     tileset.spacing = readInt(elem, "spacing");
     tileset.margin = readInt(elem, "margin");
+    if (tileset.tileWidth > 0 && tileset.tileHeight > 0) return true;
+    refusePart("tileset tiles of " + std::to_string(tileset.tileWidth) + " x " +
+               std::to_string(tileset.tileHeight) + " pixels have no size; tileset refused");
+    return false;
 }
 
 void TMXLoader::readTileOffset(const TiXmlElement& elem, Tileset& tileset) {
