@@ -93,8 +93,9 @@ public:
     int getNumMapRows() { return m_NumMapRows; }
 
     // The first tileset's frame sheet; null after cleanup(). A successful
-    // loadMap replaces it with a new sheet that takes over its drawing
-    // settings (scale, rotation, pivot, mirror).
+    // loadMap frees it for a new sheet that takes over its scale, rotation
+    // and texture offsets (the new image resets pivot and mirror); a failed
+    // one keeps it.
     CMultiImage* getTilesetImage() { return img_tileset.get(); }
     // The first tileset's spacing and margin in pixels (0 without tilesets).
     int getTileSpacing();
