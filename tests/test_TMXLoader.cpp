@@ -303,8 +303,15 @@ TEST_F(TMXLoaderTest, SecondMapStartsFromAFreshGrid) {
     std::vector<uint32_t> gids;
     for (uint32_t k = 1; k <= 15; ++k) gids.push_back(k);
     const TempMap wider(map256("5", "3", base64Data(gids)));
+    map.getTilesetImage()->setScale(2);
+    map.getTilesetImage()->setXTexOffset(0.25f);
     const Loaded r = load(map, wider.path());
     ASSERT_TRUE(r.ok);
+    // The new sheet keeps what the caller set on the old one.
+    EXPECT_EQ(map.getTilesetImage()->getScale(), 2.0f);
+    EXPECT_EQ(map.getTilesetImage()->getXTexOffset(), 0.25f);
+    map.getTilesetImage()->setScale(1);
+    map.getTilesetImage()->setXTexOffset(0);
     EXPECT_EQ(Lines(r.lines.end() - 3, r.lines.end()),
               (Lines{"   1   2   3   4   5", "   6   7   8   9  10", "  11  12  13  14  15"}));
     EXPECT_EQ(map.getNumMapColumns(), 5);
