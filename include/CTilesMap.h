@@ -23,8 +23,10 @@ public:
 
     // Reads the map file. False when it cannot be opened (nothing printed),
     // or, with a line naming the fault, when it cannot be read, ends before
-    // the last cell, holds a non-number where a number is due, or describes
-    // more cells than a map can index. On false the map is unchanged.
+    // the last cell, holds a non-number where a number is due, has a width
+    // or height above 65536, or describes more cells than a map can index.
+    // A width or height of 0 or less holds no cells. On false the map is
+    // unchanged.
     bool loadMap(const char* nomeArq);
 
     // Loads the tile sheet (CMultiImage::loadMultiImage with the same

@@ -131,6 +131,9 @@ private:
 
 // ---- The map's grammar -----------------------------------------------------
 
+// Largest width or height a map may have, in cells.
+const int kMaxSide = 65536;
+
 struct ParsedMap {
     int width = 0;
     int height = 0;
@@ -163,8 +166,11 @@ Fault parseMap(const char* begin, const char* end, ParsedMap& map) {
     if (fault == Fault::NONE) fault = readSize(tokens, map.height);
     if (fault != Fault::NONE) return fault;
 
-    // A width or height of 0 or less holds no cells. Cells are indexed with
-    // int, so a map has at most INT_MAX of them.
+    // A width or height of 0 or less holds no cells, but the other side
+    // still sets how many empty rows printMap writes: each side is held to
+    // the TMX loader's limit. Cells are indexed with int, so a map has at
+    // most INT_MAX of them.
+    if (map.width > kMaxSide || map.height > kMaxSide) return Fault::TOO_BIG;
     const int64_t count =
         map.width > 0 && map.height > 0 ? static_cast<int64_t>(map.width) * map.height : 0;
     if (count > INT_MAX) return Fault::TOO_BIG;
