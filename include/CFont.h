@@ -31,7 +31,10 @@ public:
 
     // Loads a glyph sheet of imgWidth x imgHeight pixels as 256 cells of
     // (imgWidth / 16) x (imgHeight / 16). The cell size is kept even when the
-    // image cannot be loaded; false then, with the image loader's message.
+    // load fails: false with the image loader's message when the image
+    // cannot be loaded, and false with a "Warning: " line, without loading
+    // the sheet, when a cell would be 0 pixels (or fewer) wide or high; the
+    // glyph frames of an earlier font then stay.
     bool loadFont(const char* nomeArq, int imgWidth, int imgHeight);
 
     // Draws the NUL-terminated byte string with its anchor at the object's

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 
 CFont::CFont() : charHeight(0), charWidth(0) {}
 
@@ -12,6 +13,13 @@ bool CFont::loadFont(const char* nomeArq, int imgWidth, int imgHeight) {
     // even if the load below fails.
     charHeight = imgHeight / 16;
     charWidth = imgWidth / 16;
+    // Cells of no pixels would make every string draw nothing, silently.
+    // The sheet is not loaded, so an earlier font keeps its glyph frames.
+    if (charWidth <= 0 || charHeight <= 0) {
+        std::cout << "Warning: " << nomeArq << ": a glyph sheet of " << imgWidth << " x "
+                  << imgHeight << " pixels has no room for 16 x 16 glyphs" << std::endl;
+        return false;
+    }
     return loadMultiImage(nomeArq, charWidth, charHeight, 0, 0, 0, 0, 16, 16, 256);
 }
 

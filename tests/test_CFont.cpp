@@ -204,6 +204,45 @@ TEST_F(FontTest, FailedLoadStillTakesTheNewCellSize) {
     EXPECT_EQ(testgl::pixel(90, 40), glyphColour('B'));
 }
 
+TEST_F(FontTest, SheetTooSmallForGlyphCellsIsRefusedAndKeepsTheFrames) {
+    // Cells of 0 pixels (or fewer) would let every string draw nothing
+    // without a word. The sheet is not loaded, so the 8 x 8 glyph frames of
+    // the earlier font stay; the cell size is taken as with any load.
+    struct Case {
+        int imgWidth, imgHeight;
+        int advance;  // where B lands from A: the new charWidth
+    };
+    const Case cases[] = {
+        {8, 8, 0},         // the sizes data/hostile/glyphs_8x8.png really has
+        {15, 256, 0},      // too narrow for 16 columns
+        {256, 0, 16},      // no height at all
+        {-256, 256, -16},  // a negative width
+        {256, -15, 16},    // truncates to 0 rows
+    };
+    const char* const file = "data/hostile/glyphs_8x8.png";
+    for (const Case& c : cases) {
+        const std::string size = std::to_string(c.imgWidth) + " x " + std::to_string(c.imgHeight);
+        SCOPED_TRACE(size);
+        testgl::resetFrame();
+        CFont font;
+        ASSERT_TRUE(load(font, kCells8x8));
+        CaptureStdout out;
+        EXPECT_FALSE(font.loadFont(file, c.imgWidth, c.imgHeight));
+        EXPECT_EQ(splitLines(out.stop()),
+                  std::vector<std::string>{"Warning: " + std::string(file) + ": a glyph sheet of " +
+                                           size + " pixels has no room for 16 x 16 glyphs"});
+        EXPECT_EQ(font.getFrameCount(), 256);
+        EXPECT_EQ(font.getWidth(), 8);
+        EXPECT_EQ(font.getHeight(), 8);
+        font.draw(100, 100, "A", 0);
+        EXPECT_EQ(testgl::drawnBox(), (Box{100, 100, 108, 108}));
+        EXPECT_EQ(testgl::pixel(104, 104), glyphColour('A'));
+        testgl::resetFrame();
+        font.draw(100, 100, "AB", 0);
+        EXPECT_EQ(testgl::pixel(100 + c.advance + 4, 104), glyphColour('B'));
+    }
+}
+
 TEST_F(FontTest, LoadLogsOneSheetOf256Frames) {
     CFont font;
     CaptureStdout out;
