@@ -618,7 +618,7 @@ TEST_F(TMXLoaderTest, LayerDataInUnknownOrBrokenFormsIsRefusedCleanly) {
         const char* why;
         std::string data, warning;
     };
-    const std::string left = "; layer left empty";
+    const std::string left = "; layer refused";
     const Case cases[] = {
         {"unknown encoding", "<data encoding=\"hex\">01000000</data>",
          "uses the unknown encoding 'hex'"},

@@ -589,7 +589,7 @@ void TMXLoader::readData(const TiXmlElement& elem) {
     std::string problem;
     if (!decode_and_store_map_data(elem, layer, problem)) {
         for (std::vector<int>& row : layer.cells) std::fill(row.begin(), row.end(), 0);
-        refusePart("layer '" + layer.name + "' " + problem + "; layer left empty");
+        refusePart("layer '" + layer.name + "' " + problem + "; layer refused");
         return;
     }
     printGrid(layer.cells);
