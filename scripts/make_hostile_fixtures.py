@@ -110,6 +110,13 @@ def images():
     write("zero_height.tga", tga_header(8, 0))
     # 18 bytes that SDL_image turns into a 16-bit surface of 4000 x 60000.
     write("claims_huge.tga", tga_header(4000, 60000, bits=16))
+    # A run-length coded TGA claiming 12220 x 14084 pixels with one byte of
+    # data: the decoder would read it pixel by pixel for many seconds.
+    rle = struct.pack("<BBBHHBHHHHBB", 0, 0, 10, 0, 0, 0, 0, 0, 12220, 14084, 32, 0x20)
+    write("rle_claims_huge.tga", rle + b"\0")
+    # A real image taller than any texture OpenGL offers (16384 at most here;
+    # SDL 1.2's 16-bit row pitch already stops images that wide).
+    write("tall_40000.png", saved(Image.new("RGBA", (1, 40000), (255, 0, 0, 255))))
     write("interlaced.png", interlaced(halves))
     # A glyph sheet smaller than 16 x 16 pixels: cells of 0 x 0.
     write("glyphs_8x8.png", saved(halves))

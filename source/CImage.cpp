@@ -1,6 +1,10 @@
 #include "CImage.h"
 
 #include <cstdio>
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -30,6 +34,31 @@ CImage::~CImage() {}
 namespace {
 
 bool isPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+bool endsWithTga(const char* nomeArq) {
+    const size_t n = std::strlen(nomeArq);
+    return n >= 4 && nomeArq[n - 4] == '.' && std::tolower(static_cast<unsigned char>(nomeArq[n - 3])) == 't' &&
+           std::tolower(static_cast<unsigned char>(nomeArq[n - 2])) == 'g' &&
+           std::tolower(static_cast<unsigned char>(nomeArq[n - 1])) == 'a';
+}
+
+// SDL_image reads a file named .tga as TGA, a format without a signature
+// whose 18-byte header alone sets the size: a few bytes can claim hundreds
+// of megapixels, which the decoder allocates and then reads pixel by pixel
+// for many seconds. Even run-length coded, every 128 pixels take at least 2
+// bytes of the file, so a header claiming more pixels than the file could
+// hold is refused before decoding.
+bool tgaSizePlausible(const char* nomeArq) {
+    if (!endsWithTga(nomeArq)) return true;
+    std::ifstream file(nomeArq, std::ios::binary);
+    unsigned char header[18];
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return true;  // the decoder fails it
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    const uint64_t w = header[12] | header[13] << 8, h = header[14] | header[15] << 8;
+    const uint64_t leastBytes = (w * h + 127) / 128 * 2;
+    return size < 0 || static_cast<uint64_t>(size) - sizeof header >= leastBytes;
+}
 
 // Refuses an image with no area (some decoders hand one back for a header
 // that says 0) and one larger than any texture OpenGL can hold: a decoder may
@@ -155,7 +184,7 @@ void upload(GLuint texture, const SDL_Surface* surface, const UploadPixels& up) 
 }  // namespace
 
 bool CImage::loadImage(const char* nomeArq) {
-    SDL_Surface* surface = IMG_Load(nomeArq);
+    SDL_Surface* surface = tgaSizePlausible(nomeArq) ? IMG_Load(nomeArq) : nullptr;
     if (surface == nullptr || !sizeUsable(surface, nomeArq)) {
         if (surface != nullptr) SDL_FreeSurface(surface);
         std::cout << "Error loading " << nomeArq << std::endl;

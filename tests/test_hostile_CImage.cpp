@@ -89,6 +89,8 @@ TEST_F(HostileImageTest, RefusedFilesSayErrorLoadingAndKeepTheEarlierImage) {
         {"data/hostile/claims_16000.png", "PNG header claiming 16000 x 16000"},
         {"data/hostile/claims_65535.png", "PNG header claiming 65535 x 65535"},
         {"data/hostile/claims_1000000.png", "PNG header claiming 1000000 x 1000000"},
+        {"data/hostile/rle_claims_huge.tga", "RLE TGA of one byte claiming 12220 x 14084"},
+        {"data/hostile/claims_huge.tga", "TGA header claiming 4000 x 60000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,20 +180,18 @@ TEST_F(HostileImageTest, ImageOfNoAreaIsRefused) {
               std::vector<std::string>{"Error loading data/hostile/zero_height.tga"});
 }
 
-// 18 bytes of TGA header claiming 4000 x 60000 pixels: the decoder returns a
-// surface taller than any texture, which is refused before it is converted
-// (gigabytes) or uploaded (rejected by OpenGL).
-TEST_F(HostileImageTest, SizeBeyondAnyTextureIsRefusedAtOnce) {
+// A real image 40000 pixels tall: taller than any texture, so it is refused
+// before it is converted or uploaded (OpenGL would reject it anyway).
+TEST_F(HostileImageTest, SizeBeyondAnyTextureIsRefused) {
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    ASSERT_LT(largest, 40000);
     CImage img;
     CaptureStdout out;
-    const long before = residentKiB();
-    EXPECT_FALSE(img.loadImage("data/hostile/claims_huge.tga"));
-    EXPECT_LT(residentKiB() - before, 128 * 1024);
-    const std::vector<std::string> lines = splitLines(out.stop());
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].rfind("Warning: data/hostile/claims_huge.tga is 4000 x 60000 pixels, larger "
-                             "than the largest texture (",
-                             0),
-              0u);
-    EXPECT_EQ(lines[1], "Error loading data/hostile/claims_huge.tga");
+    EXPECT_FALSE(img.loadImage("data/hostile/tall_40000.png"));
+    EXPECT_EQ(splitLines(out.stop()),
+              (std::vector<std::string>{
+                  "Warning: data/hostile/tall_40000.png is 1 x 40000 pixels, larger than the "
+                  "largest texture (" + std::to_string(largest) + ")",
+                  "Error loading data/hostile/tall_40000.png"}));
 }
