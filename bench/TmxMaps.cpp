@@ -32,7 +32,8 @@ std::string littleEndianGids(const std::vector<int>& gids) {
     std::string bytes;
     bytes.reserve(gids.size() * 4);
     for (int gid : gids)
-        for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<char>(static_cast<uint32_t>(gid) >> (8 * b)));
+        for (int b = 0; b < 4; ++b)
+            bytes.push_back(static_cast<char>(static_cast<uint32_t>(gid) >> (8 * b)));
     return bytes;
 }
 
@@ -66,21 +67,27 @@ std::string document(const TmxMap& map, LayerFormat format) {
         case LayerFormat::BASE64:
             data = "  <data encoding=\"base64\">\n   " + map.layerText + "\n  </data>\n";
             break;
-        case LayerFormat::CSV: data = "  <data encoding=\"csv\">" + map.layerText + "</data>\n"; break;
+        case LayerFormat::CSV:
+            data = "  <data encoding=\"csv\">" + map.layerText + "</data>\n";
+            break;
         case LayerFormat::ZLIB:
             data = "  <data encoding=\"base64\" compression=\"zlib\">\n   " + map.layerText +
                    "\n  </data>\n";
             break;
     }
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<map version=\"1.0\" orientation=\"orthogonal\" width=\"" + w + "\" height=\"" + h +
-           "\" tilewidth=\"" + tile + "\" tileheight=\"" + tile + "\">\n"
-           " <tileset firstgid=\"1\" name=\"tiles\" tilewidth=\"" + tile + "\" tileheight=\"" +
-           tile + "\">\n"
-           "  <image source=\"" + kTilesetSource + "\" width=\"" + side + "\" height=\"" + side +
+           "<map version=\"1.0\" orientation=\"orthogonal\" width=\"" +
+           w + "\" height=\"" + h + "\" tilewidth=\"" + tile + "\" tileheight=\"" + tile +
+           "\">\n"
+           " <tileset firstgid=\"1\" name=\"tiles\" tilewidth=\"" +
+           tile + "\" tileheight=\"" + tile +
+           "\">\n"
+           "  <image source=\"" +
+           kTilesetSource + "\" width=\"" + side + "\" height=\"" + side +
            "\"/>\n"
            " </tileset>\n"
-           " <layer name=\"ground\" width=\"" + w + "\" height=\"" + h + "\">\n" + data +
+           " <layer name=\"ground\" width=\"" +
+           w + "\" height=\"" + h + "\">\n" + data +
            " </layer>\n"
            "</map>\n";
 }

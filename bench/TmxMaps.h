@@ -14,7 +14,8 @@ enum class LayerFormat { BASE64, CSV, ZLIB };
 
 constexpr int kTmxTileSize = 8;
 constexpr int kTmxTilesetSide = 128;
-constexpr int kTmxTilesetTiles = (kTmxTilesetSide / kTmxTileSize) * (kTmxTilesetSide / kTmxTileSize);
+constexpr int kTmxTilesetTiles =
+    (kTmxTilesetSide / kTmxTileSize) * (kTmxTilesetSide / kTmxTileSize);
 
 // A generated map: its path (under data/maps/), its gids row by row, and for
 // the floors the layer as it stands in the file and, for zlib, its
@@ -35,7 +36,8 @@ TmxMap makeTmxMap(int columns, int rows, LayerFormat format);
 // True when every cell of the loaded map answers the generated gid.
 template <typename Loader>
 bool loadedMatches(Loader& loader, const TmxMap& map) {
-    if (loader.getNumMapColumns() != map.columns || loader.getNumMapRows() != map.rows) return false;
+    if (loader.getNumMapColumns() != map.columns || loader.getNumMapRows() != map.rows)
+        return false;
     for (int row = 0; row < map.rows; ++row)
         for (int col = 0; col < map.columns; ++col)
             if (loader.getCell(col, row) != map.gids[row * map.columns + col] - 1) return false;

@@ -60,7 +60,8 @@ bool addSize(const char* name, int side, const char* reference) {
         const size_t bytes = static_cast<size_t>(side) * side * 4;
         if (decodeOurs(*text) != bytes) return std::string("base64_decode gave the wrong size");
         // EVP_DecodeBlock counts the bytes that the padding stands for too.
-        if (decodeOpenssl(*text) < static_cast<int>(bytes)) return std::string("EVP_DecodeBlock failed");
+        if (decodeOpenssl(*text) < static_cast<int>(bytes))
+            return std::string("EVP_DecodeBlock failed");
         return std::string();
     };
     c.ours = [text] { decodeOurs(*text); };
@@ -68,8 +69,9 @@ bool addSize(const char* name, int side, const char* reference) {
     return bench::addCase(c);
 }
 
-const bool large = addSize("base64/512x512", 512,
-                           "base64_decode of a 512x512 layer's text (1.4 MB); ref: EVP_DecodeBlock");
+const bool large =
+    addSize("base64/512x512", 512,
+            "base64_decode of a 512x512 layer's text (1.4 MB); ref: EVP_DecodeBlock");
 const bool small = addSize("base64/64x64", 64,
                            "base64_decode of a 64x64 layer's text (22 kB); ref: EVP_DecodeBlock");
 

@@ -55,8 +55,18 @@ void addTileQuads(const bench::TmxMap& tmx, Scene& scene) {
         for (int col = 0; col < kColumns; ++col) {
             const int gid = tmx.gids[row * kColumns + col];
             if (gid == 0) continue;
-            Quad q{texture, float(col * tile), float(row * tile), tile / 2.0f, tile / 2.0f, 1,
-                   float(tile), float(tile), 0, 0, 0, 0};
+            Quad q{texture,
+                   float(col * tile),
+                   float(row * tile),
+                   tile / 2.0f,
+                   tile / 2.0f,
+                   1,
+                   float(tile),
+                   float(tile),
+                   0,
+                   0,
+                   0,
+                   0};
             frameRect(gid - 1, bench::kTmxTilesetSide / tile, tile, bench::kTmxTilesetSide, q);
             scene.quads.push_back(q);
         }
@@ -67,7 +77,8 @@ void addTileQuads(const bench::TmxMap& tmx, Scene& scene) {
 // choices.
 bool addSprites(Scene& scene) {
     if (!bench::fileExists(kSheet) &&
-        !bench::writePng(kSheet, kSheetSide, kSheetSide, bench::checkerPixels(kSheetSide, kSheetSide, kSpriteSize)))
+        !bench::writePng(kSheet, kSheetSide, kSheetSide,
+                         bench::checkerPixels(kSheetSide, kSheetSide, kSpriteSize)))
         return false;
     bench::Random random(99);
     const int frames = kSheetColumns * kSheetColumns;
@@ -93,8 +104,18 @@ bool addSprites(Scene& scene) {
         const int frame = again.between(0, frames - 1);
         const bool mirror = again.between(0, 1) == 1;
         const float half = kSpriteSize / 2.0f;
-        Quad q{texture, x, y, half, half, mirror ? -1.0f : 1.0f, float(kSpriteSize),
-               float(kSpriteSize), 0, 0, 0, 0};
+        Quad q{texture,
+               x,
+               y,
+               half,
+               half,
+               mirror ? -1.0f : 1.0f,
+               float(kSpriteSize),
+               float(kSpriteSize),
+               0,
+               0,
+               0,
+               0};
         frameRect(frame, kSheetColumns, kSpriteSize, kSheetSide, q);
         scene.quads.push_back(q);
     }
@@ -180,11 +201,18 @@ bool addDrawCase(const char* name, bool wholeFrame, const char* reference) {
     c.minSeconds = 4;
     c.inputs = [] { return scene() ? std::string() : std::string("cannot build the scene"); };
     c.check = [] {
-        return samePicture(readyScene()) ? std::string() : std::string("the two loops drew different pictures");
+        return samePicture(readyScene()) ? std::string()
+                                         : std::string("the two loops drew different pictures");
     };
     if (wholeFrame) {
-        c.ours = [] { drawWithBase(readyScene()); glFinish(); };
-        c.ref = [] { drawBare(readyScene()); glFinish(); };
+        c.ours = [] {
+            drawWithBase(readyScene());
+            glFinish();
+        };
+        c.ref = [] {
+            drawBare(readyScene());
+            glFinish();
+        };
     } else {
         c.ours = [] { drawWithBase(readyScene()); };
         c.ref = [] { drawBare(readyScene()); };
@@ -193,10 +221,10 @@ bool addDrawCase(const char* name, bool wholeFrame, const char* reference) {
     return bench::addCase(c);
 }
 
-const bool frame = addDrawCase(
-    "draw/frame", true,
-    "TMXLoader::draw of 128x96 cells + 2000 CSprite::draw, until glFinish; "
-    "ref: the same OpenGL calls from a list of quads");
+const bool frame =
+    addDrawCase("draw/frame", true,
+                "TMXLoader::draw of 128x96 cells + 2000 CSprite::draw, until glFinish; "
+                "ref: the same OpenGL calls from a list of quads");
 const bool calls = addDrawCase("draw/calls", false,
                                "the same frame, issuing the calls only (glFinish not timed); "
                                "ref: the same OpenGL calls from a list of quads");

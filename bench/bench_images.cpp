@@ -4,9 +4,9 @@
 #include <array>
 #include <string>
 
-#include <benchmark/benchmark.h>
 #include <SDL/SDL.h>
 #include <SDL/SDL_image.h>
+#include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
 #include "CImage.h"

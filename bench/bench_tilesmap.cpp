@@ -22,7 +22,8 @@ const char* const kMapFile = "data/bench_tilesmap2048.txt";
 std::string makeMapFile() {
     if (bench::fileExists(kMapFile)) return "";
     bench::Random random(7);
-    std::string text = "largura " + std::to_string(kSide) + "\naltura " + std::to_string(kSide) + "\n";
+    std::string text =
+        "largura " + std::to_string(kSide) + "\naltura " + std::to_string(kSide) + "\n";
     text.reserve(static_cast<size_t>(kSide) * kSide * 4 + 64);
     for (int lin = 0; lin < kSide; ++lin) {
         for (int col = 0; col < kSide; ++col) {
@@ -56,8 +57,13 @@ std::vector<int> floorOnce() {
 
     const char* p = bytes.get();
     const char* end = p + got;
-    auto skipSpace = [&] { while (p != end && isSpace(*p)) ++p; };
-    auto skipWord = [&] { skipSpace(); while (p != end && !isSpace(*p)) ++p; };
+    auto skipSpace = [&] {
+        while (p != end && isSpace(*p)) ++p;
+    };
+    auto skipWord = [&] {
+        skipSpace();
+        while (p != end && !isSpace(*p)) ++p;
+    };
     auto readInt = [&](int& v) {
         skipSpace();
         p = std::from_chars(p, end, v).ptr;
@@ -81,7 +87,8 @@ std::string check() {
     if (!map.loadMap(kMapFile) || map.getWidthTileMap() != kSide) return "loadMap failed";
     const std::vector<int> cells = floorOnce();
     if (cells.size() != static_cast<size_t>(kSide) * kSide) return "the floor missed cells";
-    if (map.getTileNumber(kSide - 1, kSide - 1) != cells.back()) return "the two read different cells";
+    if (map.getTileNumber(kSide - 1, kSide - 1) != cells.back())
+        return "the two read different cells";
     return "";
 }
 
@@ -89,7 +96,8 @@ bench::Case tilesMapCase() {
     bench::Case c;
     c.name = "tilesmap/2048x2048";
     c.reference =
-        "CTilesMap::loadMap of a 2048x2048 text map (15 MB); ref: fread + std::from_chars into a grid";
+        "CTilesMap::loadMap of a 2048x2048 text map (15 MB); ref: fread + std::from_chars into a "
+        "grid";
     c.maxRatio = 1.5;
     c.measurePeak = true;
     c.inputs = makeMapFile;

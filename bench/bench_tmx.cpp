@@ -78,9 +78,9 @@ size_t floorOnce(const TmxMap& map, LayerFormat format) {
         case LayerFormat::ZLIB: {
             uLongf size = static_cast<uLongf>(map.gids.size() * 4);
             std::unique_ptr<Bytef[]> bytes(new Bytef[size]);
-            const int z = uncompress(bytes.get(), &size,
-                                     reinterpret_cast<const Bytef*>(map.zlibBytes.data()),
-                                     map.zlibBytes.size());
+            const int z =
+                uncompress(bytes.get(), &size, reinterpret_cast<const Bytef*>(map.zlibBytes.data()),
+                           map.zlibBytes.size());
             benchmark::DoNotOptimize(bytes.get());
             return z == Z_OK ? size / 4 : 0;
         }

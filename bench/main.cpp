@@ -57,10 +57,14 @@ Options parseOptions(int argc, char** argv) {
     o.benchmarkArgs = {argv[0], repetitions, interleave, minTime};
     for (int i = 1; i < argc; ++i) {
         std::string value;
-        if (takeValue(argv[i], "--workdir=", value)) o.workDir = value;
-        else if (takeValue(argv[i], "--peak=", value)) o.peakChild = value;
-        else if (std::strcmp(argv[i], "--no-peak") == 0) o.peaks = false;
-        else o.benchmarkArgs.push_back(argv[i]);
+        if (takeValue(argv[i], "--workdir=", value))
+            o.workDir = value;
+        else if (takeValue(argv[i], "--peak=", value))
+            o.peakChild = value;
+        else if (std::strcmp(argv[i], "--no-peak") == 0)
+            o.peaks = false;
+        else
+            o.benchmarkArgs.push_back(argv[i]);
     }
     return o;
 }
@@ -228,7 +232,8 @@ void printNotes(const std::vector<std::string>& legend, const std::vector<std::s
                  "of all threads, the renderer's included. ratio: median of the ratios of\n"
                  "alternating batches of the two, each repetition's, then their median.\n"
                  "peak: growth of the resident set during one operation in a fresh process.\n";
-    if (!bench::glRenderer().empty()) std::cout << "OpenGL renderer: " << bench::glRenderer() << "\n";
+    if (!bench::glRenderer().empty())
+        std::cout << "OpenGL renderer: " << bench::glRenderer() << "\n";
     std::cout << "Cases:\n";
     for (const std::string& line : legend) std::cout << "  " << line << "\n";
     if (!errors.empty()) std::cout << "Errors:\n";

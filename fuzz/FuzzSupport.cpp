@@ -1,10 +1,10 @@
 #include "FuzzSupport.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
 
 #include <SDL/SDL.h>
 
@@ -52,13 +52,15 @@ std::string scratchName(const char* stem, const char* extension) {
 bool prepareMapDirectory() {
     mkdir("data", 0755);
     mkdir("data/maps", 0755);
-    SDL_Surface* sheet =
-        SDL_CreateRGBSurface(SDL_SWSURFACE, 64, 64, 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
+    SDL_Surface* sheet = SDL_CreateRGBSurface(SDL_SWSURFACE, 64, 64, 32, 0x000000FF, 0x0000FF00,
+                                              0x00FF0000, 0xFF000000);
     if (sheet == nullptr) return false;
     // Each 8 x 8 tile gets a colour of its own, so a wrong frame would show.
     for (int tile = 0; tile < 64; ++tile) {
-        SDL_Rect cell{static_cast<Sint16>((tile % 8) * 8), static_cast<Sint16>((tile / 8) * 8), 8, 8};
-        SDL_FillRect(sheet, &cell, SDL_MapRGBA(sheet->format, tile * 4, 255 - tile * 4, tile * 2, 255));
+        SDL_Rect cell{static_cast<Sint16>((tile % 8) * 8), static_cast<Sint16>((tile / 8) * 8), 8,
+                      8};
+        SDL_FillRect(sheet, &cell,
+                     SDL_MapRGBA(sheet->format, tile * 4, 255 - tile * 4, tile * 2, 255));
     }
     const bool saved = SDL_SaveBMP(sheet, "data/maps/tiles.bmp") == 0;
     SDL_FreeSurface(sheet);

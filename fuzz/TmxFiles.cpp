@@ -6,7 +6,8 @@ namespace fuzzsupport {
 
 std::string tilesetElement(const std::string& extraAttributes) {
     return "<tileset firstgid=\"1\" name=\"tiles\" tilewidth=\"8\" tileheight=\"8\"" +
-           extraAttributes + ">\n <image source=\"tiles.bmp\" width=\"64\" height=\"64\"/>\n</tileset>\n";
+           extraAttributes +
+           ">\n <image source=\"tiles.bmp\" width=\"64\" height=\"64\"/>\n</tileset>\n";
 }
 
 bool prepareTilesets() {

@@ -40,7 +40,8 @@ std::string asBase64(const std::vector<unsigned char>& bytes) {
 
 std::vector<unsigned char> deflated(const std::vector<unsigned char>& in, bool gzip) {
     z_stream z{};
-    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 31 : 15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 31 : 15, 9, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
         return {};
     std::vector<unsigned char> out(deflateBound(&z, in.size()));
     z.next_in = const_cast<unsigned char*>(in.data());
@@ -126,13 +127,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int codec = data[3] % 3, tilesetChoice = (data[3] >> 2) % 5;
     const std::vector<unsigned char> payload(data + 4, data + size);
 
-    const std::string map = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.0\" "
-                            "orientation=\"orthogonal\" width=\"" + std::to_string(columns) +
-                            "\" height=\"" + std::to_string(rows) +
-                            "\" tilewidth=\"8\" tileheight=\"8\">\n" + tileset(tilesetChoice) +
-                            "<layer name=\"l\" width=\"" + std::to_string(columns) + "\" height=\"" +
-                            std::to_string(rows) + "\">\n" + dataElement(form, codec, payload) +
-                            "\n</layer>\n</map>\n";
+    const std::string map =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.0\" "
+        "orientation=\"orthogonal\" width=\"" +
+        std::to_string(columns) + "\" height=\"" + std::to_string(rows) +
+        "\" tilewidth=\"8\" tileheight=\"8\">\n" + tileset(tilesetChoice) +
+        "<layer name=\"l\" width=\"" + std::to_string(columns) + "\" height=\"" +
+        std::to_string(rows) + "\">\n" + dataElement(form, codec, payload) + "\n</layer>\n</map>\n";
     if (!fuzzsupport::writeFile(mapPath(), map)) return 0;
 
     TMXLoader loader;

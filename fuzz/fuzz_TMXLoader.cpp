@@ -51,8 +51,8 @@ void checkNestingMeasure(const uint8_t* data, size_t size) {
 
 void query(TMXLoader& loader) {
     const int columns = loader.getNumMapColumns(), rows = loader.getNumMapRows();
-    const int cells[][2] = {{0, 0}, {columns - 1, rows - 1}, {columns, rows}, {-1, -1},
-                            {INT32_MAX, INT32_MAX}, {INT32_MIN, 0}};
+    const int cells[][2] = {{0, 0},   {columns - 1, rows - 1}, {columns, rows},
+                            {-1, -1}, {INT32_MAX, INT32_MAX},  {INT32_MIN, 0}};
     for (const auto& c : cells) {
         loader.getCell(c[0], c[1]);
         float x = 0, y = 0;

@@ -27,7 +27,7 @@ public:
     };
 
     CFont();
-    virtual ~CFont();
+    ~CFont() override;
 
     // Loads a glyph sheet of imgWidth x imgHeight pixels as 256 cells of
     // (imgWidth / 16) x (imgHeight / 16). The cell size is kept even when the

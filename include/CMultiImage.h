@@ -14,7 +14,7 @@
 class CMultiImage : public CImage {
 public:
     CMultiImage();
-    virtual ~CMultiImage();
+    ~CMultiImage() override;
 
     // Loads the sheet and cuts `total` frames of w x h pixels from a grid of
     // `column` x `row` cells whose first cell starts at (xIni, yIni), with

@@ -10,7 +10,7 @@
 class CSprite : public CMultiImage {
 public:
     CSprite();
-    virtual ~CSprite();
+    ~CSprite() override;
 
     // loadMultiImage, then resets speeds, the current frame and the range
     // (all frames). False, changing nothing of the sprite, if the load fails.
@@ -43,7 +43,7 @@ public:
     void update(double updateInterval);
 
     // Draws the current frame.
-    virtual void draw();
+    void draw() override;
 
     // True when the two frame-sized boxes overlap or touch.
     bool bboxCollision(CSprite* other);

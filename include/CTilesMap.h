@@ -19,7 +19,7 @@
 class CTilesMap : public CMultiImage {
 public:
     CTilesMap();
-    virtual ~CTilesMap();
+    ~CTilesMap() override;
 
     // Reads the map file. False when it cannot be opened (nothing printed),
     // or, with a line naming the fault, when it cannot be read, ends before
@@ -37,7 +37,7 @@ public:
     // Draws cell (lin, col) at (col x frame width, lin x frame height). Cells
     // that name no frame of the sheet are left empty. The object's position
     // ends at the last cell's.
-    virtual void draw();
+    void draw() override;
 
     // Writes "PrintMap...", "Print Map", one "Linha N: " line per row with
     // the stored values in 4-character right-aligned fields, and

@@ -1,8 +1,8 @@
 #include "CImage.h"
 
-#include <cstdio>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -37,7 +37,8 @@ bool isPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
 bool endsWithTga(const char* nomeArq) {
     const size_t n = std::strlen(nomeArq);
-    return n >= 4 && nomeArq[n - 4] == '.' && std::tolower(static_cast<unsigned char>(nomeArq[n - 3])) == 't' &&
+    return n >= 4 && nomeArq[n - 4] == '.' &&
+           std::tolower(static_cast<unsigned char>(nomeArq[n - 3])) == 't' &&
            std::tolower(static_cast<unsigned char>(nomeArq[n - 2])) == 'g' &&
            std::tolower(static_cast<unsigned char>(nomeArq[n - 1])) == 'a';
 }
@@ -52,7 +53,8 @@ bool tgaSizePlausible(const char* nomeArq) {
     if (!endsWithTga(nomeArq)) return true;
     std::ifstream file(nomeArq, std::ios::binary);
     unsigned char header[18];
-    if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return true;  // the decoder fails it
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header))
+        return true;  // the decoder fails it
     file.seekg(0, std::ios::end);
     const std::streamoff size = file.tellg();
     const uint64_t w = header[12] | header[13] << 8, h = header[14] | header[15] << 8;
@@ -95,8 +97,9 @@ struct UploadPixels {
 };
 
 Uint32 readPixel(const SDL_Surface* surface, int px, int py) {
-    const Uint8* p =
-        static_cast<const Uint8*>(surface->pixels) + py * surface->pitch + px * surface->format->BytesPerPixel;
+    const ptrdiff_t offset = static_cast<ptrdiff_t>(py) * surface->pitch +
+                             static_cast<ptrdiff_t>(px) * surface->format->BytesPerPixel;
+    const Uint8* p = static_cast<const Uint8*>(surface->pixels) + offset;
     switch (surface->format->BytesPerPixel) {
         case 1: return *p;
         case 2: return *reinterpret_cast<const Uint16*>(p);

@@ -33,7 +33,7 @@ struct FileCloser {
 
 // Reads a stream of unknown size, doubling the buffer as it fills.
 bool readInChunks(std::FILE* f, FileBytes& out) {
-    size_t capacity = 64 * 1024;
+    size_t capacity = size_t(64) * 1024;
     std::unique_ptr<char[]> data(new (std::nothrow) char[capacity]);
     size_t size = 0;
     while (data) {
@@ -57,9 +57,8 @@ ReadResult readWholeFile(const char* path, FileBytes& out) {
     std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path, "rb"));
     if (!f) return ReadResult::CANNOT_OPEN;
     std::error_code error;
-    const uintmax_t size = std::filesystem::is_regular_file(path, error)
-                               ? std::filesystem::file_size(path, error)
-                               : 0;
+    const uintmax_t size =
+        std::filesystem::is_regular_file(path, error) ? std::filesystem::file_size(path, error) : 0;
     if (error || size == 0)
         return readInChunks(f.get(), out) ? ReadResult::OK : ReadResult::CANNOT_READ;
 

@@ -56,8 +56,8 @@ TEST_F(FontTest, AlignmentFlagsMoveTheStringFromItsAnchor) {
         Sheet sheet;
         const char* text;
         int type;
-        Box expected;        // from the anchor (100, 100)
-        bool checkGlyphs;    // cells of the sheet are whole glyph cells
+        Box expected;      // from the anchor (100, 100)
+        bool checkGlyphs;  // cells of the sheet are whole glyph cells
     };
     const int TOP = CFont::CFONT_TOP, BOTTOM = CFont::CFONT_BOTTOM, LEFT = CFont::CFONT_LEFT,
               RIGHT = CFont::CFONT_RIGHT, VCENTER = CFont::CFONT_VCENTER,

@@ -125,12 +125,16 @@ TEST_F(ImageTest, SizeWarningsAndPivot) {
     };
     const std::vector<Case> cases = {
         {"data/img/w100h64.png",
-         {"Warning: data/img/w100h64.png width isn't a power of 2!", "data/img/w100h64.png has alpha"},
-         50, 32},
+         {"Warning: data/img/w100h64.png width isn't a power of 2!",
+          "data/img/w100h64.png has alpha"},
+         50,
+         32},
         {"data/img/w33h17.png",
          {"Warning: data/img/w33h17.png width isn't a power of 2!",
-          "Warning: data/img/w33h17.png height isn't a power of 2!", "data/img/w33h17.png has alpha"},
-         16, 8},
+          "Warning: data/img/w33h17.png height isn't a power of 2!",
+          "data/img/w33h17.png has alpha"},
+         16,
+         8},
         {"data/img/one.png", {"data/img/one.png has alpha"}, 0, 0},
         {"data/img/w256h32.png", {"data/img/w256h32.png has alpha"}, 128, 16},
     };
@@ -192,8 +196,8 @@ TEST_F(ImageTest, ColourKeyMakesItsPixelsTransparentInATextureOfItsOwn) {
     struct Case {
         const char* file;
         unsigned int key;
-        int x;              // a pixel of the key's colour
-        Rgba plain;         // that pixel without the key
+        int x;       // a pixel of the key's colour
+        Rgba plain;  // that pixel without the key
         const char* firstLine;
     };
     // Four-byte, three-byte and palette images: the key works on each.

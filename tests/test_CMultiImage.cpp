@@ -50,9 +50,9 @@ TEST_F(MultiImageTest, DemoGridOnA512Sheet) {
     ASSERT_TRUE(load(s, "data/img/sheet512.png", {128, 128, 0, 0, 0, 4, 4, 4, 6}, &lines));
     EXPECT_EQ(lines.back(), "CMultiImage::load: total frames = 6");
     const std::vector<TexRect> expected = {
-        {0.0f, 0.0078125f, 0.25f, 0.2578125f},  {0.25f, 0.0078125f, 0.5f, 0.2578125f},
-        {0.5f, 0.0078125f, 0.75f, 0.2578125f},  {0.75f, 0.0078125f, 1.0f, 0.2578125f},
-        {0.0f, 0.2578125f, 0.25f, 0.5078125f},  {0.25f, 0.2578125f, 0.5f, 0.5078125f}};
+        {0.0f, 0.0078125f, 0.25f, 0.2578125f}, {0.25f, 0.0078125f, 0.5f, 0.2578125f},
+        {0.5f, 0.0078125f, 0.75f, 0.2578125f}, {0.75f, 0.0078125f, 1.0f, 0.2578125f},
+        {0.0f, 0.2578125f, 0.25f, 0.5078125f}, {0.25f, 0.2578125f, 0.5f, 0.5078125f}};
     ASSERT_EQ(s.rects().size(), expected.size());
     for (size_t k = 0; k < expected.size(); ++k) {
         SCOPED_TRACE(k);
@@ -232,7 +232,8 @@ TEST_F(MultiImageTest, GridOfBillionsOfFramesIsRefused) {
     ASSERT_TRUE(load(s, "data/img/sheet4x2.png", kSheet4x2));
     const long before = vmPeakKiB();
     Lines lines;
-    EXPECT_FALSE(load(s, "data/img/sheet4x2.png", {1, 1, 0, 0, 0, 0, 65536, 65536, INT_MAX}, &lines));
+    EXPECT_FALSE(
+        load(s, "data/img/sheet4x2.png", {1, 1, 0, 0, 0, 0, 65536, 65536, INT_MAX}, &lines));
     if (before > 0) {
         EXPECT_LT(vmPeakKiB() - before, 1024L * 1024);
     }

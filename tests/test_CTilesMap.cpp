@@ -61,19 +61,19 @@ Lines printed(CTilesMap& map) {
 std::vector<int> cells(CTilesMap& map) {
     std::vector<int> all;
     for (int lin = 0; lin < map.getHeightTileMap(); ++lin)
-        for (int col = 0; col < map.getWidthTileMap(); ++col) all.push_back(map.getTileNumber(lin, col));
+        for (int col = 0; col < map.getWidthTileMap(); ++col)
+            all.push_back(map.getTileNumber(lin, col));
     return all;
 }
 
-const Lines kExamplePrinted = {
-    "PrintMap...", "Print Map", "Linha 0:    0   1   2", "Linha 1:    3   4   5",
-    "Print Map: END;"};
+const Lines kExamplePrinted = {"PrintMap...", "Print Map", "Linha 0:    0   1   2",
+                               "Linha 1:    3   4   5", "Print Map: END;"};
 const std::vector<int> kExampleCells = {0, 1, 2, 3, 4, 5};
 
 // data/img/tiles_sheet32x16.png: 32 x 16 frames, 4 x 2, each of its own
 // colour with a 2-pixel white stripe on its left (make_font_test_images.py).
 const char* const kTiles = "data/img/tiles_sheet32x16.png";
-const Rgba kTileColour[] = {{255, 0, 0, 255},   {0, 255, 0, 255}, {0, 0, 255, 255},
+const Rgba kTileColour[] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
                             {255, 255, 0, 255}, {255, 0, 255, 255}, {0, 255, 255, 255},
                             {128, 64, 0, 255},  {64, 0, 128, 255}};
 const Rgba kWhite{255, 255, 255, 255};
@@ -264,7 +264,7 @@ TEST(TilesMapTest, SizesOfZeroOrLessHoldNoCells) {
         int linhaLines;  // "Linha N: " lines, without numbers
     };
     const Case cases[] = {
-        {"w 0 h 3", 0, 3, 3},        {"w -2 h 2 5 5 5", -2, 2, 2}, {"w 3 h 0", 3, 0, 0},
+        {"w 0 h 3", 0, 3, 3},       {"w -2 h 2 5 5 5", -2, 2, 2}, {"w 3 h 0", 3, 0, 0},
         {"w 3 h -1 9 9", 3, -1, 0}, {"w 0 h 0", 0, 0, 0},         {"w -5 h -5", -5, -5, 0},
     };
     for (const Case& c : cases) {
@@ -289,8 +289,8 @@ TEST(TilesMapTest, GetTileNumberOutsideTheGridIsMinusOne) {
     ASSERT_TRUE(loadMap(map, "data/maps/text_3x2_oneline.txt"));
     const struct {
         int lin, col;
-    } outside[] = {{-1, 0}, {0, -1}, {2, 0}, {0, 3}, {1, 3}, {-1, -1},
-                   {INT_MAX, INT_MAX}, {INT_MIN, 0}, {0, INT_MIN}};
+    } outside[] = {{-1, 0},      {0, -1},     {2, 0}, {0, 3}, {1, 3}, {-1, -1}, {INT_MAX, INT_MAX},
+                   {INT_MIN, 0}, {0, INT_MIN}};
     for (const auto& at : outside) {
         SCOPED_TRACE(std::to_string(at.lin) + ", " + std::to_string(at.col));
         EXPECT_EQ(map.getTileNumber(at.lin, at.col), -1);

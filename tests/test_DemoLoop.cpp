@@ -63,7 +63,8 @@ struct ScriptedSdl {
     bool modeChangeSucceeds = true;
     std::vector<std::pair<int, int>> modeChanges;
 
-    explicit ScriptedSdl(std::vector<Uint32> ticks = {1000}) : readings(ticks.begin(), ticks.end()) {}
+    explicit ScriptedSdl(std::vector<Uint32> ticks = {1000})
+        : readings(ticks.begin(), ticks.end()) {}
 
     void tickAt(std::vector<Uint32> ticks) { readings.assign(ticks.begin(), ticks.end()); }
 

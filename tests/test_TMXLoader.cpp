@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,16 +88,17 @@ private:
 std::string layerBase64(const std::vector<uint32_t>& gids) {
     std::string bytes;
     for (uint32_t gid : gids)
-        for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((gid >> shift) & 0xFF);
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes += static_cast<char>((gid >> shift) & 0xFF);
     return base64_encode(reinterpret_cast<const unsigned char*>(bytes.data()),
                          static_cast<unsigned int>(bytes.size()));
 }
 
 // A map of width x height cells with the 8 x 8 tileset of 256 tiles.
-std::string map256(const std::string& width, const std::string& height, const std::string& data,
-                   const std::string& tilesetAttrs = "tilewidth=\"8\" tileheight=\"8\"",
-                   const std::string& image =
-                       "<image source=\"tiles256.png\" width=\"128\" height=\"128\"/>") {
+std::string map256(
+    const std::string& width, const std::string& height, const std::string& data,
+    const std::string& tilesetAttrs = "tilewidth=\"8\" tileheight=\"8\"",
+    const std::string& image = "<image source=\"tiles256.png\" width=\"128\" height=\"128\"/>") {
     return "<map width=\"" + width + "\" height=\"" + height + "\">\n <tileset " + tilesetAttrs +
            ">" + image + "</tileset>\n <layer name=\"ground\">" + data + "</layer>\n</map>\n";
 }
@@ -106,8 +107,7 @@ std::string base64Data(const std::vector<uint32_t>& gids) {
     return "<data encoding=\"base64\">" + layerBase64(gids) + "</data>";
 }
 
-const Lines kTiles256Lines = {"tileset: 16 x 16", "spacing: 0",
-                              "data/maps/tiles256.png has alpha",
+const Lines kTiles256Lines = {"tileset: 16 x 16", "spacing: 0", "data/maps/tiles256.png has alpha",
                               "CMultiImage::load: total frames = 256"};
 
 Lines concat(std::initializer_list<Lines> parts) {
@@ -124,7 +124,8 @@ TEST_F(TMXLoaderTest, ThreeByTwoMapLogsPrintsAndAnswersCells) {
     TMXLoader map;
     const Loaded r = load(map, "data/maps/map3x2.tmx");
     ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.lines, concat({{">>>map", ">>>tileset", ">>>image"}, kTiles256Lines,
+    EXPECT_EQ(r.lines, concat({{">>>map", ">>>tileset", ">>>image"},
+                               kTiles256Lines,
                                {">>>layer", ">>>data", "   1   0   2", "   5 256   1"}}));
     EXPECT_EQ(map.getNumMapColumns(), 3);
     EXPECT_EQ(map.getNumMapRows(), 2);
@@ -136,9 +137,18 @@ TEST_F(TMXLoaderTest, ThreeByTwoMapLogsPrintsAndAnswersCells) {
     struct Cell {
         int col, row, expected;
     };
-    const Cell cells[] = {{0, 0, 0},  {1, 0, -1}, {2, 0, 1},       {0, 1, 4},
-                          {1, 1, 255}, {2, 1, 0}, {3, 0, -1},      {-1, 0, -1},
-                          {0, 2, -1},  {0, -1, -1}, {INT_MAX, INT_MAX, -1}, {INT_MIN, 0, -1}};
+    const Cell cells[] = {{0, 0, 0},
+                          {1, 0, -1},
+                          {2, 0, 1},
+                          {0, 1, 4},
+                          {1, 1, 255},
+                          {2, 1, 0},
+                          {3, 0, -1},
+                          {-1, 0, -1},
+                          {0, 2, -1},
+                          {0, -1, -1},
+                          {INT_MAX, INT_MAX, -1},
+                          {INT_MIN, 0, -1}};
     for (const Cell& c : cells) {
         SCOPED_TRACE(std::to_string(c.col) + "," + std::to_string(c.row));
         EXPECT_EQ(map.getCell(c.col, c.row), c.expected);
@@ -209,10 +219,12 @@ TEST_F(TMXLoaderTest, RectangularTilesPlaceCellsAndConvertWorldPositions) {
         int col, row, cell;
     };
     const World cases[] = {
-        {31.9f, 0, 0, 0, -1},    {32, 0, 1, 0, -1},     {-0.5f, 0, -1, 0, -1},
-        {0, 15.9f, 0, 0, -1},    {0, 16, 0, 1, -1},     {0, -0.01f, 0, -1, -1},
-        {70, 20, 2, 1, 3},       {95.9f, 31.9f, 2, 1, 3}, {96, 31.9f, 3, 1, -1},
-        {1e30f, 1e30f, INT_MAX, INT_MAX, -1}, {-1e30f, 5, INT_MIN, 0, -1},
+        {31.9f, 0, 0, 0, -1},        {32, 0, 1, 0, -1},
+        {-0.5f, 0, -1, 0, -1},       {0, 15.9f, 0, 0, -1},
+        {0, 16, 0, 1, -1},           {0, -0.01f, 0, -1, -1},
+        {70, 20, 2, 1, 3},           {95.9f, 31.9f, 2, 1, 3},
+        {96, 31.9f, 3, 1, -1},       {1e30f, 1e30f, INT_MAX, INT_MAX, -1},
+        {-1e30f, 5, INT_MIN, 0, -1},
     };
     for (const World& w : cases) {
         SCOPED_TRACE(std::to_string(w.x) + "," + std::to_string(w.y));
@@ -235,7 +247,8 @@ TEST_F(TMXLoaderTest, NamesAreCaseSensitiveAndUnknownElementsAreOnlyLogged) {
     TMXLoader extras;
     const Loaded r = load(extras, "data/maps/extras.tmx");
     EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.lines, concat({{">>>map", ">>>tileset", ">>>image"}, kTiles256Lines,
+    EXPECT_EQ(r.lines, concat({{">>>map", ">>>tileset", ">>>image"},
+                               kTiles256Lines,
                                {">>>properties", ">>>property", ">>>layer", ">>>data", "   3   4",
                                 ">>>objectgroup", ">>>object"}}));
     EXPECT_EQ(extras.getCell(0, 0), 2);
@@ -246,7 +259,8 @@ TEST_F(TMXLoaderTest, TwoLayersShowTheSecond) {
     TMXLoader map;
     const Loaded r = load(map, "data/maps/twolayers.tmx");
     ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.lines, concat({{">>>map", ">>>tileset", ">>>image"}, kTiles256Lines,
+    EXPECT_EQ(r.lines, concat({{">>>map", ">>>tileset", ">>>image"},
+                               kTiles256Lines,
                                {">>>layer", ">>>data", "   1   2   3", "   4   5   6", ">>>layer",
                                 ">>>data", "   7   0   8", "   0   9   0"}}));
     EXPECT_EQ(map.getCell(0, 0), 6);
@@ -292,8 +306,8 @@ TEST_F(TMXLoaderTest, DocumentsNestedTooDeeplyAreRefusedBeforeParsing) {
         if (c.accepted)
             EXPECT_EQ(r.lines.size(), static_cast<size_t>(c.levels));
         else
-            EXPECT_EQ(r.lines,
-                      Lines{"Warning: " + file.path() + " nests elements more than 256 deep; not read"});
+            EXPECT_EQ(r.lines, Lines{"Warning: " + file.path() +
+                                     " nests elements more than 256 deep; not read"});
     }
 }
 
@@ -434,13 +448,17 @@ TEST_F(TMXLoaderTest, TilesetsThatCannotBeCutDrawNothing) {
     };
     const std::string image128 = "<image source=\"tiles256.png\" width=\"128\" height=\"128\"/>";
     const Case cases[] = {
-        {"image narrower than a tile", "tilewidth=\"200\" tileheight=\"8\"", image128,
+        {"image narrower than a tile",
+         "tilewidth=\"200\" tileheight=\"8\"",
+         image128,
          {"tileset: 16 x 0", "spacing: 0", "data/maps/tiles256.png has alpha"}},
-        {"image without source", "tilewidth=\"8\" tileheight=\"8\"",
+        {"image without source",
+         "tilewidth=\"8\" tileheight=\"8\"",
          "<image width=\"128\" height=\"128\"/>",
          {"Warning: tileset image without source, no tiles to draw"}},
         {"no image element", "tilewidth=\"8\" tileheight=\"8\"", "", {}},
-        {"image that cannot be loaded", "tilewidth=\"8\" tileheight=\"8\"",
+        {"image that cannot be loaded",
+         "tilewidth=\"8\" tileheight=\"8\"",
          "<image source=\"missing.png\" width=\"128\" height=\"128\"/>",
          {"tileset: 16 x 16", "spacing: 0", "Error loading data/maps/missing.png"}},
     };
@@ -483,8 +501,8 @@ TEST_F(TMXLoaderTest, LayerDataOfTheWrongLengthStaysInsideTheGrid) {
         std::string printed;
         int lastCell;
     };
-    const std::string tenBytes = base64_encode(
-        reinterpret_cast<const unsigned char*>("\x01\0\0\0\x02\0\0\0\x03\0"), 10);
+    const std::string tenBytes =
+        base64_encode(reinterpret_cast<const unsigned char*>("\x01\0\0\0\x02\0\0\0\x03\0"), 10);
     const Case cases[] = {
         {"longer than the grid", base64Data({1, 2, 3, 4, 5, 6}), "   1   2   3", 2},
         {"not a multiple of 4 bytes", "<data encoding=\"base64\">" + tenBytes + "</data>",
@@ -527,7 +545,8 @@ namespace {
 std::string gidBytes(const std::vector<uint32_t>& gids) {
     std::string bytes;
     for (uint32_t gid : gids)
-        for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((gid >> shift) & 0xFF);
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes += static_cast<char>((gid >> shift) & 0xFF);
     return bytes;
 }
 
@@ -583,10 +602,10 @@ Quads quadsAt(int x, int y) {
 }  // namespace
 
 TEST_F(TMXLoaderTest, AllSixLayerFormsGiveTheSameGridLinesAndPixels) {
-    const Lines expected = concat(
-        {{">>>map", ">>>tileset", ">>>image"}, kTiles256Lines,
-         {">>>layer", ">>>data", "   1   0   2 256", "-2147483645  17   0   5",
-          " 2001610612745   0   1"}});
+    const Lines expected = concat({{">>>map", ">>>tileset", ">>>image"},
+                                   kTiles256Lines,
+                                   {">>>layer", ">>>data", "   1   0   2 256",
+                                    "-2147483645  17   0   5", " 2001610612745   0   1"}});
     const int cells[3][4] = {{0, -1, 1, 255}, {2, 16, -1, 4}, {199, 8, -1, 0}};
     for (const char* form : {"xml", "csv", "base64", "zlib", "gzip", "zstd"}) {
         SCOPED_TRACE(form);
@@ -601,7 +620,8 @@ TEST_F(TMXLoaderTest, AllSixLayerFormsGiveTheSameGridLinesAndPixels) {
                 SCOPED_TRACE(std::to_string(col) + "," + std::to_string(row));
                 const int tile = cells[row][col];
                 EXPECT_EQ(map.getCell(col, row), tile);
-                EXPECT_EQ(testgl::pixel(col * 8 + 4, row * 8 + 4), tile < 0 ? kClear : tileColour(tile));
+                EXPECT_EQ(testgl::pixel(col * 8 + 4, row * 8 + 4),
+                          tile < 0 ? kClear : tileColour(tile));
             }
         }
         EXPECT_EQ(testgl::drawnBox(), (Box{0, 0, 32, 24}));
@@ -654,8 +674,10 @@ TEST_F(TMXLoaderTest, LayerDataInUnknownOrBrokenFormsIsRefusedCleanly) {
          "csv data holds a value that is not a tile number"},
         {"csv with an empty value", "<data encoding=\"csv\">1,,3,4</data>",
          "csv data holds a value that is not a tile number"},
-        {"csv too short", "<data encoding=\"csv\">1,2,3</data>", "csv data holds 3 values for 4 cells"},
-        {"csv without text", "<data encoding=\"csv\"></data>", "csv data holds 0 values for 4 cells"},
+        {"csv too short", "<data encoding=\"csv\">1,2,3</data>",
+         "csv data holds 3 values for 4 cells"},
+        {"csv without text", "<data encoding=\"csv\"></data>",
+         "csv data holds 0 values for 4 cells"},
         {"csv too long", "<data encoding=\"csv\">1,2,3,4,5</data>",
          "csv data holds more than 4 values"},
         {"tile with a word", "<data><tile gid=\"1\"/><tile gid=\"abc\"/></data>",
@@ -695,7 +717,9 @@ TEST_F(TMXLoaderTest, InfiniteMapsAreRefused) {
              "</layer></map>",
          {">>>map", refused}},
         {"chunks without the mark", map256("2", "1", chunk),
-         concat({{">>>map", ">>>tileset", ">>>image"}, kTiles256Lines, {">>>layer", ">>>data", refused}})},
+         concat({{">>>map", ">>>tileset", ">>>image"},
+                 kTiles256Lines,
+                 {">>>layer", ">>>data", refused}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -753,7 +777,8 @@ TEST_F(TMXLoaderTest, ExternalTilesetsThatCannotBeUsedAreRefused) {
         TMXLoader map;
         const TempMap file(
             "<map width=\"2\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
-            "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles256.png\"/>"
+            "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image "
+            "source=\"tiles256.png\"/>"
             "</tileset><tileset firstgid=\"257\" source=\"" +
             std::string(c.source) +
             "\"/><layer name=\"ground\"><data encoding=\"csv\">1,257</data></layer></map>");
@@ -824,10 +849,10 @@ TEST_F(TMXLoaderTest, AllLayersAreKeptAndDrawnBottomToTop) {
         std::array<Rgba, 3> cells;
     };
     const Case cases[] = {
-        {"all layers", [&] { map.drawAllLayers(); },
-         {tileColour(0), tileColour(1), tileColour(2)}},
+        {"all layers", [&] { map.drawAllLayers(); }, {tileColour(0), tileColour(1), tileColour(2)}},
         {"the last layer", [&] { map.draw(); }, {kClear, kClear, tileColour(2)}},
-        {"the bottom layer", [&] { map.drawLayer(0); },
+        {"the bottom layer",
+         [&] { map.drawLayer(0); },
          {tileColour(0), tileColour(0), tileColour(0)}},
         {"the middle layer", [&] { map.drawLayer(1); }, {kClear, tileColour(1), tileColour(1)}},
         {"a layer past the top", [&] { map.drawLayer(3); }, {kClear, kClear, kClear}},
@@ -876,10 +901,9 @@ TEST_F(TMXLoaderTest, TilesLargerOrSmallerThanTheCellSitOnItsBottomLeftCorner) {
     // small tile (8 x 8) of column 3, row 2 sits at the cell's bottom left,
     // shifted by its tileset's offset (1, -2).
     const Probe probes[] = {
-        {16, 0, tileColour(1)},  {31, 31, tileColour(1)}, {15, 10, kClear},
-        {32, 10, kClear},        {16, 32, kClear},        {49, 38, tileColour(4)},
-        {56, 45, tileColour(4)}, {48, 40, kClear},        {57, 45, kClear},
-        {50, 46, kClear},
+        {16, 0, tileColour(1)}, {31, 31, tileColour(1)}, {15, 10, kClear},        {32, 10, kClear},
+        {16, 32, kClear},       {49, 38, tileColour(4)}, {56, 45, tileColour(4)}, {48, 40, kClear},
+        {57, 45, kClear},       {50, 46, kClear},
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
@@ -920,7 +944,9 @@ TEST_F(TMXLoaderTest, TransColourIsTransparentAndCachedApartFromThePlainImage) {
         {"keyed", " trans=\"ff00ff\"", kClear, {}},
         {"keyed with '#' in capitals", " trans=\"#FF00FF\"", kClear, {}},
         {"plain again, after the keyed one", "", magenta, {}},
-        {"not a colour", " trans=\"purple\"", magenta,
+        {"not a colour",
+         " trans=\"purple\"",
+         magenta,
          {"Warning: tileset image colour 'purple' is not a colour; ignored"}},
     };
     for (const Case& c : cases) {
@@ -948,10 +974,11 @@ TEST_F(TMXLoaderTest, TransColourIsTransparentAndCachedApartFromThePlainImage) {
 
 TEST_F(TMXLoaderTest, OtherOrientationsAreDrawnAsAGridAfterAWarning) {
     TMXLoader map;
-    const TempMap file("<map orientation=\"isometric\" width=\"2\" height=\"1\" tilewidth=\"8\" "
-                       "tileheight=\"8\"><tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\">"
-                       "<image source=\"tiles256.png\"/></tileset><layer name=\"ground\">" +
-                       base64Data({1, 2}) + "</layer></map>");
+    const TempMap file(
+        "<map orientation=\"isometric\" width=\"2\" height=\"1\" tilewidth=\"8\" "
+        "tileheight=\"8\"><tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\">"
+        "<image source=\"tiles256.png\"/></tileset><layer name=\"ground\">" +
+        base64Data({1, 2}) + "</layer></map>");
     const Loaded r = load(map, file.path());
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(warnings(r.lines),
@@ -966,12 +993,15 @@ TEST_F(TMXLoaderTest, ObjectGroupsAndImageLayersAreOnlyLogged) {
         "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"1\" "
         "tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles256.png\"/></tileset>"
         "<imagelayer name=\"sky\"><image source=\"keyed.png\"/></imagelayer>"
-        "<layer name=\"ground\">" + base64Data({1}) + "</layer>"
+        "<layer name=\"ground\">" +
+        base64Data({1}) +
+        "</layer>"
         "<objectgroup name=\"things\"><object id=\"1\" x=\"2\" y=\"2\"/></objectgroup></map>";
     const TempMap withExtras(text);
     const Loaded r = load(map, withExtras.path());
     EXPECT_TRUE(r.ok);
-    EXPECT_EQ(r.lines, concat({{">>>map", ">>>tileset", ">>>image"}, kTiles256Lines,
+    EXPECT_EQ(r.lines, concat({{">>>map", ">>>tileset", ">>>image"},
+                               kTiles256Lines,
                                {">>>imagelayer", ">>>image", ">>>layer", ">>>data", "   1",
                                 ">>>objectgroup", ">>>object"}}));
     EXPECT_EQ(map.getNumLayers(), 1);

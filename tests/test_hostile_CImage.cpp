@@ -145,8 +145,10 @@ TEST_F(HostileImageTest, UnusualPixelFormatsLoadWithTheirColours) {
     const Case cases[] = {
         {"data/hostile/rgba16.png", " has alpha", kRed, kGreen},
         {"data/hostile/interlaced.png", " has alpha", kRed, kGreen},
-        {"data/hostile/grey_alpha.png", " has alpha", Rgba{76, 76, 76, 255}, Rgba{150, 150, 150, 255}},
-        {"data/hostile/grey16bit.png", "warning", Rgba{128, 128, 128, 255}, Rgba{128, 128, 128, 255}},
+        {"data/hostile/grey_alpha.png", " has alpha", Rgba{76, 76, 76, 255},
+         Rgba{150, 150, 150, 255}},
+        {"data/hostile/grey16bit.png", "warning", Rgba{128, 128, 128, 255},
+         Rgba{128, 128, 128, 255}},
         {"data/hostile/palette_1bit.png", "warning", kRed, kGreen},
         {"data/hostile/palette_trns.png", "warning", kRed, kClear},
     };
@@ -192,6 +194,7 @@ TEST_F(HostileImageTest, SizeBeyondAnyTextureIsRefused) {
     EXPECT_EQ(splitLines(out.stop()),
               (std::vector<std::string>{
                   "Warning: data/hostile/tall_40000.png is 1 x 40000 pixels, larger than the "
-                  "largest texture (" + std::to_string(largest) + ")",
+                  "largest texture (" +
+                      std::to_string(largest) + ")",
                   "Error loading data/hostile/tall_40000.png"}));
 }

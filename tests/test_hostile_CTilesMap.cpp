@@ -19,7 +19,8 @@ namespace {
 std::vector<int> cells(CTilesMap& map) {
     std::vector<int> all;
     for (int lin = 0; lin < map.getHeightTileMap(); ++lin)
-        for (int col = 0; col < map.getWidthTileMap(); ++col) all.push_back(map.getTileNumber(lin, col));
+        for (int col = 0; col < map.getWidthTileMap(); ++col)
+            all.push_back(map.getTileNumber(lin, col));
     return all;
 }
 

@@ -49,7 +49,8 @@ bool load(TMXLoader& loader, const std::string& file, Lines* lines = nullptr) {
 std::vector<int> cells(TMXLoader& loader) {
     std::vector<int> all;
     for (int row = 0; row < loader.getNumMapRows(); ++row)
-        for (int col = 0; col < loader.getNumMapColumns(); ++col) all.push_back(loader.getCell(col, row));
+        for (int col = 0; col < loader.getNumMapColumns(); ++col)
+            all.push_back(loader.getCell(col, row));
     return all;
 }
 
@@ -132,9 +133,9 @@ TEST_F(HostileTmxTest, RefusedMapsReturnFalseAndSayWhy) {
 // layers, the same frame sheet and what is drawn.
 TEST_F(HostileTmxTest, RefusedMapKeepsTheEarlierMap) {
     const char* const files[] = {
-        "tmx_huge.tmx",          "tmx_negative.tmx",     "tmx_overflow.tmx",
-        "tmx_zlib_corrupt.tmx",  "tmx_zlib_bomb.tmx",    "tmx_zstd_bomb.tmx",
-        "tmx_csv_too_many.tmx",  "tmx_tiles_bad_gid.tmx", "tmx_missing_tsx.tmx",
+        "tmx_huge.tmx",           "tmx_negative.tmx",      "tmx_overflow.tmx",
+        "tmx_zlib_corrupt.tmx",   "tmx_zlib_bomb.tmx",     "tmx_zstd_bomb.tmx",
+        "tmx_csv_too_many.tmx",   "tmx_tiles_bad_gid.tmx", "tmx_missing_tsx.tmx",
         "tmx_tile_size_zero.tmx",
     };
     for (const char* file : files) {
@@ -182,7 +183,8 @@ TEST_F(HostileTmxTest, TilesOfNoSizeAreRefused) {
     std::vector<std::string> warnings;
     for (const std::string& line : lines)
         if (line.rfind("Warning: ", 0) == 0) warnings.push_back(line);
-    EXPECT_EQ(warnings, Lines{"Warning: tileset tiles of 0 x 0 pixels have no size; tileset refused"});
+    EXPECT_EQ(warnings,
+              Lines{"Warning: tileset tiles of 0 x 0 pixels have no size; tileset refused"});
 }
 
 // A map that may not be read is refused like a missing one: false, no
@@ -242,8 +244,10 @@ TEST_F(HostileTmxTest, CutBase64FillsOnlyWholeGids) {
 // Tilesets that cannot be used: the map loads, says why, and draws no tile.
 TEST_F(HostileTmxTest, UnusableTilesetsWarnAndDrawNothing) {
     const char* const files[] = {
-        "data/hostile/tmx_missing_tsx.tmx", "data/hostile/tmx_self_tsx.tmx",
-        "data/hostile/tmx_loop_tsx.tmx",    "data/hostile/tmx_tsx_is_directory.tmx",
+        "data/hostile/tmx_missing_tsx.tmx",
+        "data/hostile/tmx_self_tsx.tmx",
+        "data/hostile/tmx_loop_tsx.tmx",
+        "data/hostile/tmx_tsx_is_directory.tmx",
         "data/hostile/tmx_image_without_source.tmx",
     };
     for (const char* file : files) {

@@ -19,7 +19,15 @@ public:
 
 private:
     enum class State {
-        Text, TagOpen, Bang, Comment, CData, SkipToTagEnd, InTag, Declaration, InQuote
+        Text,
+        TagOpen,
+        Bang,
+        Comment,
+        CData,
+        SkipToTagEnd,
+        InTag,
+        Declaration,
+        InQuote
     };
 
     void step(char c);
@@ -30,7 +38,7 @@ private:
     int m_Deepest = 0;
     const char* m_Opener = nullptr;  // "--" or "[CDATA[" being matched after "<!"
     int m_BangLength = 0;            // characters of it matched so far
-    int m_Run = 0;         // '-' or ']' just seen, to find the end of a comment or CDATA
+    int m_Run = 0;                   // '-' or ']' just seen, to find the end of a comment or CDATA
     char m_Quote = 0;
     State m_QuoteOf = State::InTag;  // the tag or declaration a quoted value belongs to
     bool m_PrevLt = false;           // '<' just seen inside a declaration's quoted value

@@ -5,8 +5,6 @@
 
 #include "CSprite.h"
 
-constexpr double DemoLoop::TICK_INTERVAL;
-
 DemoLoop::DemoLoop(CSprite* personagem, Ligacoes ligacoes)
     : personagem(personagem),
       ligacoes(std::move(ligacoes)),
@@ -17,20 +15,13 @@ DemoLoop::DemoLoop(CSprite* personagem, Ligacoes ligacoes)
 
 void DemoLoop::trataEvento(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_KEYDOWN:
-            trataTecla(event.key.keysym.sym);
-            break;
+        case SDL_KEYDOWN: trataTecla(event.key.keysym.sym); break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == 0) precisaRedesenhar = true;
             break;
-        case SDL_QUIT:
-            done = true;
-            break;
-        case SDL_VIDEORESIZE:
-            redimensiona(event.resize.w, event.resize.h);
-            break;
-        default:
-            break;
+        case SDL_QUIT: done = true; break;
+        case SDL_VIDEORESIZE: redimensiona(event.resize.w, event.resize.h); break;
+        default: break;
     }
 }
 
@@ -54,8 +45,7 @@ void DemoLoop::trataTecla(SDLKey tecla) {
             }
             precisaRedesenhar = true;
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

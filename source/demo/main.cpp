@@ -98,9 +98,9 @@ int main(int, char**) {
     SDL_EnableKeyRepeat(500, 30);
     CarregaSprite();
 
-    DemoLoop laco(spriteCao, {SDL_PollEvent, SDL_GetTicks,
-                              [](int w, int h) { return mudaModo(w, h, flags); },
-                              [] { Desenha(screen->w, screen->h); }});
+    DemoLoop laco(spriteCao,
+                  {SDL_PollEvent, SDL_GetTicks, [](int w, int h) { return mudaModo(w, h, flags); },
+                   [] { Desenha(screen->w, screen->h); }});
     // The loop polls without waiting: a frame is drawn only when asked for.
     while (!laco.terminou()) laco.passada();
 

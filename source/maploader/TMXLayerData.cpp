@@ -62,7 +62,8 @@ public:
     void write(const unsigned char* b, size_t n) {
         while (n > 0 && have_ > 0) take(*b++), --n;
         for (; n >= 4 && !cursor_.atEnd(); b += 4, n -= 4)
-            cursor_.put(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+            cursor_.put(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
+                        uint32_t(b[3]) << 24);
         while (n > 0) take(*b++), --n;
     }
 
@@ -116,13 +117,11 @@ bool inflateExactly(const std::vector<unsigned char>& packed, bool gzip, TileGri
                     size_t size, std::string& problem) {
     const std::string name = gzip ? "gzip" : "zlib";
     switch (inflateIntoGrid(packed, gzip, grid, size)) {
-        case Expansion::Exact:
-            return true;
+        case Expansion::Exact: return true;
         case Expansion::WrongSize:
             problem = name + " data does not expand to " + std::to_string(size) + " bytes";
             return false;
-        case Expansion::Corrupt:
-            break;
+        case Expansion::Corrupt: break;
     }
     problem = name + " data is corrupt";
     return false;
@@ -218,8 +217,8 @@ bool decodeCsvLayer(const std::string& text, TileGrid& grid, std::string& proble
 
 bool decodeTileElements(const TiXmlElement& data, TileGrid& grid, std::string& problem) {
     CellCursor cursor(grid);
-    for (const TiXmlElement* tile = data.FirstChildElement("tile"); tile != nullptr && !cursor.atEnd();
-         tile = tile->NextSiblingElement("tile")) {
+    for (const TiXmlElement* tile = data.FirstChildElement("tile");
+         tile != nullptr && !cursor.atEnd(); tile = tile->NextSiblingElement("tile")) {
         uint32_t gid = 0;
         if (const char* value = tile->Attribute("gid")) {
             const char* p = value;

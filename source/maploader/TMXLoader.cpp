@@ -65,8 +65,7 @@ enum class Parse { Parsed, Unreadable, Refused };
 // "Warning: " line; one that cannot be read or parsed says nothing.
 Parse parseDocument(const std::string& path, TiXmlDocument& doc) {
     switch (checkDocument(path)) {
-        case DocumentCheck::Unreadable:
-            return Parse::Unreadable;
+        case DocumentCheck::Unreadable: return Parse::Unreadable;
         case DocumentCheck::TooLarge:
             std::cout << "Warning: " << path << " is larger than " << kMaxDocumentBytes
                       << " bytes; not read" << std::endl;
@@ -75,8 +74,7 @@ Parse parseDocument(const std::string& path, TiXmlDocument& doc) {
             std::cout << "Warning: " << path << " nests elements more than " << kMaxNesting
                       << " deep; not read" << std::endl;
             return Parse::Refused;
-        case DocumentCheck::Fine:
-            break;
+        case DocumentCheck::Fine: break;
     }
     return doc.LoadFile(path.c_str(), TIXML_ENCODING_UNKNOWN) ? Parse::Parsed : Parse::Unreadable;
 }
@@ -185,7 +183,8 @@ char* putField(char* out, int value) {
     }
     char digits[11];
     int n = 0;
-    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    uint32_t magnitude =
+        value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
     do {
         digits[n++] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
@@ -639,9 +638,9 @@ void TMXLoader::drawAllLayers() {
     for (size_t i = 0; i < m_Layers.size(); ++i) drawLayer(static_cast<int>(i));
 }
 
-void TMXLoader::drawLayer(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= m_Layers.size()) return;
-    const TileGrid& cells = m_Layers[index].cells;
+void TMXLoader::drawLayer(int layer) {
+    if (layer < 0 || static_cast<size_t>(layer) >= m_Layers.size()) return;
+    const TileGrid& cells = m_Layers[layer].cells;
     for (size_t row = 0; row < cells.size(); ++row) {
         for (size_t col = 0; col < cells[row].size(); ++col) {
             const uint32_t raw = static_cast<uint32_t>(cells[row][col]);
@@ -649,7 +648,8 @@ void TMXLoader::drawLayer(int index) {
             if (gid == 0) continue;
             // A gid beyond its tileset's frames names no tile: nothing drawn.
             const Tileset* tileset = tilesetFor(gid);
-            if (tileset == nullptr || gid - tileset->firstGid >= uint32_t(tileset->frames)) continue;
+            if (tileset == nullptr || gid - tileset->firstGid >= uint32_t(tileset->frames))
+                continue;
             drawTile(*tileset, static_cast<int>(gid - tileset->firstGid), raw,
                      static_cast<int>(col), static_cast<int>(row));
         }
@@ -658,10 +658,9 @@ void TMXLoader::drawLayer(int index) {
 
 // The tileset with the largest firstgid not above the gid.
 const TMXLoader::Tileset* TMXLoader::tilesetFor(uint32_t gid) {
-    auto after = std::upper_bound(m_ByFirstGid.begin(), m_ByFirstGid.end(), gid,
-                                  [this](uint32_t g, size_t i) {
-                                      return g < uint32_t(m_Tilesets[i].firstGid);
-                                  });
+    auto after = std::upper_bound(
+        m_ByFirstGid.begin(), m_ByFirstGid.end(), gid,
+        [this](uint32_t g, size_t i) { return g < uint32_t(m_Tilesets[i].firstGid); });
     if (after == m_ByFirstGid.begin()) return nullptr;
     const Tileset& tileset = m_Tilesets[*(after - 1)];
     return tileset.sheet != nullptr ? &tileset : nullptr;
@@ -682,7 +681,8 @@ void TMXLoader::drawTile(const Tileset& tileset, int frame, uint32_t gid, int co
     }
 
     // A swap of x and y turns the tile's footprint on its side.
-    const float w = static_cast<float>(tileset.tileWidth), h = static_cast<float>(tileset.tileHeight);
+    const float w = static_cast<float>(tileset.tileWidth),
+                h = static_cast<float>(tileset.tileHeight);
     const bool swapped = (gid & kFlipDiagonal) != 0;
     const float centreX = left + (swapped ? h : w) / 2;
     const float centreY = bottom - (swapped ? w : h) / 2;

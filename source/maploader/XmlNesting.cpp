@@ -55,9 +55,7 @@ void XmlNesting::step(char c) {
                 m_State = State::SkipToTagEnd;
             }
             break;
-        case State::Bang:
-            bang(c);
-            break;
+        case State::Bang: bang(c); break;
         case State::Comment:
         case State::CData: {
             const char closer = m_State == State::Comment ? '-' : ']';
