@@ -133,7 +133,7 @@ double median(std::vector<double> v) {
 
 // Runs this program again as "--peak=CASE:SIDE" and reads the KiB it prints:
 // a fresh process, whose memory holds nothing of the earlier cases.
-long peakInChild(const std::string& self, const Options& o, const std::string& spec) {
+long peakInChild(const std::string& self, const Options& o, const std::string& caseName) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
     const pid_t pid = fork();
@@ -141,7 +141,7 @@ long peakInChild(const std::string& self, const Options& o, const std::string& s
         dup2(fds[1], 1);
         close(fds[0]);
         close(fds[1]);
-        const std::string work = "--workdir=" + o.workDir, peak = "--peak=" + spec;
+        const std::string work = "--workdir=" + o.workDir, peak = "--peak=" + caseName;
         execl(self.c_str(), self.c_str(), work.c_str(), peak.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
