@@ -64,6 +64,11 @@ public:
     void clearColorKey() { colorKeyed = false; }
 
 protected:
+    // Draws the width x height quad with the given texture rectangle at the
+    // position, turned and scaled about the pivot; xScale is the x scale
+    // (negative to mirror).
+    void drawQuad(float u1, float v1, float u2, float v2, float xScale);
+
     GLuint texture;
     int width;
     int height;

@@ -215,10 +215,9 @@ bool CImage::loadImage(const char* nomeArq) {
     return true;
 }
 
-void CImage::draw() {
-    const float u1 = xTexOffset, v1 = yTexOffset;
-    const float u2 = xTexOffset + 1, v2 = yTexOffset + 1;
+void CImage::draw() { drawQuad(xTexOffset, yTexOffset, xTexOffset + 1, yTexOffset + 1, scale); }
 
+void CImage::drawQuad(float u1, float v1, float u2, float v2, float xScale) {
     if (!glIsEnabled(GL_TEXTURE_2D)) glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture);
 
@@ -228,7 +227,7 @@ void CImage::draw() {
     glTranslatef(xOffset, yOffset, 0);
     glTranslatef(x, y, 0);
     glRotatef(rotation, 0, 0, 1);
-    glScalef(scale, scale, 1);
+    glScalef(xScale, scale, 1);
     glTranslatef(-xOffset, -yOffset, 0);
 
     glBegin(GL_QUADS);

@@ -67,31 +67,7 @@ bool CMultiImage::loadMultiImage(const char* nomeArq, int w, int h, int hSpace, 
 void CMultiImage::drawFrame(int frame) {
     if (frame < 0 || frame >= static_cast<int>(uvs.size())) return;
     const TexRect& r = uvs[frame];
-    const float u1 = r.u1 + xTexOffset, v1 = r.v1 + yTexOffset;
-    const float u2 = r.u2 + xTexOffset, v2 = r.v2 + yTexOffset;
-
-    if (!glIsEnabled(GL_TEXTURE_2D)) glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
-
-    // Same transform as CImage::draw; mirroring negates the x scale, which
-    // flips the frame about its pivot.
-    glPushMatrix();
-    glTranslatef(xOffset, yOffset, 0);
-    glTranslatef(x, y, 0);
-    glRotatef(rotation, 0, 0, 1);
-    glScalef(mirror ? -scale : scale, scale, 1);
-    glTranslatef(-xOffset, -yOffset, 0);
-
-    glBegin(GL_QUADS);
-    glTexCoord2f(u1, v1);
-    glVertex3f(0, 0, 0);
-    glTexCoord2f(u2, v1);
-    glVertex3f(static_cast<float>(width), 0, 0);
-    glTexCoord2f(u2, v2);
-    glVertex3f(static_cast<float>(width), static_cast<float>(height), 0);
-    glTexCoord2f(u1, v2);
-    glVertex3f(0, static_cast<float>(height), 0);
-    glEnd();
-
-    glPopMatrix();
+    // Mirroring negates the x scale, which flips the frame about its pivot.
+    drawQuad(r.u1 + xTexOffset, r.v1 + yTexOffset, r.u2 + xTexOffset, r.v2 + yTexOffset,
+             mirror ? -scale : scale);
 }

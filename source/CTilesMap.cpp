@@ -239,7 +239,6 @@ void CTilesMap::draw() {
     // Without cells (a width or height of 0 or less) there is nothing to
     // walk, however many rows the file announced.
     if (map.empty()) return;
-    const int frames = getFrameCount();
     const int64_t cellWidth = getWidth();
     const int64_t cellHeight = getHeight();
     size_t cont = 0;
@@ -248,9 +247,8 @@ void CTilesMap::draw() {
             setX(static_cast<float>(col * cellWidth));
             setY(static_cast<float>(lin * cellHeight));
             // Values that name no frame (such as the -1 of a 0 in the file)
-            // are empty cells.
-            const int frame = map[cont];
-            if (frame >= 0 && frame < frames) drawFrame(frame);
+            // are empty cells: drawFrame draws nothing for them.
+            drawFrame(map[cont]);
         }
     }
 }

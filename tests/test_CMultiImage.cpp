@@ -8,6 +8,7 @@
 #include "CMultiImage.h"
 #include "CaptureStdout.h"
 #include "GLContext.h"
+#include "ProcStatus.h"
 
 using testgl::Box;
 using testgl::Rgba;
@@ -205,25 +206,6 @@ TEST_F(MultiImageTest, FramesOutsideTheListDrawNothing) {
     for (int frame : {-1, 3, 8, 1 << 30}) s.drawFrame(frame);
     EXPECT_EQ(testgl::drawnBox(), (Box{0, 0, 0, 0}));
 }
-
-namespace {
-
-// Peak address space of this process in KiB; -1 without /proc.
-long vmPeakKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = -1;
-    while (status >> key) {
-        if (key == "VmPeak:") {
-            status >> value;
-            return value;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return -1;
-}
-
-}  // namespace
 
 // 65536 x 65536 one-pixel cells, all asked for: 2^31 - 1 rectangles would
 // take 32 GiB. The load is refused with a line, and the old frames stay.

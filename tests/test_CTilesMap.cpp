@@ -15,6 +15,7 @@
 #include "CTilesMap.h"
 #include "CaptureStdout.h"
 #include "GLContext.h"
+#include "ProcStatus.h"
 
 using testgl::Box;
 using testgl::Rgba;
@@ -78,18 +79,6 @@ const Rgba kTileColour[] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 
                             {128, 64, 0, 255},  {64, 0, 128, 255}};
 const Rgba kWhite{255, 255, 255, 255};
 const Rgba kClear{0, 0, 0, 0};
-
-// Peak virtual memory of this process in kB, from /proc; -1 when unknown.
-long vmPeakKb() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long kb = 0;
-    while (status >> key) {
-        if (key == "VmPeak:" && status >> kb) return kb;
-        status.ignore(4096, '\n');
-    }
-    return -1;
-}
 
 bool loadTiles(CTilesMap& map) {
     CaptureStdout quiet;
@@ -221,12 +210,12 @@ TEST(TilesMapTest, SizesFromTheFileDoNotReserveMemoryTheFileCannotFill) {
     // of a few bytes holds one or two. Address space is the measure, since an
     // untouched reservation costs no resident memory; the count is above any
     // other case of this program, whose peaks come earlier in the same run.
-    const long before = vmPeakKb();
+    const long before = vmPeakKiB();
     if (before < 0) GTEST_SKIP() << "no /proc/self/status";
     TempFile temp("w 46340 h 46340 1 2");
     CTilesMap map;
     EXPECT_FALSE(loadMap(map, temp.name()));
-    EXPECT_LT(vmPeakKb() - before, 256L * 1024);
+    EXPECT_LT(vmPeakKiB() - before, 256L * 1024);
 }
 
 TEST(TilesMapTest, FileThatCannotBeOpenedOrReadKeepsTheMap) {

@@ -10,6 +10,7 @@
 #include "CImage.h"
 #include "CaptureStdout.h"
 #include "GLContext.h"
+#include "ProcStatus.h"
 #include "hostile/Unprivileged.h"
 
 using testgl::Rgba;
@@ -24,21 +25,6 @@ struct ProbeImage : CImage {
 const Rgba kRed{255, 0, 0, 255};
 const Rgba kGreen{0, 255, 0, 255};
 const Rgba kClear{0, 0, 0, 0};
-
-// Resident memory of this process in KiB, or -1 where /proc is missing.
-long residentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = -1;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            status >> value;
-            return value;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return -1;
-}
 
 Lines loadLogged(CImage& img, const std::string& file, bool& ok) {
     CaptureStdout out;

@@ -12,6 +12,7 @@
 
 #include "CaptureStdout.h"
 #include "GLContext.h"
+#include "ProcStatus.h"
 #include "TMXLoader.h"
 #include "hostile/Unprivileged.h"
 
@@ -23,20 +24,6 @@ namespace {
 // data/hostile/tmx_good.tmx: 3 x 2 cells, gids [1, 0, 2] and [5, 256, 1],
 // 8 x 8 tiles from data/maps/tiles256.png.
 const char* const kGood = "data/hostile/tmx_good.tmx";
-
-long residentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = -1;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            status >> value;
-            return value;
-        }
-        status.ignore(1 << 16, '\n');
-    }
-    return -1;
-}
 
 bool load(TMXLoader& loader, const std::string& file, Lines* lines = nullptr) {
     CaptureStdout out;
