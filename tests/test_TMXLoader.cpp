@@ -457,10 +457,6 @@ TEST_F(TMXLoaderTest, TilesetsThatCannotBeCutDrawNothing) {
          "<image width=\"128\" height=\"128\"/>",
          {"Warning: tileset image without source, no tiles to draw"}},
         {"no image element", "tilewidth=\"8\" tileheight=\"8\"", "", {}},
-        {"image that cannot be loaded",
-         "tilewidth=\"8\" tileheight=\"8\"",
-         "<image source=\"missing.png\" width=\"128\" height=\"128\"/>",
-         {"tileset: 16 x 16", "spacing: 0", "Error loading data/maps/missing.png"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -477,6 +473,23 @@ TEST_F(TMXLoaderTest, TilesetsThatCannotBeCutDrawNothing) {
         map.draw();
         EXPECT_EQ(testgl::drawnBox(), (Box{0, 0, 0, 0}));
     }
+}
+
+TEST_F(TMXLoaderTest, TilesetImageThatCannotBeLoadedRefusesTheMap) {
+    TMXLoader map;
+    ASSERT_TRUE(load(map, "data/maps/map3x2.tmx").ok);
+    const TempMap file(map256("2", "1", base64Data({1, 2}), "tilewidth=\"8\" tileheight=\"8\"",
+                              "<image source=\"missing.png\" width=\"128\" height=\"128\"/>"));
+    const Loaded r = load(map, file.path());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(warnings(r.lines),
+              Lines{"Warning: image data/maps/missing.png cannot be loaded; map refused"});
+    // The map loaded before stays, and still draws.
+    EXPECT_EQ(map.getNumMapColumns(), 3);
+    EXPECT_EQ(map.getCell(1, 1), 255);
+    testgl::resetFrame();
+    map.draw();
+    EXPECT_EQ(testgl::drawnBox(), (Box{0, 0, 24, 16}));
 }
 
 TEST_F(TMXLoaderTest, ImageSizesBeyondTheImageItselfAreNotTrusted) {
@@ -701,38 +714,42 @@ TEST_F(TMXLoaderTest, LayerDataInUnknownOrBrokenFormsIsRefusedCleanly) {
     }
 }
 
-TEST_F(TMXLoaderTest, InfiniteMapsAreRefused) {
-    const std::string refused =
-        "Warning: infinite maps (layer data in chunks) are not supported; map refused";
-    const std::string chunk =
-        "<data encoding=\"csv\"><chunk x=\"0\" y=\"0\" width=\"2\" height=\"1\">1,2</chunk></data>";
+TEST_F(TMXLoaderTest, InfiniteMapsAreReadAndDrawnFromTheirChunks) {
+    // Chunks in two data forms, one of them at negative cells.
+    const std::string tileset =
+        "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image "
+        "source=\"tiles256.png\"/></tileset>";
     struct Case {
         const char* why;
-        std::string text;
-        Lines lines;
+        std::string data;
     };
     const Case cases[] = {
-        {"marked infinite",
-         "<map width=\"2\" height=\"1\" infinite=\"1\"><layer name=\"ground\">" + chunk +
-             "</layer></map>",
-         {">>>map", refused}},
-        {"chunks without the mark", map256("2", "1", chunk),
-         concat({{">>>map", ">>>tileset", ">>>image"},
-                 kTiles256Lines,
-                 {">>>layer", ">>>data", refused}})},
+        {"csv", "<data encoding=\"csv\"><chunk x=\"-2\" y=\"-1\" width=\"2\" "
+                "height=\"1\">3,4</chunk><chunk x=\"0\" y=\"0\" width=\"2\" "
+                "height=\"1\">1,2</chunk></data>"},
+        {"base64", "<data encoding=\"base64\"><chunk x=\"-2\" y=\"-1\" width=\"2\" "
+                   "height=\"1\">" + layerBase64({3, 4}) +
+                       "</chunk><chunk x=\"0\" y=\"0\" width=\"2\" height=\"1\">" +
+                       layerBase64({1, 2}) + "</chunk></data>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         TMXLoader map;
-        ASSERT_TRUE(load(map, "data/maps/map3x2.tmx").ok);
-        const TempMap file(c.text);
+        const TempMap file("<map width=\"2\" height=\"1\" tilewidth=\"8\" tileheight=\"8\" "
+                           "infinite=\"1\">" + tileset + "<layer name=\"ground\">" + c.data +
+                           "</layer></map>");
         const Loaded r = load(map, file.path());
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.lines, c.lines);
-        // The map loaded before stays.
-        EXPECT_EQ(map.getNumMapColumns(), 3);
-        EXPECT_EQ(map.getCell(0, 0), 0);
-        EXPECT_EQ(map.getCell(1, 1), 255);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(warnings(r.lines), Lines{});
+        EXPECT_EQ(map.getCell(0, -2, -1), 2);
+        EXPECT_EQ(map.getCell(0, -1, -1), 3);
+        EXPECT_EQ(map.getCell(0, 1, 0), 1);
+        EXPECT_EQ(map.getCell(0, 0, 1), -1);
+        EXPECT_EQ(map.getGid(0, 1, 0), 2u);
+        testgl::resetFrame();
+        map.draw();
+        EXPECT_EQ(testgl::drawnBox(), (Box{0, 0, 16, 8}));
+        EXPECT_EQ(testgl::pixel(12, 4), tileColour(1));
     }
 }
 

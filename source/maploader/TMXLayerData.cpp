@@ -11,32 +11,16 @@
 
 namespace {
 
-size_t cellCount(const TileGrid& grid) {
-    size_t cells = 0;
-    for (const std::vector<int>& row : grid) cells += row.size();
-    return cells;
-}
-
 // Visits the cells row by row from the top-left one.
 class CellCursor {
 public:
-    explicit CellCursor(TileGrid& grid) : grid_(grid) { skipEmptyRows(); }
-    bool atEnd() const { return row_ >= grid_.size(); }
-    void put(uint32_t gid) {
-        grid_[row_][col_] = static_cast<int>(gid);
-        if (++col_ == grid_[row_].size()) {
-            col_ = 0;
-            ++row_;
-            skipEmptyRows();
-        }
-    }
+    explicit CellCursor(TileCells& cells) : cells_(cells) {}
+    bool atEnd() const { return next_ >= cells_.size(); }
+    void put(uint32_t gid) { cells_[next_++] = gid; }
 
 private:
-    void skipEmptyRows() {
-        while (row_ < grid_.size() && grid_[row_].empty()) ++row_;
-    }
-    TileGrid& grid_;
-    size_t row_ = 0, col_ = 0;
+    TileCells& cells_;
+    size_t next_ = 0;
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -58,7 +42,7 @@ enum class Expansion { Exact, WrongSize, Corrupt };
 // Assembles little-endian gids from bytes arriving in pieces of any size.
 class GidWriter {
 public:
-    explicit GidWriter(TileGrid& grid) : cursor_(grid) {}
+    explicit GidWriter(TileCells& cells) : cursor_(cells) {}
     void write(const unsigned char* b, size_t n) {
         while (n > 0 && have_ > 0) take(*b++), --n;
         for (; n >= 4 && !cursor_.atEnd(); b += 4, n -= 4)
@@ -81,16 +65,16 @@ private:
     int have_ = 0;
 };
 
-// Inflates through a 64 KiB window straight into the grid, so no buffer of
+// Inflates through a 64 KiB window straight into the cells, so no buffer of
 // the whole layer is ever zero-filled: exactly `size` bytes must come out,
 // and inflating stops as soon as more would.
-Expansion inflateIntoGrid(const std::vector<unsigned char>& packed, bool gzip, TileGrid& grid,
+Expansion inflateIntoCells(const std::vector<unsigned char>& packed, bool gzip, TileCells& cells,
                           size_t size) {
     z_stream stream{};
     if (inflateInit2(&stream, gzip ? 16 + MAX_WBITS : MAX_WBITS) != Z_OK) return Expansion::Corrupt;
     stream.next_in = const_cast<Bytef*>(packed.data());
     stream.avail_in = static_cast<uInt>(packed.size());
-    GidWriter writer(grid);
+    GidWriter writer(cells);
     unsigned char window[1 << 16];
     size_t produced = 0;
     int result = Z_OK;
@@ -113,10 +97,10 @@ Expansion inflateIntoGrid(const std::vector<unsigned char>& packed, bool gzip, T
     return result == Z_STREAM_END ? Expansion::Exact : Expansion::Corrupt;
 }
 
-bool inflateExactly(const std::vector<unsigned char>& packed, bool gzip, TileGrid& grid,
+bool inflateExactly(const std::vector<unsigned char>& packed, bool gzip, TileCells& cells,
                     size_t size, std::string& problem) {
     const std::string name = gzip ? "gzip" : "zlib";
-    switch (inflateIntoGrid(packed, gzip, grid, size)) {
+    switch (inflateIntoCells(packed, gzip, cells, size)) {
         case Expansion::Exact: return true;
         case Expansion::WrongSize:
             problem = name + " data does not expand to " + std::to_string(size) + " bytes";
@@ -145,19 +129,15 @@ bool zstdExactly(const std::vector<unsigned char>& packed, unsigned char* out, s
 
 }  // namespace
 
-void storeLayerBytes(const std::vector<unsigned char>& bytes, TileGrid& grid) {
-    size_t tilesLeft = bytes.size() / 4;
+void storeLayerBytes(const std::vector<unsigned char>& bytes, TileCells& cells) {
+    const size_t count = std::min(bytes.size() / 4, cells.size());
     const unsigned char* b = bytes.data();
-    for (std::vector<int>& row : grid) {
-        const size_t count = std::min(tilesLeft, row.size());
-        for (size_t col = 0; col < count; ++col, b += 4)
-            row[col] = static_cast<int>(uint32_t(b[0]) | uint32_t(b[1]) << 8 |
-                                        uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
-        tilesLeft -= count;
-    }
+    for (size_t i = 0; i < count; ++i, b += 4)
+        cells[i] = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
+                   uint32_t(b[3]) << 24;
 }
 
-bool decodeBase64Layer(const std::string& text, const std::string& compression, TileGrid& grid,
+bool decodeBase64Layer(const std::string& text, const std::string& compression, TileCells& cells,
                        std::string& problem) {
     const bool zlib = compression == "zlib", gzip = compression == "gzip",
                zstd = compression == "zstd";
@@ -167,21 +147,21 @@ bool decodeBase64Layer(const std::string& text, const std::string& compression, 
     }
     std::vector<unsigned char> bytes = base64_decode_bytes(text);
     if (compression.empty()) {
-        storeLayerBytes(bytes, grid);
+        storeLayerBytes(bytes, cells);
         return true;
     }
-    // zlib and gzip expand straight into the grid; zstd needs its whole
+    // zlib and gzip expand straight into the cells; zstd needs its whole
     // output as one window.
-    if (!zstd) return inflateExactly(bytes, gzip, grid, cellCount(grid) * 4, problem);
-    std::vector<unsigned char> expanded(cellCount(grid) * 4);
+    if (!zstd) return inflateExactly(bytes, gzip, cells, cells.size() * 4, problem);
+    std::vector<unsigned char> expanded(cells.size() * 4);
     const bool ok = zstdExactly(bytes, expanded.data(), expanded.size(), problem);
-    if (ok) storeLayerBytes(expanded, grid);
+    if (ok) storeLayerBytes(expanded, cells);
     return ok;
 }
 
-bool decodeCsvLayer(const std::string& text, TileGrid& grid, std::string& problem) {
-    const size_t cells = cellCount(grid);
-    CellCursor cursor(grid);
+bool decodeCsvLayer(const std::string& text, TileCells& cells, std::string& problem) {
+    const size_t cellCount = cells.size();
+    CellCursor cursor(cells);
     size_t count = 0;
     const char* p = text.data();
     const char* end = p + text.size();
@@ -193,8 +173,8 @@ bool decodeCsvLayer(const std::string& text, TileGrid& grid, std::string& proble
             problem = "csv data holds a value that is not a tile number";
             return false;
         }
-        if (count == cells) {
-            problem = "csv data holds more than " + std::to_string(cells) + " values";
+        if (count == cellCount) {
+            problem = "csv data holds more than " + std::to_string(cellCount) + " values";
             return false;
         }
         cursor.put(gid);
@@ -207,16 +187,16 @@ bool decodeCsvLayer(const std::string& text, TileGrid& grid, std::string& proble
             return false;
         }
     }
-    if (count < cells) {
+    if (count < cellCount) {
         problem = "csv data holds " + std::to_string(count) + " values for " +
-                  std::to_string(cells) + " cells";
+                  std::to_string(cellCount) + " cells";
         return false;
     }
     return true;
 }
 
-bool decodeTileElements(const TiXmlElement& data, TileGrid& grid, std::string& problem) {
-    CellCursor cursor(grid);
+bool decodeTileElements(const TiXmlElement& data, TileCells& cells, std::string& problem) {
+    CellCursor cursor(cells);
     for (const TiXmlElement* tile = data.FirstChildElement("tile");
          tile != nullptr && !cursor.atEnd(); tile = tile->NextSiblingElement("tile")) {
         uint32_t gid = 0;

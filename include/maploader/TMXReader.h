@@ -1,0 +1,57 @@
+#ifndef TMXREADER_H
+#define TMXREADER_H
+
+#include <functional>
+#include <string>
+
+#include "TMXMap.h"
+
+// Reads a map file in the editor's TMX format into a TMXMap: the map, its
+// tilesets (embedded, or external .tsx files), every layer (tile layers with
+// their data in any form or in chunks, object groups, image layers, groups),
+// objects with their templates (.tx files) resolved, and every property. It
+// needs no OpenGL context: images are only measured, not uploaded.
+//
+// Paths: a file the map names (tileset, image, template) is looked for first
+// at "data/maps/" + its source, relative to the working directory, and when
+// nothing is there, relative to the folder of the file that names it.
+//
+// What it writes to standard output while logging (the default): ">>>" and
+// the name of each element of the map file in document order (not those of
+// a layer's data, nor those of other files), "tileset: R x C" and
+// "spacing: N" for each tileset image, each finite tile layer's grid in
+// rows of 4-character numbers, and a "Warning: " line for whatever it
+// refuses or ignores.
+//
+// Limits: map and chunk sizes, the cells of all layers, the tiles of all
+// tilesets, objects, and nesting are bounded, so no file can make it
+// allocate more than a small multiple of its own size beyond those bounds.
+class TMXReader {
+public:
+    // Called for each image tileset once its image has been found and cut,
+    // right after its "tileset:" and "spacing:" lines, with the tileset as
+    // read so far (the last of the map's tilesets). Returning false refuses
+    // the map.
+    using TilesetImageHook = std::function<bool(const TMXTileset& tileset)>;
+
+    // Whether the element lines, tileset cuts and grids are written; warnings
+    // are written either way.
+    void setLogging(bool on) { m_Logging = on; }
+    void onTilesetImage(TilesetImageHook hook) { m_Hook = std::move(hook); }
+
+    // Fills `map` (emptied first) from the file. False when the file cannot be
+    // read or is not well-formed XML (nothing written) or when the map or a
+    // part of it is refused (after a "Warning: " line); `map` then holds
+    // whatever was read and is for the caller to drop.
+    bool read(const std::string& path, TMXMap& map);
+
+    // Why the last read returned false, in one line.
+    const std::string& problem() const { return m_Problem; }
+
+private:
+    bool m_Logging = true;
+    TilesetImageHook m_Hook;
+    std::string m_Problem;
+};
+
+#endif
