@@ -24,10 +24,11 @@ void storeLayerBytes(const std::vector<unsigned char>& bytes, TileCells& cells);
 
 // Base64 text, uncompressed (compression empty) or compressed with "zlib",
 // "gzip" or "zstd". Compressed data must expand to exactly 4 bytes per cell;
-// expansion stops there. False for an unknown compression, corrupt data or a
-// wrong size.
+// expansion stops there. Uncompressed data may be shorter than the cells
+// unless `exactLength` asks for exactly 4 bytes per cell. False for an
+// unknown compression, corrupt data or a wrong size.
 bool decodeBase64Layer(const std::string& text, const std::string& compression, TileCells& cells,
-                       std::string& problem);
+                       std::string& problem, bool exactLength = false);
 
 // Decimal gids separated by commas, with any white space around them. False
 // for a value that is not a gid, or for fewer or more values than cells.

@@ -22,5 +22,7 @@ std::vector<int> base64_decode(const std::string& encoded_string);
 // The same decoding with the bytes stored as bytes: a quarter of the memory
 // for the megabytes of layer data that large maps hold.
 std::vector<unsigned char> base64_decode_bytes(const std::string& encoded_string);
+// The same for `length` characters from `text`, which need not end there.
+std::vector<unsigned char> base64_decode_bytes(const char* text, size_t length);
 
 #endif

@@ -138,15 +138,24 @@ void storeLayerBytes(const std::vector<unsigned char>& bytes, TileCells& cells) 
 }
 
 bool decodeBase64Layer(const std::string& text, const std::string& compression, TileCells& cells,
-                       std::string& problem) {
+                       std::string& problem, bool exactLength) {
     const bool zlib = compression == "zlib", gzip = compression == "gzip",
                zstd = compression == "zstd";
     if (!compression.empty() && !zlib && !gzip && !zstd) {
         problem = "uses the unknown compression '" + compression + "'";
         return false;
     }
-    std::vector<unsigned char> bytes = base64_decode_bytes(text);
+    // The editor puts the data on a line of its own: the blanks around it
+    // are not data, and the decoder stops at the first blank.
+    const size_t start = std::min(text.find_first_not_of(" \t\r\n"), text.size());
+    std::vector<unsigned char> bytes =
+        base64_decode_bytes(text.data() + start, text.size() - start);
     if (compression.empty()) {
+        if (exactLength && bytes.size() != cells.size() * 4) {
+            problem = "base64 data holds " + std::to_string(bytes.size()) + " bytes for " +
+                      std::to_string(cells.size()) + " cells";
+            return false;
+        }
         storeLayerBytes(bytes, cells);
         return true;
     }

@@ -1,6 +1,7 @@
 #include "TMXReader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstdio>
@@ -244,7 +245,7 @@ private:
     void readTileLayer(const TiXmlElement& elem, TMXLayer& layer);
     void readData(const TiXmlElement& elem, TMXLayer& layer);
     bool decodeCells(const TiXmlElement& data, const TiXmlElement& holder, TileCells& cells,
-                     std::string& problem);
+                     std::string& problem, bool exactLength);
     void readChunk(const TiXmlElement& elem, const TiXmlElement& data, TMXLayer& layer);
     bool allocateCells(TileCells& cells, size_t count, const std::string& what);
     void readObjectGroup(const TiXmlElement& elem, TMXLayer& layer, const Source& from);
@@ -462,8 +463,10 @@ void MapReading::readProperties(const TiXmlElement& elem, TMXProperties& propert
     }
 }
 
-// Reads one property and normalises its value to its type; a value that does
-// not fit its type is warned about and read as the type's empty value.
+// Reads one property and normalises its value to its type. A value that
+// does not fit its type is kept as the editor keeps it: an int, float or
+// colour as a string of its text, an object reference as no object, a bool
+// as true unless it says "false" or "0"; each with a warning.
 void MapReading::readProperty(const TiXmlElement& elem, TMXProperty& property) {
     property.name = readText(elem, "name");
     property.propertyType = readText(elem, "propertytype");
@@ -480,30 +483,57 @@ void MapReading::readProperty(const TiXmlElement& elem, TMXProperty& property) {
                   << propertyTypeName(property.type) << " has the value '" << value
                   << "'; read as " << readAs << std::endl;
     };
+    auto asString = [&]() {
+        misfit("a string");
+        property.type = TMXPropertyType::String;
+        property.value = value;
+    };
+    char* end = nullptr;
     switch (property.type) {
         case TMXPropertyType::String:
         case TMXPropertyType::File: property.value = value; break;
-        case TMXPropertyType::Int:
-        case TMXPropertyType::Object: {
-            char* end = nullptr;
+        case TMXPropertyType::Int: {
             const long long n = std::strtoll(value.c_str(), &end, 10);
-            const bool fits = !value.empty() && *end == '\0' && n >= INT_MIN && n <= INT_MAX;
-            if (!fits && !value.empty()) misfit("0");
+            if (value.empty())
+                property.value = "0";
+            else if (*end != '\0' || n < INT_MIN || n > INT_MAX)
+                asString();
+            else
+                property.value = std::to_string(n);
+            break;
+        }
+        case TMXPropertyType::Object: {
+            const long long n = std::strtoll(value.c_str(), &end, 10);
+            const bool fits = !value.empty() && *end == '\0' && n >= 0 && n <= INT_MAX;
+            if (!fits && !value.empty()) misfit("no object");
             property.value = fits ? std::to_string(n) : "0";
             break;
         }
         case TMXPropertyType::Float: {
-            char* end = nullptr;
             const double d = std::strtod(value.c_str(), &end);
-            const bool fits = !value.empty() && *end == '\0' && d == d;
-            if (!fits && !value.empty()) misfit("0");
-            property.value = fits ? value : "0";
+            if (value.empty())
+                property.value = "0";
+            else if (*end != '\0' || d != d)
+                asString();
+            else
+                property.value = value;
             break;
         }
-        case TMXPropertyType::Bool: property.value = value == "true" || value == "1" ? "true" : "false"; break;
+        case TMXPropertyType::Bool: {
+            std::string word = value;
+            for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const bool isFalse = word.empty() || word == "0" || word == "false";
+            if (!word.empty() && word != "0" && word != "1" && word != "false" && word != "true")
+                misfit(isFalse ? "false" : "true");
+            property.value = isFalse ? "false" : "true";
+            break;
+        }
         case TMXPropertyType::Color: {
             const std::optional<uint32_t> colour = parseColour(value);
-            if (!colour && !value.empty()) misfit("no colour");
+            if (!colour && !value.empty()) {
+                asString();
+                break;
+            }
             char text[10] = "";
             if (colour) std::snprintf(text, sizeof text, "#%08x", *colour);
             property.value = text;
@@ -693,7 +723,8 @@ void MapReading::readTilesetImage(const TiXmlElement& elem, TMXTileset& tileset,
     tileset.columns = columns;
     tileset.tileCount = static_cast<int>(tiles);
     m_TilesetTiles += tiles;
-    if (m_Hook && !m_Hook(tileset))
+    // A map already refused loads no more sheets.
+    if (m_Hook && !m_PartRefused && !m_Hook(tileset))
         refusePart("tileset image " + tileset.image.path + " cannot be loaded; map refused");
 }
 
@@ -841,7 +872,7 @@ void MapReading::readData(const TiXmlElement& elem, TMXLayer& layer) {
     }
     if (m_Map.infinite) return;
     std::string problem;
-    if (!decodeCells(elem, elem, layer.gids, problem)) {
+    if (!decodeCells(elem, elem, layer.gids, problem, false)) {
         std::fill(layer.gids.begin(), layer.gids.end(), 0);
         refusePart("layer '" + layer.name + "' " + problem + "; layer refused");
         return;
@@ -854,7 +885,7 @@ void MapReading::readData(const TiXmlElement& elem, TMXLayer& layer) {
 // it). Without an encoding the cells are a list of tile elements; text
 // without any tile element is read as base64, as older maps write it.
 bool MapReading::decodeCells(const TiXmlElement& data, const TiXmlElement& holder,
-                             TileCells& cells, std::string& problem) {
+                             TileCells& cells, std::string& problem, bool exactLength) {
     const std::string encoding = readText(data, "encoding");
     const std::string compression = readText(data, "compression");
     const std::string* found = elementText(holder);
@@ -863,7 +894,7 @@ bool MapReading::decodeCells(const TiXmlElement& data, const TiXmlElement& holde
     const bool tileElements = holder.FirstChildElement("tile") != nullptr;
 
     if (encoding == "base64" || (encoding.empty() && !tileElements && found != nullptr))
-        return decodeBase64Layer(text, compression, cells, problem);
+        return decodeBase64Layer(text, compression, cells, problem, exactLength);
     if (!compression.empty()) {
         problem = "uses compression '" + compression + "' without base64 encoding";
         return false;
@@ -904,7 +935,9 @@ void MapReading::readChunk(const TiXmlElement& elem, const TiXmlElement& data, T
     }
     if (!allocateCells(chunk.gids, cells, where)) return;
     std::string problem;
-    if (!decodeCells(data, elem, chunk.gids, problem)) {
+    // Chunks are new to the format: their data must fill them, as the
+    // editor requires.
+    if (!decodeCells(data, elem, chunk.gids, problem, true)) {
         refusePart(where + " " + problem + "; map refused");
         return;
     }

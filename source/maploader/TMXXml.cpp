@@ -16,6 +16,8 @@ namespace {
 // of nesting; documents beyond these are refused before parsing.
 constexpr std::uintmax_t kMaxDocumentBytes = std::uintmax_t(1) << 28;
 constexpr int kMaxNesting = 256;
+// Zero bytes after a document's end: more than the longest UTF-8 sequence.
+constexpr size_t kPadding = 8;
 
 enum class DocumentCheck { Unreadable, TooLarge, TooDeep, Fine };
 
@@ -51,6 +53,34 @@ int hexDigit(char c) {
     return -1;
 }
 
+// The whole file as the parser needs it: line ends made "\n", and a few zero
+// bytes after the end, since the parser steps over the bytes a UTF-8 lead
+// byte announces without looking for the end of the text first.
+bool readWhole(const std::string& path, std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::error_code error;
+    text.reserve(static_cast<size_t>(std::filesystem::file_size(path, error)) + kPadding);
+    char buffer[1 << 16];
+    size_t n;
+    bool carriageReturn = false;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        for (size_t i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            if (carriageReturn && c == '\n') {
+                carriageReturn = false;
+                continue;
+            }
+            carriageReturn = c == '\r';
+            text += carriageReturn ? '\n' : c;
+        }
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    text.append(kPadding, '\0');
+    return !failed;
+}
+
 }  // namespace
 
 Parse parseDocument(const std::string& path, TiXmlDocument& doc) {
@@ -66,7 +96,16 @@ Parse parseDocument(const std::string& path, TiXmlDocument& doc) {
             return Parse::Refused;
         case DocumentCheck::Fine: break;
     }
-    return doc.LoadFile(path.c_str(), TIXML_ENCODING_UNKNOWN) ? Parse::Parsed : Parse::Unreadable;
+    std::string text;
+    if (!readWhole(path, text)) return Parse::Unreadable;
+    // Text keeps its white space, as the editor keeps it (a property written
+    // over several lines is several lines). The setting is the parser's
+    // own, for the whole process: it is put back at once.
+    const bool condensed = TiXmlBase::IsWhiteSpaceCondensed();
+    TiXmlBase::SetCondenseWhiteSpace(false);
+    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+    TiXmlBase::SetCondenseWhiteSpace(condensed);
+    return doc.Error() ? Parse::Unreadable : Parse::Parsed;
 }
 
 int readInt(const TiXmlElement& elem, const char* name, int fallback) {

@@ -49,9 +49,8 @@ uint32_t groupValue(const unsigned char* c) {
 // Decodes the base64 prefix of the text in one pass into a result sized once
 // for the whole text and trimmed to what was decoded.
 template <typename Byte>
-std::vector<Byte> decode(const std::string& encoded_string) {
-    const auto* text = reinterpret_cast<const unsigned char*>(encoded_string.data());
-    const size_t size = encoded_string.size();
+std::vector<Byte> decode(const char* encoded, size_t size) {
+    const auto* text = reinterpret_cast<const unsigned char*>(encoded);
     std::vector<Byte> out(size / 4 * 3 + 2);
 
     Byte* o = out.data();
@@ -104,9 +103,13 @@ std::string base64_encode(const unsigned char* bytes_to_encode, unsigned int in_
 }
 
 std::vector<int> base64_decode(const std::string& encoded_string) {
-    return decode<int>(encoded_string);
+    return decode<int>(encoded_string.data(), encoded_string.size());
 }
 
 std::vector<unsigned char> base64_decode_bytes(const std::string& encoded_string) {
-    return decode<unsigned char>(encoded_string);
+    return decode<unsigned char>(encoded_string.data(), encoded_string.size());
+}
+
+std::vector<unsigned char> base64_decode_bytes(const char* text, size_t length) {
+    return decode<unsigned char>(text, length);
 }
