@@ -166,8 +166,87 @@ def tmx_seeds():
     layer_seed("missing_tsx", 0, raw, tileset=4)
 
 
+def tmx_reader_seeds():
+    """Maps for the model reader's target, one per part of the model; the
+    side files they name (templates, tilesets) are written by the target."""
+    def model(body, attrs=' infinite="0"'):
+        return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+                '<map version="1.8" orientation="orthogonal" renderorder="right-down" '
+                f'width="3" height="2" tilewidth="8" tileheight="8"{attrs}>\n{body}</map>\n')
+
+    props = ('<properties>\n <property name="s" value="text"/>\n'
+             ' <property name="i" type="int" value="7"/>\n'
+             ' <property name="f" type="float" value="0.5"/>\n'
+             ' <property name="b" type="bool" value="true"/>\n'
+             ' <property name="c" type="color" value="#80ff0000"/>\n'
+             ' <property name="p" type="file" value="a/b.png"/>\n'
+             ' <property name="o" type="object" value="1"/>\n'
+             ' <property name="m">two\nlines</property>\n'
+             ' <property name="k" type="class" propertytype="K"><properties>'
+             '<property name="n" type="int" value="1"/></properties></property>\n'
+             '</properties>\n')
+    write("TMXReader", "properties.tmx", model(props + TILESET))
+    objects = ('<objectgroup id="1" name="o" draworder="index" color="#ff8000">\n'
+               ' <object id="1" name="r" type="T" x="1" y="2" width="3" height="4" rotation="5"/>\n'
+               ' <object id="2" x="1" y="1" width="2" height="2"><ellipse/></object>\n'
+               ' <object id="3" x="1" y="1"><point/></object>\n'
+               ' <object id="4" x="1" y="1"><polygon points="0,0 4,0 2,3"/></object>\n'
+               ' <object id="5" x="1" y="1"><polyline points="0,0 4,4"/></object>\n'
+               ' <object id="6" x="1" y="1" width="9" height="9"><text wrap="1" '
+               'color="#ff0000" halign="center">hi</text></object>\n'
+               f' <object id="7" gid="{0x80000002}" x="0" y="8"/>\n'
+               ' <object x="2" y="2"/>\n</objectgroup>\n')
+    write("TMXReader", "objects.tmx", model(TILESET + objects))
+    templates = ('<objectgroup id="1" name="t">\n'
+                 ' <object id="1" template="crate.tx" x="1" y="1"/>\n'
+                 ' <object id="2" template="crate.tx" name="n" width="16" x="1" y="1">'
+                 '<properties><property name="weight" type="int" value="9"/></properties>'
+                 '</object>\n'
+                 ' <object id="3" template="zone.tx" x="1" y="1"/>\n</objectgroup>\n')
+    write("TMXReader", "templates.tmx", model(templates))
+    # Templates naming themselves, each other or nothing.
+    for name in ("self", "ping", "none"):
+        write("TMXReader", f"template_{name}.tmx", model(
+            f'<objectgroup name="t"><object template="{name}.tx" x="1" y="1"/></objectgroup>\n'))
+    block = [0] * 256
+    block[0], block[255] = 1, 0x40000003
+    csv = ",".join(str(g) for g in block)
+    chunks = ('<layer id="1" name="csv" width="16" height="16">\n<data encoding="csv">\n'
+              f' <chunk x="-16" y="-16" width="16" height="16">{csv}</chunk>\n'
+              f' <chunk x="0" y="0" width="16" height="16">{csv}</chunk>\n</data>\n</layer>\n'
+              '<layer id="2" name="zlib" width="16" height="16">\n'
+              '<data encoding="base64" compression="zlib">\n'
+              f' <chunk x="16" y="-32" width="16" height="16">'
+              f'{base64.b64encode(zlib.compress(gids(block))).decode()}</chunk>\n'
+              '</data>\n</layer>\n')
+    write("TMXReader", "chunks.tmx", model(TILESET + chunks, ' infinite="1"'))
+    animated = TILESET.replace(
+        "</tileset>",
+        ' <tile id="1" type="W" probability="0.5">\n'
+        '  <animation><frame tileid="1" duration="100"/><frame tileid="2" duration="50"/>'
+        '</animation>\n'
+        '  <objectgroup><object id="1" x="0" y="0" width="8" height="4"/></objectgroup>\n'
+        ' </tile>\n</tileset>')
+    write("TMXReader", "animation.tmx", model(animated))
+    write("TMXReader", "collection.tmx", model(
+        '<tileset firstgid="1" source="things.tsx"/>\n' + TILESET.replace('"1"', '"5"')))
+    # A collection with a missing image, and a tileset naming itself.
+    write("TMXReader", "collection_gone.tmx", model('<tileset firstgid="1" source="gone.tsx"/>\n'))
+    write("TMXReader", "tileset_self.tmx", model('<tileset firstgid="1" source="self.tsx"/>\n'))
+    write("TMXReader", "groups.tmx", model(
+        '<group id="1" name="g" opacity="0.5" offsetx="1" tintcolor="#336699">\n'
+        ' <group name="h" parallaxx="0.5">\n'
+        '  <layer name="l" width="3" height="2" visible="0" locked="1">'
+        '<data encoding="csv">1,0,2,5,64,1</data></layer>\n'
+        ' </group>\n'
+        ' <imagelayer name="i" x="4" y="5" repeatx="1">'
+        '<image source="tiles.bmp" width="64" height="64"/></imagelayer>\n'
+        '</group>\n', ' infinite="0" nextlayerid="1" class="C" backgroundcolor="#aabbcc"'))
+
+
 if __name__ == "__main__":
     base64_seeds()
     text_map_seeds()
     image_seeds()
     tmx_seeds()
+    tmx_reader_seeds()
