@@ -26,6 +26,9 @@ public:
 
     int getWidth() { return width; }
     int getHeight() { return height; }
+    // The OpenGL texture name the image draws with (0 before a load); owned
+    // by the TextureManager.
+    GLuint getTexture() const { return texture; }
 
     void setX(float x) { this->x = x; }
     void setY(float y) { this->y = y; }

@@ -37,6 +37,10 @@ public:
 
     // Number of frame rectangles actually held.
     int getFrameCount() { return static_cast<int>(uvs.size()); }
+    // One frame's texture rectangle; null for an index outside the list.
+    const TexRect* getFrameRect(int frame) const {
+        return frame >= 0 && frame < static_cast<int>(uvs.size()) ? &uvs[frame] : nullptr;
+    }
 
 protected:
     bool mirror;

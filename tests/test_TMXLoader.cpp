@@ -989,7 +989,9 @@ TEST_F(TMXLoaderTest, TransColourIsTransparentAndCachedApartFromThePlainImage) {
     }
 }
 
-TEST_F(TMXLoaderTest, OtherOrientationsAreDrawnAsAGridAfterAWarning) {
+TEST_F(TMXLoaderTest, IsometricMapsAreDrawnOnTheirDiamondGrid) {
+    // Two cells side by side on an isometric map step half a tile right and
+    // down; the picture is the map's diamond, 12 x 12 pixels here.
     TMXLoader map;
     const TempMap file(
         "<map orientation=\"isometric\" width=\"2\" height=\"1\" tilewidth=\"8\" "
@@ -998,13 +1000,17 @@ TEST_F(TMXLoaderTest, OtherOrientationsAreDrawnAsAGridAfterAWarning) {
         base64Data({1, 2}) + "</layer></map>");
     const Loaded r = load(map, file.path());
     EXPECT_TRUE(r.ok);
-    EXPECT_EQ(warnings(r.lines),
-              Lines{"Warning: map orientation 'isometric' is drawn as an orthogonal grid"});
+    EXPECT_EQ(warnings(r.lines), Lines{});
+    int x = -1, y = -1, w = -1, h = -1;
+    map.getPixelBounds(x, y, w, h);
+    EXPECT_EQ((Box{x, y, x + w, y + h}), (Box{0, 0, 12, 12}));
     map.draw();
-    EXPECT_EQ(testgl::drawnBox(), (Box{0, 0, 16, 8}));
+    EXPECT_EQ(testgl::drawnBox(), (Box{0, 0, 12, 12}));
+    EXPECT_EQ(testgl::pixel(1, 1), tileColour(0));
+    EXPECT_EQ(testgl::pixel(11, 11), tileColour(1));
 }
 
-TEST_F(TMXLoaderTest, ObjectGroupsAndImageLayersAreOnlyLogged) {
+TEST_F(TMXLoaderTest, ObjectGroupsAndImageLayersAreKeptApartFromTheTileLayers) {
     TMXLoader map;
     const std::string text =
         "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"1\" "
@@ -1020,8 +1026,12 @@ TEST_F(TMXLoaderTest, ObjectGroupsAndImageLayersAreOnlyLogged) {
     EXPECT_EQ(r.lines, concat({{">>>map", ">>>tileset", ">>>image"},
                                kTiles256Lines,
                                {">>>imagelayer", ">>>image", ">>>layer", ">>>data", "   1",
-                                ">>>objectgroup", ">>>object"}}));
+                                ">>>objectgroup", ">>>object", "data/maps/keyed.png has alpha"}}));
+    // Layer indices count tile layers; the others are in the model.
     EXPECT_EQ(map.getNumLayers(), 1);
+    ASSERT_EQ(map.getMap().layers.size(), 3u);
+    EXPECT_EQ(map.getMap().layers[0].type, TMXLayerType::Image);
+    EXPECT_EQ(map.getObjects("things").size(), 1u);
     map.draw();
     EXPECT_EQ(testgl::drawnBox(), (Box{0, 0, 8, 8}));
 }

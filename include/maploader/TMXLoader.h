@@ -67,6 +67,22 @@ public:
     void drawLayer(int layer);
     // Draws every tile layer, bottom to top.
     void drawAllLayers();
+    // Fills the map's picture (getPixelBounds) with the map's background
+    // colour; nothing when the map has none.
+    void drawBackground();
+    // Advances every tile animation by that many milliseconds, as the
+    // editor's clock does; after a load each animation shows its first frame.
+    void update(int elapsedMs);
+    // The rectangle, in map pixels, of the picture the editor exports for the
+    // map: (0, 0, W, H) for a finite orthogonal map whose tiles stay in their
+    // cells; grown by tiles that reach out of their cells and by layer
+    // offsets, and starting at its tiles' top-left for an infinite map.
+    // drawAllLayers() draws there: translate by (-x, -y) to put the picture
+    // at the window's corner.
+    void getPixelBounds(int& x, int& y, int& w, int& h) const;
+    // Shows or hides every layer of that name (of any kind); hidden layers
+    // are left out by drawAllLayers(). False when no layer has the name.
+    bool setLayerVisible(const std::string& name, bool visible);
 
     // Number of tile layers.
     int getNumLayers() const { return static_cast<int>(m_State->tileLayers.size()); }
@@ -92,8 +108,8 @@ public:
     void convertWorldToCell(float x, float y, int& col, int& row) const;
 
     // Size of a cell in pixels.
-    int getTileWidth() const { return m_State->renderer.cellWidth(); }
-    int getTileHeight() const { return m_State->renderer.cellHeight(); }
+    int getTileWidth() const { return m_State->map.tileWidth; }
+    int getTileHeight() const { return m_State->map.tileHeight; }
     int getNumMapColumns() const { return m_State->map.width; }
     int getNumMapRows() const { return m_State->map.height; }
 

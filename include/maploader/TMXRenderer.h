@@ -6,23 +6,28 @@
 #include <vector>
 
 #include "CMultiImage.h"
+#include "TMXGeometry.h"
 #include "TMXMap.h"
 
-// Draws a map model's tile layers with OpenGL: one frame sheet per image
-// tileset, and one single-frame sheet per tile of an image collection. It
-// keeps no copy of the map: every draw is given the model it was loaded
-// for. Loading and drawing need a current OpenGL context; the textures stay
-// with the TextureManager, the sheets are the renderer's.
+// Draws a map model with OpenGL as the map editor draws it: tile layers in
+// every orientation, image layers, tile objects, with each layer's
+// visibility, opacity, tint colour and offset composed through its groups,
+// and tile animations on the editor's clock. It holds one frame sheet per
+// image tileset, one single-frame sheet per image-collection tile and one
+// image per image layer; the textures stay with the TextureManager.
 //
-// Cells lie on a cellWidth x cellHeight grid, the map's top-left corner at
-// world (0, 0). A tile larger or smaller than a cell has its bottom-left
-// corner on the cell's, shifted by its tileset's tile offset; flipped tiles
-// are drawn flipped.
+// It keeps a reference to the map it was prepared for: the map must stay
+// where it is, unchanged but for layer visibility, while the renderer draws
+// it. Loading and drawing need a current OpenGL context. Everything is drawn
+// at its map pixel coordinates, under the caller's matrix, with the current
+// colour multiplied in.
 class TMXRenderer {
 public:
     // The first tileset is drawn with `firstSheet`, whose drawing settings
-    // (scale, rotation, texture offsets) a caller may have set.
+    // (scale, rotation, mirror, texture offsets) a caller may have set; they
+    // apply to the tiles of tile layers drawn from it.
     explicit TMXRenderer(std::unique_ptr<CMultiImage> firstSheet);
+    ~TMXRenderer();
 
     TMXRenderer(const TMXRenderer&) = delete;
     TMXRenderer& operator=(const TMXRenderer&) = delete;
@@ -31,45 +36,59 @@ public:
     // says. False when the image cannot be loaded (a tileset whose image
     // holds no whole tile loads and draws nothing).
     bool loadTilesetImage(const TMXTileset& tileset, size_t index);
-    // Loads every image-collection tile's picture; false, after a warning,
-    // when one cannot be loaded.
-    bool loadCollections(const TMXMap& map);
-    // Settles what drawing needs from the whole map: the cell size and the
-    // order in which gids find their tileset.
+    // Loads every image-collection tile's picture and every image layer's
+    // image; false, after a warning, when one cannot be loaded.
+    bool loadImages(const TMXMap& map);
+    // Settles what drawing needs from the whole map: its geometry, the order
+    // in which gids find their tileset, and every animation at its first
+    // frame. Called once, after the loads.
     void prepare(const TMXMap& map);
 
-    // Draws a tile layer of the map, finite or chunked, in rows from the top.
-    void drawTileLayer(const TMXMap& map, const TMXLayer& layer);
+    // Draws one tile layer with its own look (offset, opacity and tint,
+    // composed through its groups), whether visible or not.
+    void drawTileLayer(const TMXLayer& layer);
+    // Draws every visible layer of the map, bottom to top.
+    void drawAll();
+    // Fills the picture's rectangle with the map's background colour, if any.
+    void drawBackground();
+    // Advances every tile animation by that many milliseconds.
+    void advanceAnimations(int elapsedMs);
 
-    // The cell size: the map's, or the first tileset's when the map gives none.
-    int cellWidth() const { return m_CellWidth; }
-    int cellHeight() const { return m_CellHeight; }
+    // The picture the editor exports for the map, in map pixels.
+    TMXPixelRect pixelBounds() const;
+    // The map's geometry; only after prepare().
+    const TMXGeometry& geometry() const { return *m_Geometry; }
 
     // The first tileset's sheet; null after release().
     CMultiImage* firstSheet() const { return m_FirstSheet.get(); }
-    // Frees every sheet; nothing is drawn afterwards.
+    // Frees every sheet and image; nothing is drawn afterwards.
     void release();
 
 private:
-    // What draws one tileset: a sheet cut into its tiles, or one sheet per
-    // tile of a collection (by the tile's place in TMXTileset::tiles).
-    struct Art {
-        CMultiImage* sheet = nullptr;
-        std::unique_ptr<CMultiImage> ownSheet;  // every tileset's but the first
-        int frames = 0;
-        std::vector<std::unique_ptr<CMultiImage>> tileSheets;
-    };
+    struct Art;
+    struct Look;
+    struct Animation;
+    struct TileImage;
 
     Art& artFor(size_t index);
-    const TMXTileset* tilesetFor(const TMXMap& map, uint32_t number, size_t& index) const;
-    void drawCell(const TMXMap& map, uint32_t gid, int64_t col, int64_t row);
-    void drawTile(CMultiImage& sheet, int frame, int width, int height, const TMXTileset& tileset,
-                  uint32_t gid, int64_t col, int64_t row);
+    const TMXTileset* tilesetFor(uint32_t number, size_t& index) const;
+    bool tileImage(uint32_t gid, TileImage& image) const;
+    int currentFrameTile(size_t tileset, const TMXTile& tile) const;
+    void drawLayerTree(const std::vector<TMXLayer>& layers, const Look& parent);
+    void drawLayerWithLook(const TMXLayer& layer, const Look& look);
+    void drawCells(const TMXLayer& layer);
+    void drawObjects(const TMXLayer& layer);
+    void drawObject(const TMXObject& object);
+    void drawImageLayer(const TMXLayer& layer, const Look& look);
+    Look lookOf(const TMXLayer& layer) const;
 
+    const TMXMap* m_Map = nullptr;
+    std::unique_ptr<TMXGeometry> m_Geometry;
     std::unique_ptr<CMultiImage> m_FirstSheet;
-    std::vector<Art> m_Art;              // by the map's tileset index
-    std::vector<size_t> m_ByFirstGid;    // tileset indices by ascending firstGid
-    int m_CellWidth = 0, m_CellHeight = 0;
+    std::vector<Art> m_Art;            // by the map's tileset index
+    std::vector<size_t> m_ByFirstGid;  // tileset indices by ascending firstGid
+    std::vector<std::unique_ptr<CImage>> m_LayerImages;  // image layers, in tree order
+    std::vector<const TMXLayer*> m_ImageLayers;          // the layers they belong to
 };
 
 #endif

@@ -58,7 +58,9 @@ const std::vector<TMXObject> kNoObjects;
 
 }  // namespace
 
-TMXLoader::TMXLoader() : m_State(new State(std::unique_ptr<CMultiImage>(new CMultiImage()))) {}
+TMXLoader::TMXLoader() : m_State(new State(std::unique_ptr<CMultiImage>(new CMultiImage()))) {
+    m_State->renderer.prepare(m_State->map);
+}
 
 TMXLoader::~TMXLoader() {}
 
@@ -95,10 +97,13 @@ bool TMXLoader::loadInto(const char* mapName, State& state) {
         return state.renderer.loadTilesetImage(tileset, state.map.tilesets.size() - 1);
     });
     if (!reader.read(mapName, state.map)) return false;
-    if (!state.renderer.loadCollections(state.map)) return false;
-    if (state.map.orientation != TMXOrientation::Orthogonal)
-        std::cout << "Warning: map orientation '" << orientationName(state.map.orientation)
-                  << "' is drawn as an orthogonal grid" << std::endl;
+    if (!state.renderer.loadImages(state.map)) return false;
+    // A map that gives no cell size has its first tileset's.
+    if (!state.map.tilesets.empty()) {
+        if (state.map.tileWidth <= 0) state.map.tileWidth = state.map.tilesets.front().tileWidth;
+        if (state.map.tileHeight <= 0)
+            state.map.tileHeight = state.map.tilesets.front().tileHeight;
+    }
     state.renderer.prepare(state.map);
     collectTileLayers(state.map.layers, state.tileLayers);
     return true;
@@ -108,13 +113,39 @@ void TMXLoader::draw() {
     if (!m_State->tileLayers.empty()) drawLayer(getNumLayers() - 1);
 }
 
-void TMXLoader::drawAllLayers() {
-    for (int i = 0; i < getNumLayers(); ++i) drawLayer(i);
-}
+void TMXLoader::drawAllLayers() { m_State->renderer.drawAll(); }
 
 void TMXLoader::drawLayer(int layer) {
-    if (const TMXLayer* tiles = tileLayer(layer))
-        m_State->renderer.drawTileLayer(m_State->map, *tiles);
+    if (const TMXLayer* tiles = tileLayer(layer)) m_State->renderer.drawTileLayer(*tiles);
+}
+
+void TMXLoader::drawBackground() { m_State->renderer.drawBackground(); }
+
+void TMXLoader::update(int elapsedMs) { m_State->renderer.advanceAnimations(elapsedMs); }
+
+void TMXLoader::getPixelBounds(int& x, int& y, int& w, int& h) const {
+    const TMXPixelRect bounds = m_State->renderer.pixelBounds();
+    x = bounds.x;
+    y = bounds.y;
+    w = bounds.width;
+    h = bounds.height;
+}
+
+bool TMXLoader::setLayerVisible(const std::string& name, bool visible) {
+    bool found = false;
+    std::vector<std::vector<TMXLayer>*> pending{&m_State->map.layers};
+    while (!pending.empty()) {
+        std::vector<TMXLayer>& layers = *pending.back();
+        pending.pop_back();
+        for (TMXLayer& layer : layers) {
+            if (layer.name == name) {
+                layer.visible = visible;
+                found = true;
+            }
+            pending.push_back(&layer.layers);
+        }
+    }
+    return found;
 }
 
 const TMXLayer* TMXLoader::tileLayer(int layer) const {
@@ -157,6 +188,10 @@ int TMXLoader::getCellFromWorld(float x, float y) const {
 }
 
 void TMXLoader::convertWorldToCell(float x, float y, int& col, int& row) const {
+    if (m_State->map.orientation != TMXOrientation::Orthogonal) {
+        m_State->renderer.geometry().pixelToCell(x, y, col, row);
+        return;
+    }
     col = cellAt(x, getTileWidth());
     row = cellAt(y, getTileHeight());
 }

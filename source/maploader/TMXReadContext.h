@@ -1,0 +1,138 @@
+#ifndef TMXREADCONTEXT_H
+#define TMXREADCONTEXT_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TMXLayerData.h"
+#include "TMXReader.h"
+
+// What reading one map needs whatever syntax its files are written in (the
+// editor's XML or its JSON): the model being filled, the log, refusals, the
+// limits every size from a file is checked against, where named files are,
+// images measured and cut, the tileset and template files a map names (read
+// once each, in either syntax), and what is settled once the map is read.
+// The syntax readers (TMXXmlReading.h, TMXJsonReading.h) fill the model
+// through it.
+class TMXReadContext {
+public:
+    // A file being read: where it is, and whether it is the map document
+    // (whose elements are logged and whose paths try "data/maps/" first).
+    struct Source {
+        std::string path;
+        bool isMap;
+    };
+
+    TMXReadContext(TMXMap& map, bool logging, const TMXReader::TilesetImageHook& hook);
+
+    // Reads the map file in the syntax its first character tells ('{' for
+    // JSON, XML otherwise) and settles the map. False as TMXReader::read.
+    bool run(const std::string& path, std::string& problem);
+
+    TMXMap& map() { return m_Map; }
+    const Source& mapSource() const { return m_MapSource; }
+
+    // The log: element lines, cuts and grids are written for the map file
+    // only, and only when logging; warnings always.
+    bool logging() const { return m_Logging && m_Quiet == 0 && !stopped(); }
+    void logElement(const char* name) const;
+    void warn(const std::string& text) const;
+    void printGrid(const TileCells& cells, int columns) const;
+
+    // A refused map stops reading at once; a refused part lets reading go on
+    // (so that the log shows the whole map) but the read fails.
+    void refuseMap(const std::string& why);
+    void refusePart(const std::string& why);
+    // Records why a read failed without a warning: a file that cannot be
+    // read or parsed says nothing.
+    void noteProblem(const std::string& why);
+    bool stopped() const { return m_MapRefused; }
+    bool refused() const { return m_MapRefused || m_PartRefused; }
+
+    // Where a file named by `from` is found.
+    std::string resolve(const std::string& source, const Source& from) const;
+
+    // Limits. Each refuses (with its warning) and returns false when a size
+    // from the file passes them.
+    bool acceptMapSize(int columns, int rows);
+    // Zero cells for a finite tile layer of the map's size.
+    bool allocateLayer(TMXLayer& layer);
+    // Zero cells for a chunk whose data holds `dataBytes` bytes of text.
+    bool allocateChunk(TMXChunk& chunk, size_t dataBytes, const std::string& layerName);
+    bool countObject();
+
+    // Finds and measures an image whose source, declared size and trans
+    // colour are set; `declaredWidth`/`declaredHeight` say whether the file
+    // gave them. False, after a refusal naming it, when it cannot be found
+    // or decoded.
+    bool measureImage(TMXImage& image, const Source& from, bool declaredWidth,
+                      bool declaredHeight);
+    // Cuts a measured tileset image as the editor does and hands the tileset
+    // (the map's last) to the hook.
+    void cutTilesetImage(TMXTileset& tileset);
+    // A tileset read whole: a collection's tile count, animation checks.
+    void finishTileset(TMXTileset& tileset);
+
+    // Reads an external tileset file (either syntax) into `tileset`, the
+    // map's last; false when refused.
+    bool readTilesetFile(const std::string& source, const Source& from, TMXTileset& tileset);
+    // The map's tileset from that file, read into the map when it lacks it
+    // (a template's tileset); -1 when it cannot be read.
+    int tilesetIndexFor(const std::string& source, const Source& from);
+    // Fills an object from a template file (either syntax); false when the
+    // template is refused.
+    bool applyTemplate(const std::string& source, const Source& from, TMXObject& object);
+
+    // What a file other than the map is read between: not logged.
+    void beginOtherFile() { ++m_Quiet; }
+    void endOtherFile() { --m_Quiet; }
+
+private:
+    void finishMap();
+    void sizeTileObjects();
+
+    TMXMap& m_Map;
+    bool m_Logging;
+    const TMXReader::TilesetImageHook& m_Hook;
+    Source m_MapSource;
+    int m_Quiet = 0;
+    bool m_MapRefused = false;
+    bool m_PartRefused = false;
+    std::string m_Problem;
+    size_t m_LayerCells = 0;
+    int64_t m_TilesetTiles = 0;
+    size_t m_Objects = 0;
+    // Tileset files read so far, by identity, with their index in the map.
+    std::map<std::string, int> m_TilesetFiles;
+    // Template files read so far, by identity, and those being read.
+    std::map<std::string, TMXObject> m_Templates;
+    std::vector<std::string> m_TemplateStack;
+};
+
+// The syntax-specific readers. Each document function reads one file of its
+// kind through the context; a false result has been reported through it.
+namespace tmxsyntax {
+
+// Whether a file is written in JSON: its first non-blank byte is '{'.
+bool isJson(const std::string& path);
+
+// A template's content: its object, and the tileset its gid counts from.
+struct TemplateContent {
+    TMXObject object;
+    std::string tilesetSource;  // empty without a tileset
+    int tilesetFirstGid = 1;
+};
+
+bool readXmlMap(TMXReadContext& context, const std::string& path);
+bool readXmlTileset(TMXReadContext& context, const std::string& path, TMXTileset& tileset);
+bool readXmlTemplate(TMXReadContext& context, const std::string& path, TemplateContent& content);
+
+bool readJsonMap(TMXReadContext& context, const std::string& path);
+bool readJsonTileset(TMXReadContext& context, const std::string& path, TMXTileset& tileset);
+bool readJsonTemplate(TMXReadContext& context, const std::string& path, TemplateContent& content);
+
+}  // namespace tmxsyntax
+
+#endif
