@@ -1,0 +1,320 @@
+#!/usr/bin/python3
+"""Draws the tile sheets and pictures and writes the TMX maps of the map
+drawing tests (tests/test_TMXRenderer.cpp) and of the agreement check with
+the editor's renderer (tests/render_agreement.cmake).
+
+Run with Debian's interpreter (/usr/bin/python3, which has python3-pil):
+    scripts/make_render_fixtures.py
+Writes into tests/data/render/: editor/ holds the pictures and the maps the
+editor's renderer draws as the loader must (the agreement check's material:
+every feature in every orientation), game/ the maps where the loader keeps a
+rule of its own (an animation frame naming a missing tile shows the first
+frame that names one, where the editor paints a red square). Every tile is one flat colour,
+tile_colour(k) for the k-th colour of the folder (the red value tells which
+tile a pixel came from), so the tests compute what a pixel must show from
+the map alone; the colours of each sheet start where the previous sheet's
+end, so no two sheets share a colour.
+"""
+import os
+import sys
+
+from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_model_fixtures import HEADER, VERSIONS, block, chunked_layer, tile_layer  # noqa: E402
+from make_tmx_fixtures import quads_sheet, tile_colour, write  # noqa: E402
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+OUT = os.path.join(ROOT, "tests", "data", "render", "editor")
+GAME = os.path.join(ROOT, "tests", "data", "render", "game")
+
+# First colour number of each sheet (tile k of a sheet has colour
+# tile_colour(first + k)); the tests hold the same numbers.
+TILES16_FIRST = 0      # 32 tiles of 16 x 16 (8 columns, 4 rows)
+BIG32_FIRST = 40       # 4 tiles of 32 x 32 (2 columns, 2 rows)
+WIDE32_FIRST = 50      # 16 tiles of 32 x 16 (4 columns, 4 rows)
+SMALL8_FIRST = 70      # 16 tiles of 8 x 8 (4 columns, 4 rows)
+PICTURE_FIRST = 90     # the image layers' picture: 4 quarters of 12 x 8
+TALL_FIRST = 95        # the image-collection tile of 16 x 32
+WIDE_IMAGE_FIRST = 96  # the image-collection tile of 32 x 16
+
+TILES16 = ' <tileset firstgid="%d" name="tiles16" tilewidth="16" tileheight="16" ' \
+          'tilecount="32" columns="8"%s>\n%s  <image source="tiles16.png" width="128" ' \
+          'height="64"/>\n%s </tileset>\n'
+
+
+def painted_sheet(tile, grid, first):
+    """A sheet of flat tiles without margin or spacing, tile k (row by row)
+    painted tile_colour(first + k)."""
+    tw, th = tile
+    cols, rows = grid
+    img = Image.new("RGBA", (tw * cols, th * rows))
+    for k in range(cols * rows):
+        x, y = (k % cols) * tw, (k // cols) * th
+        img.paste(tile_colour(first + k), (x, y, x + tw, y + th))
+    return img
+
+
+def images():
+    painted_sheet((16, 16), (8, 4), TILES16_FIRST).save(os.path.join(OUT, "tiles16.png"))
+    painted_sheet((32, 32), (2, 2), BIG32_FIRST).save(os.path.join(OUT, "big32.png"))
+    painted_sheet((32, 16), (4, 4), WIDE32_FIRST).save(os.path.join(OUT, "wide32.png"))
+    painted_sheet((8, 8), (4, 4), SMALL8_FIRST).save(os.path.join(OUT, "small8.png"))
+    # The picture: quarters top-left, top-right, bottom-left, bottom-right.
+    painted_sheet((12, 8), (2, 2), PICTURE_FIRST).save(os.path.join(OUT, "picture.png"))
+    painted_sheet((16, 32), (1, 1), TALL_FIRST).save(os.path.join(OUT, "tall.png"))
+    painted_sheet((32, 16), (1, 1), WIDE_IMAGE_FIRST).save(os.path.join(OUT, "wide.png"))
+    quads_sheet().save(os.path.join(OUT, "quads.png"))
+
+
+def tmx(attrs, body, size, tile, orientation="orthogonal"):
+    """A map document of the editor's version."""
+    return (HEADER + '<map %s orientation="%s" width="%d" height="%d" tilewidth="%d" '
+            'tileheight="%d"%s>\n%s</map>\n') % (
+                VERSIONS, orientation, size[0], size[1], tile[0], tile[1], attrs, body)
+
+
+def tiles16(firstgid=1, attrs="", inner="", tiles=""):
+    return TILES16 % (firstgid, attrs, inner, tiles)
+
+
+def sheet_tileset(firstgid, name, image, tile, grid):
+    return (' <tileset firstgid="%d" name="%s" tilewidth="%d" tileheight="%d" tilecount="%d" '
+            'columns="%d">\n  <image source="%s" width="%d" height="%d"/>\n </tileset>\n') % (
+                firstgid, name, tile[0], tile[1], grid[0] * grid[1], grid[0], image,
+                tile[0] * grid[0], tile[1] * grid[1])
+
+
+def cells(width, height, placed, fill=0):
+    """width x height gids, all `fill` but the {(col, row): gid} given."""
+    gids = [fill] * (width * height)
+    for (col, row), gid in placed.items():
+        gids[row * width + col] = gid
+    return gids
+
+
+def layer(name, gids, width, attrs=""):
+    return tile_layer(' name="%s"%s' % (name, attrs), gids, width)
+
+
+def picture_layer(name, attrs=""):
+    return (' <imagelayer name="%s"%s>\n  <image source="picture.png" width="24" height="16"/>\n'
+            ' </imagelayer>\n') % (name, attrs)
+
+
+def tile_object(gid, x, y, w, h, attrs=""):
+    return '  <object gid="%d" x="%g" y="%g" width="%g" height="%g"%s/>\n' % (
+        gid, x, y, w, h, attrs)
+
+
+# ---- Layer attributes and groups -------------------------------------------------
+
+# One tile per feature, each in its own cell of row 1 over a floor of tile 0.
+LAYER_CASES = [  # name, column, gid, attributes
+    ("plain", 0, 3, ""),
+    ("hidden", 1, 4, ' visible="0"'),
+    ("faded", 2, 5, ' opacity="0.5"'),
+    ("tinted", 3, 6, ' tintcolor="#ff8040"'),
+    ("shifted", 4, 7, ' offsetx="5" offsety="-3"'),
+]
+
+
+def layers_map():
+    w, h = 8, 4
+    body = tiles16() + layer("floor", cells(w, h, {}, fill=1), w)
+    for name, col, gid, attrs in LAYER_CASES:
+        body += layer(name, cells(w, h, {(col, 1): gid}), w, attrs)
+    body += ('<group name="outer" offsetx="2" offsety="2" opacity="0.5" tintcolor="#80ffff">\n'
+             '<group name="inner" offsetx="3" offsety="1" tintcolor="#ffff8080">\n'
+             + layer("nested", cells(w, h, {(5, 1): 8}), w) +
+             '</group>\n</group>\n'
+             '<group name="closed" visible="0">\n'
+             + layer("insideclosed", cells(w, h, {(6, 1): 9}), w) +
+             '</group>\n')
+    write(OUT, "layers.tmx", tmx("", body, (w, h), (16, 16)))
+    # A tint's own alpha, alone: the editor replaces what lies below such a
+    # tile instead of blending with it, so no floor here.
+    write(OUT, "tintalpha.tmx", tmx("", tiles16() + layer("tinted", [10], 1, ' tintcolor="#80ffffff"'),
+                                    (1, 1), (16, 16)))
+
+
+# ---- Image layers ------------------------------------------------------------------
+
+def image_layer_maps():
+    w, h = 4, 2
+    floor = tiles16() + layer("floor", cells(w, h, {}, fill=1), w)
+    write(OUT, "imagelayers.tmx", tmx("", floor + picture_layer("plain", ' offsetx="4" offsety="4"')
+                                      + picture_layer("look", ' offsetx="36" offsety="4" '
+                                                      'opacity="0.5" tintcolor="#ff8080"'),
+                                      (w, h), (16, 16)))
+    for name, attrs in [("x", ' repeatx="1"'), ("y", ' repeaty="1"'),
+                        ("xy", ' repeatx="1" repeaty="1"')]:
+        write(OUT, "imagerepeat_%s.tmx" % name,
+              tmx("", floor + picture_layer("picture", ' offsetx="5" offsety="3"' + attrs),
+                  (w, h), (16, 16)))
+
+
+# ---- Tile objects ------------------------------------------------------------------
+
+QUADS_GID = 33          # the quads' first tile
+TOPLEFT_FIRSTGID = 35   # tiles16 again, aligned top-left
+CENTER_FIRSTGID = 67    # tiles16 again, aligned at the centre
+
+
+def objects_map():
+    w, h = 8, 6
+    quads = (' <tileset firstgid="%d" name="quads" tilewidth="16" tileheight="16" tilecount="2" '
+             'columns="2">\n  <image source="quads.png" width="32" height="16"/>\n </tileset>\n'
+             % QUADS_GID)
+    tilesets = (tiles16() + quads + tiles16(TOPLEFT_FIRSTGID, ' objectalignment="topleft"')
+                + tiles16(CENTER_FIRSTGID, ' objectalignment="center"'))
+    things = ('<objectgroup name="things">\n'
+              + tile_object(2, 16, 32, 16, 16)                       # plain
+              + tile_object(3, 48, 32, 32, 8)                        # stretched
+              + tile_object(4, 96, 32, 16, 16, ' rotation="90"')     # turned
+              + tile_object(QUADS_GID | 0x80000000, 16, 64, 16, 16)  # flipped
+              + tile_object(5, 48, 64, 16, 16, ' visible="0"')       # hidden
+              + '  <object x="64" y="48" width="16" height="16"/>\n'
+              '  <object x="96" y="48" width="32" height="16"><text>hello</text></object>\n'
+              + tile_object(TOPLEFT_FIRSTGID + 5, 0, 64, 16, 16)
+              + tile_object(CENTER_FIRSTGID + 6, 56, 88, 16, 16)
+              + '</objectgroup>\n')
+    # The first object lies lower; sorted by y it is drawn last.
+    topdown = ('<objectgroup name="topdown">\n' + tile_object(10, 80, 88, 16, 16)
+               + tile_object(11, 88, 80, 16, 16) + '</objectgroup>\n')
+    index = ('<objectgroup name="index" draworder="index">\n' + tile_object(12, 16, 96, 16, 16)
+             + tile_object(13, 24, 88, 16, 16) + '</objectgroup>\n')
+    write(OUT, "objects.tmx", tmx("", tilesets + things + topdown + index, (w, h), (16, 16)))
+
+
+def isometric_objects_map():
+    body = (tiles16() + '<objectgroup name="things">\n' + tile_object(2, 16, 16, 16, 16)
+            + tile_object(3, 48, 16, 16, 16) + '</objectgroup>\n')
+    write(OUT, "objects_isometric.tmx", tmx("", body, (4, 4), (32, 16), "isometric"))
+
+
+# ---- Background, animations, image collections, render orders, chunks ---------------
+
+def background_map():
+    body = tiles16() + layer("ground", cells(2, 2, {(0, 0): 2}), 2)
+    write(OUT, "background.tmx", tmx(' backgroundcolor="#3366cc"', body, (2, 2), (16, 16)))
+
+
+def animation(frames):
+    return "".join('    <frame tileid="%d" duration="%d"/>\n' % f for f in frames)
+
+
+def animated_tiles(animations):
+    return "".join('  <tile id="%d">\n   <animation>\n%s   </animation>\n  </tile>\n'
+                   % (tile, animation(frames)) for tile, frames in sorted(animations.items()))
+
+
+def animation_maps():
+    # Tile 0 runs 1 (100 ms), 2 (200 ms); tile 3 runs 4 (50 ms), 5 (0 ms: it
+    # stays), 6.
+    body = (tiles16(tiles=animated_tiles({0: [(1, 100), (2, 200)],
+                                          3: [(4, 50), (5, 0), (6, 50)]}))
+            + layer("ground", [1, 4], 2))
+    write(OUT, "animation.tmx", tmx("", body, (2, 1), (16, 16)))
+    # Tile 7 starts with a tile the tileset lacks, then runs 8 and 9.
+    body = (TILES16 % (1, "", "", animated_tiles({7: [(99, 100), (8, 100), (9, 100)]}))
+            ).replace('source="tiles16.png"', 'source="../editor/tiles16.png"')
+    write(GAME, "missing_frame.tmx", tmx("", body + layer("ground", [8], 1), (1, 1), (16, 16)))
+
+
+def collection_map():
+    def collection(firstgid, name, inner):
+        return (' <tileset firstgid="%d" name="%s" tilewidth="32" tileheight="32" tilecount="2" '
+                'columns="0">\n%s'
+                '  <grid orientation="orthogonal" width="1" height="1"/>\n'
+                '  <tile id="0">\n   <image source="tall.png" width="16" height="32"/>\n  </tile>\n'
+                '  <tile id="5">\n   <image source="wide.png" width="32" height="16"/>\n  </tile>\n'
+                ' </tileset>\n') % (firstgid, name, inner)
+    body = (collection(1, "plain", "") + collection(7, "offset", '  <tileoffset x="3" y="-2"/>\n')
+            + layer("ground", cells(6, 3, {(0, 2): 1, (2, 1): 6, (4, 2): 7}), 6))
+    write(OUT, "collection.tmx", tmx("", body, (6, 3), (16, 16)))
+
+
+RENDER_ORDERS = ["right-down", "right-up", "left-down", "left-up"]
+
+
+def render_order_maps():
+    body = (sheet_tileset(1, "big", "big32.png", (32, 32), (2, 2))
+            + layer("ground", [1, 2, 3, 4], 2))
+    for order in RENDER_ORDERS:
+        write(OUT, "renderorder_%s.tmx" % order,
+              tmx(' renderorder="%s"' % order, body, (2, 2), (16, 16)))
+
+
+def infinite_map():
+    ground = chunked_layer(' name="ground"', [
+        (-16, -16, block({(15, 15): 2, (10, 3): 3})),
+        (0, 0, block({(0, 0): 4, (5, 7): 5})),
+    ], "csv")
+    body = sheet_tileset(1, "small", "small8.png", (8, 8), (4, 4)) + ground
+    write(OUT, "infinite.tmx", tmx(' infinite="1"', body, (16, 16), (8, 8)))
+
+
+# ---- Every feature in every orientation -----------------------------------------------
+
+ORIENTATIONS = [  # file name, orientation, extra map attributes
+    ("isometric", "isometric", ""),
+    ("staggered_x_odd", "staggered", ' staggeraxis="x" staggerindex="odd"'),
+    ("staggered_x_even", "staggered", ' staggeraxis="x" staggerindex="even"'),
+    ("staggered_y_odd", "staggered", ' staggeraxis="y" staggerindex="odd"'),
+    ("staggered_y_even", "staggered", ' staggeraxis="y" staggerindex="even"'),
+    ("hexagonal_x_odd", "hexagonal", ' staggeraxis="x" staggerindex="odd" hexsidelength="8"'),
+    ("hexagonal_y_even", "hexagonal", ' staggeraxis="y" staggerindex="even" hexsidelength="8"'),
+    ("orthogonal", "orthogonal", ""),
+]
+FEATURES_SIZE = (4, 4)
+
+
+def features_map(orientation, attrs):
+    """A 4 x 4 map of 32 x 16 cells with a flat ground of every wide tile, a
+    layer of tall tiles with an offset and an opacity, a tinted group, an
+    animated tile, an image layer and tile objects."""
+    w, h = FEATURES_SIZE
+    wide_first, big_first, small_first = 1, 17, 21
+    wide = sheet_tileset(wide_first, "wide", "wide32.png", (32, 16), (4, 4))
+    wide = wide.replace(' </tileset>\n', '  <tile id="15">\n   <animation>\n%s   </animation>\n'
+                        '  </tile>\n </tileset>\n' % animation([(0, 100), (1, 100)]))
+    tilesets = (wide + sheet_tileset(big_first, "big", "big32.png", (32, 32), (2, 2))
+                + sheet_tileset(small_first, "small", "small8.png", (8, 8), (4, 4)))
+    ground = layer("ground", [wide_first + k for k in range(w * h)], w)
+    tall = layer("tall", cells(w, h, {(1, 1): big_first, (2, 2): big_first + 3}), w,
+                 ' offsetx="4" offsety="-6" opacity="0.75"')
+    group = ('<group name="tinted" tintcolor="#ffa0ff">\n'
+             + layer("flags", cells(w, h, {(0, 3): small_first + 2 | 0x80000000,
+                                           (3, 0): small_first + 5 | 0x20000000}), w)
+             + '</group>\n')
+    objects = ('<objectgroup name="things">\n' + tile_object(small_first + 7, 20, 24, 16, 16)
+               + tile_object(big_first + 1, 40, 30, 32, 32, ' rotation="30"') + '</objectgroup>\n')
+    picture = picture_layer("picture", ' offsetx="7" offsety="9" opacity="0.5"')
+    body = tilesets + ground + tall + group + objects + picture
+    return tmx(attrs, body, (w, h), (32, 16), orientation)
+
+
+def orientation_maps():
+    for name, orientation, attrs in ORIENTATIONS:
+        write(OUT, "features_%s.tmx" % name, features_map(orientation, attrs))
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    os.makedirs(GAME, exist_ok=True)
+    images()
+    layers_map()
+    image_layer_maps()
+    objects_map()
+    isometric_objects_map()
+    background_map()
+    animation_maps()
+    collection_map()
+    render_order_maps()
+    infinite_map()
+    orientation_maps()
+
+
+if __name__ == "__main__":
+    main()

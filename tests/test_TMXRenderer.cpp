@@ -1,0 +1,545 @@
+// Drawing maps as the map editor draws them, read back from real pixels:
+// layer visibility, opacity, tint and offsets composed through groups, image
+// layers, tile objects, the background colour, tile animations, image
+// collections, render orders, chunks at negative cells, and the picture of
+// every orientation. Fixtures: tests/data/render/ (scripts/make_render_fixtures.py);
+// every tile there is one flat colour, tileColour(first + k), so each expected
+// pixel follows from the map. Where a rule was in doubt, the editor's
+// tmxrasterizer drew the fixture and its picture decided.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CaptureStdout.h"
+#include "GLContext.h"
+#include "TMXLoader.h"
+
+using testgl::Rgba;
+
+namespace {
+
+// Colour number of each sheet's first tile (the same numbers as the fixture
+// script's *_FIRST constants).
+constexpr int kTiles16 = 0;
+constexpr int kBig32 = 40;
+constexpr int kWide32 = 50;
+constexpr int kSmall8 = 70;
+constexpr int kPicture = 90;
+constexpr int kTall = 95;
+constexpr int kWideImage = 96;
+
+const Rgba kClear{0, 0, 0, 0};
+
+// Colour number k of the fixtures (tile_colour in scripts/make_tmx_fixtures.py).
+Rgba tileColour(int k) {
+    return {static_cast<uint8_t>(k % 256), static_cast<uint8_t>((k * 37 + 11) % 256),
+            static_cast<uint8_t>(k % 2 ? 100 : 220), 255};
+}
+
+// Tile k of tiles16.png, the sheet of most fixtures; gid k + 1.
+Rgba tile16(int k) { return tileColour(kTiles16 + k); }
+
+uint8_t channelOf(double value) {
+    return static_cast<uint8_t>(std::lround(std::min(255.0, std::max(0.0, value))));
+}
+
+// `src` at `alpha` over an opaque `dst`, as both the editor and the window
+// blend (the alpha a window keeps is not compared: see sameColour).
+Rgba over(Rgba src, double alpha, Rgba dst) {
+    auto mix = [alpha](uint8_t s, uint8_t d) { return channelOf(s * alpha + d * (1 - alpha)); };
+    return {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), 255};
+}
+
+// A colour times a tint colour 0xRRGGBB, channel by channel.
+Rgba tinted(Rgba c, uint32_t rgb) {
+    auto times = [](uint8_t v, uint32_t t) { return channelOf(v * (t & 0xFF) / 255.0); };
+    return {times(c.r, rgb >> 16), times(c.g, rgb >> 8), times(c.b, rgb), c.a};
+}
+
+// Colours blended by the window's arithmetic may differ from the exact
+// value by rounding; two steps of 255 are allowed, on the colour channels
+// only (the window's blend function also scales the alpha it keeps, which
+// the editor's picture does not).
+::testing::AssertionResult sameColour(const Rgba& got, const Rgba& want) {
+    auto near = [](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)) <= 2; };
+    if (near(got.r, want.r) && near(got.g, want.g) && near(got.b, want.b))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << got << ", want " << want;
+}
+
+// A point of the map in map pixels and what it must show.
+struct Probe {
+    int x, y;
+    Rgba want;
+};
+
+class TMXRendererTest : public GLTest {
+protected:
+    // Loads a map of tests/data/render/, keeping the loader's lines off the
+    // test's output.
+    void load(const std::string& path) {
+        CaptureStdout out;
+        const bool loaded = map.loadMap(("data/render/" + path).c_str());
+        const std::string lines = out.stop();
+        ASSERT_TRUE(loaded) << path << ":\n" << lines;
+        map.getPixelBounds(bounds.x, bounds.y, bounds.width, bounds.height);
+    }
+
+    // Draws with the map's picture at the window's corner, as a game shows
+    // a map: translated by the picture's top-left corner.
+    void show(const std::function<void()>& draw) {
+        glPushMatrix();
+        glTranslatef(static_cast<float>(-bounds.x), static_cast<float>(-bounds.y), 0);
+        draw();
+        glPopMatrix();
+    }
+
+    void showAll() {
+        show([this] { map.drawAllLayers(); });
+    }
+
+    // The window's pixel showing map pixel (x, y).
+    Rgba at(int x, int y) const { return testgl::pixel(x - bounds.x, y - bounds.y); }
+
+    void expectProbes(const std::vector<Probe>& probes, const std::string& what) {
+        for (const Probe& p : probes)
+            EXPECT_TRUE(sameColour(at(p.x, p.y), p.want))
+                << what << " at map pixel (" << p.x << ", " << p.y << ")";
+    }
+
+    TMXLoader map;
+    TMXPixelRect bounds;
+};
+
+// ---------------------------------------------------------------------------
+// layers.tmx: a floor of tile 0 under one tile per feature in row 1 (16 x 16
+// cells).
+
+const Rgba kFloor = tile16(0);
+// The group "outer" (offset 2, 2, opacity 0.5, tint 80ffff) holds "inner"
+// (offset 3, 1, tint ff8080) which holds "nested": tile 7 from cell (5, 1).
+const Rgba kNested = tinted(tinted(tile16(7), 0xff8080), 0x80ffff);
+
+TEST_F(TMXRendererTest, LayerLooksAreComposedThroughGroupsByDrawAllLayers) {
+    load("editor/layers.tmx");
+    showAll();
+    const std::vector<std::pair<const char*, Probe>> cases = {
+        {"the floor", {8, 8, kFloor}},
+        {"a plain layer", {8, 24, tile16(2)}},
+        {"a hidden layer is not drawn", {24, 24, kFloor}},
+        {"opacity 0.5 over the floor", {40, 24, over(tile16(4), 0.5, kFloor)}},
+        {"tint ff8040", {56, 24, tinted(tile16(5), 0xff8040)}},
+        {"offset 5, -3: the moved tile's top-left", {69, 13, tile16(6)}},
+        {"offset 5, -3: its bottom-right", {84, 28, tile16(6)}},
+        {"offset 5, -3: the cell it left", {66, 30, kFloor}},
+        {"two groups: offsets add, tints and opacities multiply", {86, 34,
+                                                                   over(kNested, 0.5, kFloor)}},
+        {"two groups: the cell the tile left", {95, 17, kFloor}},
+        {"a layer in a hidden group is not drawn", {104, 24, kFloor}},
+    };
+    for (const auto& c : cases) expectProbes({c.second}, c.first);
+}
+
+TEST_F(TMXRendererTest, DrawLayerDrawsOneTileLayerWithItsComposedLookVisibleOrNot) {
+    load("editor/layers.tmx");
+    struct Case {
+        const char* layer;
+        Probe probe;
+    };
+    const std::vector<Case> cases = {
+        {"plain", {8, 24, tile16(2)}},
+        {"hidden", {24, 24, tile16(3)}},
+        {"faded", {40, 24, over(tile16(4), 0.5, kFloor)}},
+        {"tinted", {56, 24, tinted(tile16(5), 0xff8040)}},
+        {"shifted", {69, 13, tile16(6)}},
+        {"nested", {86, 34, over(kNested, 0.5, kFloor)}},
+        {"insideclosed", {104, 24, tile16(8)}},
+    };
+    for (const Case& c : cases) {
+        testgl::resetFrame();
+        const int index = map.getLayerIndex(c.layer);
+        ASSERT_GE(index, 1) << c.layer;
+        show([&] {
+            map.drawLayer(0);
+            map.drawLayer(index);
+        });
+        expectProbes({c.probe, {8, 8, kFloor}}, c.layer);
+        // Only its own tile: the plain layer's cell shows the floor.
+        if (std::string(c.layer) != "plain") expectProbes({{8, 24, kFloor}}, c.layer);
+    }
+}
+
+TEST_F(TMXRendererTest, SetLayerVisibleShowsAndHidesLayersAndGroupsByName) {
+    struct Case {
+        const char* name;
+        bool visible;
+        Probe probe;
+    };
+    const std::vector<Case> cases = {
+        {"plain", false, {8, 24, kFloor}},
+        {"hidden", true, {24, 24, tile16(3)}},
+        {"closed", true, {104, 24, tile16(8)}},  // a group: its layer shows
+        {"outer", false, {86, 34, kFloor}},      // a group: its layers hide
+        {"floor", false, {8, 8, kClear}},
+    };
+    for (const Case& c : cases) {
+        load("editor/layers.tmx");
+        testgl::resetFrame();
+        EXPECT_TRUE(map.setLayerVisible(c.name, c.visible)) << c.name;
+        showAll();
+        if (c.probe.want == kClear)
+            EXPECT_EQ(at(c.probe.x, c.probe.y), kClear) << c.name;
+        else
+            expectProbes({c.probe}, c.name);
+    }
+    EXPECT_FALSE(map.setLayerVisible("no such layer", false));
+}
+
+// A tint's alpha: the editor scales the tile's colour by it and draws the
+// tile at that alpha too (tintalpha.tmx: tile 9 under tint 80ffffff, alone).
+TEST_F(TMXRendererTest, TintAlphaScalesColourAndOpacityAsInTheEditor) {
+    load("editor/tintalpha.tmx");
+    showAll();
+    // The editor's picture holds (5, 44, 50) at alpha 128; blended onto the
+    // cleared window that leaves the colour at half: (2.5, 22, 25).
+    const Rgba editor{5, 44, 50, 128};
+    EXPECT_TRUE(sameColour(at(8, 8), over(editor, 128 / 255.0, Rgba{0, 0, 0, 255})));
+}
+
+// ---------------------------------------------------------------------------
+// Image layers: picture.png is 24 x 16, four quarters of 12 x 8.
+
+Rgba pictureAt(int x, int y) { return tileColour(kPicture + (x >= 12) + 2 * (y >= 8)); }
+
+TEST_F(TMXRendererTest, ImageLayersKeepTheirOffsetOpacityAndTint) {
+    load("editor/imagelayers.tmx");
+    showAll();
+    const Rgba lookTopLeft = over(tinted(pictureAt(0, 0), 0xff8080), 0.5, kFloor);
+    const std::vector<std::pair<const char*, Probe>> cases = {
+        {"offset 4, 4: top-left quarter", {4, 4, pictureAt(0, 0)}},
+        {"top-right quarter", {27, 5, pictureAt(23, 0)}},
+        {"bottom-left quarter", {5, 19, pictureAt(0, 15)}},
+        {"bottom-right quarter", {27, 19, pictureAt(23, 15)}},
+        {"left of the picture", {3, 10, kFloor}},
+        {"below the picture", {10, 20, kFloor}},
+        {"opacity 0.5 and tint ff8080", {36, 4, lookTopLeft}},
+        {"opacity 0.5 and tint ff8080, bottom-right",
+         {59, 19, over(tinted(pictureAt(23, 15), 0xff8080), 0.5, kFloor)}},
+        {"right of the second picture", {61, 10, kFloor}},
+    };
+    for (const auto& c : cases) expectProbes({c.second}, c.first);
+}
+
+// The picture at offset (5, 3) repeated along x, y or both over the whole
+// picture of the map (64 x 32 of floor); the editor's pictures agree with
+// this rule on every pixel.
+TEST_F(TMXRendererTest, RepeatedImageLayersCoverThePictureAlongTheirAxes) {
+    struct Case {
+        const char* map;
+        bool repeatX, repeatY;
+    };
+    const std::vector<Case> cases = {{"editor/imagerepeat_x.tmx", true, false},
+                                     {"editor/imagerepeat_y.tmx", false, true},
+                                     {"editor/imagerepeat_xy.tmx", true, true}};
+    auto wrap = [](int v, int n) { return ((v % n) + n) % n; };
+    for (const Case& c : cases) {
+        load(c.map);
+        testgl::resetFrame();
+        showAll();
+        int wrong = 0;
+        for (int y = bounds.y; y < bounds.y + bounds.height; y += 2)
+            for (int x = bounds.x; x < bounds.x + bounds.width; x += 3) {
+                const int px = x - 5, py = y - 3;
+                const bool inX = c.repeatX || (px >= 0 && px < 24);
+                const bool inY = c.repeatY || (py >= 0 && py < 16);
+                const bool inMap = x >= 0 && x < 64 && y >= 0 && y < 32;
+                const Rgba want = inX && inY ? pictureAt(wrap(px, 24), wrap(py, 16))
+                                             : (inMap ? kFloor : kClear);
+                const Rgba got = at(x, y);
+                const bool same = want == kClear ? got == kClear : sameColour(got, want);
+                if (!same && ++wrong <= 3)
+                    ADD_FAILURE() << c.map << " at map pixel (" << x << ", " << y << "): got "
+                                  << got << ", want " << want;
+            }
+        EXPECT_EQ(wrong, 0) << c.map;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Tile objects (objects.tmx): tiles16 at gid 1, the quads at gid 33, tiles16
+// aligned top-left at gid 35 and at the centre at gid 67.
+
+const Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kYellow{255, 255, 0, 255};
+
+TEST_F(TMXRendererTest, TileObjectsArePlacedStretchedTurnedFlippedAndOrdered) {
+    load("editor/objects.tmx");
+    showAll();
+    const std::vector<std::pair<const char*, Probe>> cases = {
+        {"bottom-left at (16, 32): top-left", {16, 16, tile16(1)}},
+        {"bottom-left at (16, 32): bottom-right", {31, 31, tile16(1)}},
+        {"bottom-left at (16, 32): not above", {20, 15, kClear}},
+        {"stretched to 32 x 8", {48, 24, tile16(2)}},
+        {"stretched to 32 x 8: far end", {79, 31, tile16(2)}},
+        {"stretched to 32 x 8: not above", {60, 23, kClear}},
+        {"turned 90 degrees about (96, 32)", {97, 33, tile16(3)}},
+        {"turned: below-right of its position", {111, 47, tile16(3)}},
+        {"turned: not where it stood", {100, 28, kClear}},
+        {"flipped left to right: top-left", {18, 50, kGreen}},
+        {"flipped left to right: top-right", {29, 50, kRed}},
+        {"flipped left to right: bottom-left", {18, 62, kYellow}},
+        {"flipped left to right: bottom-right", {29, 62, kBlue}},
+        {"a hidden object", {56, 56, kClear}},
+        {"a rectangle is not drawn", {72, 56, kClear}},
+        {"a text is not drawn", {100, 52, kClear}},
+        {"aligned top-left at (0, 64)", {1, 65, tile16(5)}},
+        {"aligned top-left: bottom-right", {15, 79, tile16(5)}},
+        {"aligned at the centre of (56, 88)", {49, 81, tile16(6)}},
+        {"aligned at the centre: bottom-right", {63, 95, tile16(6)}},
+        {"top-down: the lower object on top", {90, 76, tile16(9)}},
+        {"top-down: the upper one elsewhere", {100, 70, tile16(10)}},
+        {"index order: the later object on top", {28, 84, tile16(12)}},
+        {"index order: the earlier one elsewhere", {18, 92, tile16(11)}},
+    };
+    for (const auto& c : cases) {
+        if (c.second.want == kClear)
+            EXPECT_EQ(at(c.second.x, c.second.y), kClear) << c.first;
+        else
+            expectProbes({c.second}, c.first);
+    }
+}
+
+// On isometric maps object positions are projected and tiles stand on their
+// bottom centre: (16, 16) is drawn at (64, 16), (48, 16) at (96, 32).
+TEST_F(TMXRendererTest, IsometricTileObjectsStandOnTheirBottomCentre) {
+    load("editor/objects_isometric.tmx");
+    showAll();
+    expectProbes({{57, 1, tile16(1)}, {71, 15, tile16(1)}, {89, 17, tile16(2)},
+                  {103, 31, tile16(2)}},
+                 "isometric tile objects");
+    EXPECT_EQ(at(55, 8), kClear);
+    EXPECT_EQ(at(64, 17), kClear);
+}
+
+// ---------------------------------------------------------------------------
+// Background colour
+
+TEST_F(TMXRendererTest, DrawBackgroundFillsThePictureWithTheMapsColourOnly) {
+    load("editor/background.tmx");
+    show([this] { map.drawBackground(); });
+    const Rgba blue{0x33, 0x66, 0xcc, 255};
+    for (const Probe& p : std::vector<Probe>{{0, 0, blue}, {31, 31, blue}, {20, 5, blue}})
+        EXPECT_EQ(at(p.x, p.y), p.want) << p.x << ", " << p.y;
+    EXPECT_EQ(testgl::drawnBox(), (testgl::Box{0, 0, bounds.width, bounds.height}));
+
+    // Tiles go over it.
+    show([this] { map.drawAllLayers(); });
+    EXPECT_EQ(at(8, 8), tile16(1));
+    EXPECT_EQ(at(24, 8), blue);
+
+    load("editor/layers.tmx");  // no background colour
+    testgl::resetFrame();
+    show([this] { map.drawBackground(); });
+    EXPECT_EQ(testgl::drawnBox(), (testgl::Box{0, 0, 0, 0}));
+}
+
+// ---------------------------------------------------------------------------
+// Tile animations (animation.tmx): cell 0 runs tiles 1 (100 ms) and 2
+// (200 ms); cell 1 runs tiles 4 (50 ms), 5 (0 ms) and 6. The expected tiles
+// are those the editor shows with --advance-animations of the same total.
+
+TEST_F(TMXRendererTest, AnimationsAdvanceOnTheEditorsClock) {
+    struct Case {
+        const char* what;
+        std::vector<int> steps;  // milliseconds given to update, in turn
+        int cell0, cell1;        // the tiles shown
+    };
+    const std::vector<Case> cases = {
+        {"after the load", {}, 1, 4},
+        {"no time", {0}, 1, 4},
+        {"exactly the first frame's 100 ms: not yet left", {100}, 1, 5},
+        {"50 ms: the 50 ms frame is not left", {50}, 1, 4},
+        {"101 ms", {101}, 2, 5},
+        {"101 ms in two steps", {50, 51}, 2, 5},
+        {"300 ms: the second frame's 200 ms not passed", {300}, 2, 5},
+        {"301 ms: round to the first frame; the 0 ms frame stays", {301}, 1, 5},
+        {"301 ms in many steps", std::vector<int>(301, 1), 1, 5},
+        // 2147483647 = 7158278 rounds of 300 ms and 247 ms more.
+        {"the largest int, at once", {INT_MAX}, 2, 5},
+    };
+    for (const Case& c : cases) {
+        load("editor/animation.tmx");
+        for (int ms : c.steps) map.update(ms);
+        testgl::resetFrame();
+        showAll();
+        EXPECT_EQ(at(8, 8), tile16(c.cell0)) << c.what;
+        EXPECT_EQ(at(24, 8), tile16(c.cell1)) << c.what;
+    }
+}
+
+TEST_F(TMXRendererTest, ALoadShowsEveryAnimationAtItsFirstFrameAgain) {
+    load("editor/animation.tmx");
+    map.update(101);
+    load("editor/animation.tmx");
+    showAll();
+    EXPECT_EQ(at(8, 8), tile16(1));
+    EXPECT_EQ(at(24, 8), tile16(4));
+}
+
+// A frame naming a tile the tileset lacks shows the animation's first frame
+// that names one (the editor paints a red square there instead): tile 7 runs
+// 99 (missing), 8 and 9, 100 ms each.
+TEST_F(TMXRendererTest, AFrameNamingAMissingTileShowsTheFirstValidFrame) {
+    const std::vector<std::pair<int, int>> cases = {{0, 8}, {100, 8}, {101, 8}, {201, 9},
+                                                    {301, 8}};
+    for (const auto& c : cases) {
+        load("game/missing_frame.tmx");
+        map.update(c.first);
+        testgl::resetFrame();
+        showAll();
+        EXPECT_EQ(at(8, 8), tile16(c.second)) << c.first << " ms";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Image collections, render orders, chunks
+
+TEST_F(TMXRendererTest, ImageCollectionTilesStandOnTheirCellsBottomLeftWithTheTileOffset) {
+    load("editor/collection.tmx");
+    showAll();
+    const Rgba tall = tileColour(kTall), wide = tileColour(kWideImage);
+    const std::vector<std::pair<const char*, Probe>> cases = {
+        {"16 x 32 at cell (0, 2): top-left", {0, 16, tall}},
+        {"16 x 32 at cell (0, 2): bottom-right", {15, 47, tall}},
+        {"16 x 32 at cell (0, 2): not above", {1, 15, kClear}},
+        {"32 x 16 (tile id 5) at cell (2, 1): top-left", {32, 16, wide}},
+        {"32 x 16 at cell (2, 1): bottom-right", {63, 31, wide}},
+        {"32 x 16 at cell (2, 1): not below", {33, 33, kClear}},
+        {"offset 3, -2 at cell (4, 2): top-left", {67, 14, tall}},
+        {"offset 3, -2: bottom-right", {82, 45, tall}},
+        {"offset 3, -2: not at the cell's corner", {66, 47, kClear}},
+    };
+    for (const auto& c : cases) {
+        if (c.second.want == kClear)
+            EXPECT_EQ(at(c.second.x, c.second.y), kClear) << c.first;
+        else
+            expectProbes({c.second}, c.first);
+    }
+}
+
+// Four 32 x 32 tiles on 16 x 16 cells cover the cell (1, 0) area all four;
+// the last one drawn shows there, and the render order decides which.
+TEST_F(TMXRendererTest, RenderOrderDecidesWhichOverlappingTileIsOnTop) {
+    struct Case {
+        const char* order;
+        int tileOnTop;  // 0 (0, 0), 1 (1, 0), 2 (0, 1), 3 (1, 1)
+    };
+    const std::vector<Case> cases = {
+        {"right-down", 3}, {"right-up", 1}, {"left-down", 2}, {"left-up", 0}};
+    for (const Case& c : cases) {
+        load(std::string("editor/renderorder_") + c.order + ".tmx");
+        testgl::resetFrame();
+        showAll();
+        EXPECT_EQ(at(24, 8), tileColour(kBig32 + c.tileOnTop)) << c.order;
+    }
+}
+
+// Chunks at (-16, -16) and (0, 0) of 8 x 8 cells: the picture starts at the
+// top-left of the blocks, (-128, -128), as the editor's does.
+TEST_F(TMXRendererTest, InfiniteMapsDrawTheirChunksAtNegativeCells) {
+    load("editor/infinite.tmx");
+    EXPECT_EQ(bounds.x, -128);
+    EXPECT_EQ(bounds.y, -128);
+    EXPECT_EQ(bounds.width, 256);
+    EXPECT_EQ(bounds.height, 256);
+    showAll();
+    const std::vector<Probe> probes = {
+        {-8, -8, tileColour(kSmall8 + 1)},   {-1, -1, tileColour(kSmall8 + 1)},
+        {-48, -104, tileColour(kSmall8 + 2)}, {0, 0, tileColour(kSmall8 + 3)},
+        {47, 63, tileColour(kSmall8 + 4)},   {-9, -9, kClear},
+        {8, 8, kClear},
+    };
+    for (const Probe& p : probes) EXPECT_EQ(at(p.x, p.y), p.want) << p.x << ", " << p.y;
+}
+
+// ---------------------------------------------------------------------------
+// Every orientation: features_*.tmx hold a ground of the 16 wide tiles
+// (cell k shows tile k; the last cell is animated and shows tile 0) under
+// tall tiles, a tinted group, tile objects and an image layer. The editor
+// exported each one; the size of its picture and points where it shows
+// ground are kept here, in picture pixels.
+
+struct GroundProbe {
+    int tile;  // the wide tile shown
+    int x, y;
+};
+
+struct OrientationCase {
+    const char* name;
+    int width, height;  // the editor's picture
+    std::vector<GroundProbe> probes;
+};
+
+const std::vector<OrientationCase>& orientationCases() {
+    static const std::vector<OrientationCase> cases = {
+        {"isometric", 135, 79,
+         {{0, 63, 61}, {2, 107, 26}, {4, 41, 17}, {7, 105, 48}, {9, 41, 33}, {12, 14, 35},
+          {14, 42, 53}}},
+        {"staggered_x_odd", 87, 87,
+         {{0, 51, 64}, {3, 77, 16}, {4, 4, 31}, {7, 77, 42}, {9, 29, 50}, {12, 15, 59},
+          {14, 47, 57}}},
+        {"staggered_x_even", 87, 87,
+         {{0, 57, 58}, {3, 72, 11}, {4, 10, 37}, {8, 12, 52}, {9, 25, 41}, {11, 75, 47},
+          {13, 29, 58}}},
+        {"staggered_y_odd", 151, 55,
+         {{0, 114, 32}, {1, 41, 9}, {3, 113, 9}, {6, 107, 17}, {8, 4, 31}, {12, 32, 38},
+          {13, 77, 42}}},
+        {"staggered_y_even", 151, 55,
+         {{0, 98, 34}, {1, 73, 9}, {4, 3, 21}, {7, 123, 17}, {8, 39, 26}, {11, 132, 28},
+          {14, 86, 39}}},
+        {"hexagonal_x_odd", 99, 87,
+         {{0, 62, 64}, {2, 66, 9}, {4, 7, 33}, {5, 35, 42}, {10, 55, 50}, {11, 82, 54},
+          {13, 35, 69}}},
+        {"hexagonal_y_even", 151, 67,
+         {{0, 98, 44}, {1, 74, 11}, {3, 132, 13}, {4, 3, 25}, {8, 28, 36}, {12, 18, 49},
+          {14, 82, 50}}},
+        {"orthogonal", 135, 79,
+         {{0, 98, 56}, {2, 81, 10}, {4, 12, 33}, {5, 36, 34}, {9, 43, 47}, {10, 82, 51},
+          {13, 47, 61}}},
+    };
+    return cases;
+}
+
+TEST_F(TMXRendererTest, EveryOrientationGivesTheEditorsPictureSizeAndGround) {
+    for (const OrientationCase& c : orientationCases()) {
+        load(std::string("editor/features_") + c.name + ".tmx");
+        EXPECT_EQ(bounds.width, c.width) << c.name;
+        EXPECT_EQ(bounds.height, c.height) << c.name;
+        testgl::resetFrame();
+        showAll();
+        for (const GroundProbe& p : c.probes)
+            EXPECT_EQ(testgl::pixel(p.x, p.y), tileColour(kWide32 + p.tile))
+                << c.name << ": picture pixel (" << p.x << ", " << p.y << ")";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// What the loader drew before stays: draw() is the last tile layer.
+
+TEST_F(TMXRendererTest, DrawStillDrawsTheLastTileLayerAlone) {
+    load("editor/layers.tmx");
+    show([this] { map.draw(); });
+    // The last tile layer is "insideclosed", in the hidden group: draw()
+    // draws it all the same, and nothing else.
+    EXPECT_EQ(at(104, 24), tile16(8));
+    EXPECT_EQ(at(8, 8), kClear);
+    const testgl::Box box = testgl::drawnBox();
+    EXPECT_EQ(box, (testgl::Box{96 - bounds.x, 16 - bounds.y, 112 - bounds.x, 32 - bounds.y}));
+}
+
+}  // namespace
