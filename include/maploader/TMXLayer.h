@@ -46,7 +46,8 @@ struct TMXLayer {
     std::optional<uint32_t> color;  // 0xAARRGGBB
     std::vector<TMXObject> objects;
 
-    // Image layers.
+    // Image layers: x and y are the place old editors gave them, which is
+    // their offset when the file gives no offset.
     TMXImage image;
     bool repeatX = false, repeatY = false;
 

@@ -65,8 +65,14 @@ public:
     void draw();
     // Draws one tile layer (0 is the bottom one); nothing for an index outside.
     void drawLayer(int layer);
-    // Draws every tile layer, bottom to top.
+    // Draws every visible layer, bottom to top, at its map pixel coordinates.
     void drawAllLayers();
+    // Draws only what can be seen in a view, a rectangle of map pixels: the
+    // cells whose tiles reach into it, each layer shifted by its parallax
+    // factor as the editor shifts it for a view there (see TMXRenderer.h).
+    // The caller's own transform (a camera's translation) still applies.
+    // Its cost follows the view, not the size of the map.
+    void drawAllLayers(int viewX, int viewY, int viewW, int viewH);
     // Fills the map's picture (getPixelBounds) with the map's background
     // colour; nothing when the map has none.
     void drawBackground();

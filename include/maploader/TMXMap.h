@@ -30,6 +30,7 @@ struct TMXMap {
     double parallaxOriginX = 0, parallaxOriginY = 0;
     std::optional<uint32_t> backgroundColor;  // 0xAARRGGBB
     bool infinite = false;
+    // The ids the editor gives the next layer and object it makes.
     int nextLayerId = 1, nextObjectId = 1;
     std::string className;
     TMXProperties properties;

@@ -49,6 +49,15 @@ public:
     void drawTileLayer(const TMXLayer& layer);
     // Draws every visible layer of the map, bottom to top.
     void drawAll();
+    // Draws what can be seen of every visible layer in a view, a rectangle
+    // of map pixels: layers are shifted by their parallax factors as the
+    // editor shifts them for a view centred there (about the map's parallax
+    // origin), and only the cells whose tiles reach into the view are drawn.
+    // Orthogonal tile layers whose tiles stay within their cell's column are
+    // drawn from vertex arrays, compiled for blocks of 32 x 32 cells when a
+    // block is first seen and kept for the blocks seen lately; the others
+    // are drawn tile by tile. The cost follows the view, not the map.
+    void drawView(double x, double y, double width, double height);
     // Fills the picture's rectangle with the map's background colour, if any.
     void drawBackground();
     // Advances every tile animation by that many milliseconds.
@@ -69,18 +78,31 @@ private:
     struct Look;
     struct Animation;
     struct TileImage;
+    struct View;
+    struct Quad;
+    struct Block;
+    struct BlockCache;
 
     Art& artFor(size_t index);
     const TMXTileset* tilesetFor(uint32_t number, size_t& index) const;
     bool tileImage(uint32_t gid, TileImage& image) const;
     int currentFrameTile(size_t tileset, const TMXTile& tile) const;
-    void drawLayerTree(const std::vector<TMXLayer>& layers, const Look& parent);
-    void drawLayerWithLook(const TMXLayer& layer, const Look& look);
-    void drawCells(const TMXLayer& layer);
+    void drawLayerTree(const std::vector<TMXLayer>& layers, const Look& parent, const View* view);
+    void drawLayerWithLook(const TMXLayer& layer, const Look& look, const View* view);
+    void drawCells(const TMXLayer& layer, const View* view);
+    void drawCell(int col, int row, uint32_t gid);
+    bool compilable() const;
+    void drawBlocks(const TMXLayer& layer, const View& view);
+    void compileBlock(const TMXLayer& layer, int blockX, int blockY, Block& block);
+    bool quadFor(uint32_t gid, int col, int row, Quad& quad) const;
+    void refreshAnimatedQuads(Block& block);
+    int shownTile(uint32_t gid) const;
+    void cellRange(const View& view, int& col0, int& row0, int& col1, int& row1) const;
     void drawObjects(const TMXLayer& layer);
     void drawObject(const TMXObject& object);
     void drawImageLayer(const TMXLayer& layer, const Look& look);
     Look lookOf(const TMXLayer& layer) const;
+    void measureReach(const TMXMap& map);
 
     const TMXMap* m_Map = nullptr;
     std::unique_ptr<TMXGeometry> m_Geometry;
@@ -89,6 +111,10 @@ private:
     std::vector<size_t> m_ByFirstGid;  // tileset indices by ascending firstGid
     std::vector<std::unique_ptr<CImage>> m_LayerImages;  // image layers, in tree order
     std::vector<const TMXLayer*> m_ImageLayers;          // the layers they belong to
+    std::unique_ptr<BlockCache> m_Blocks;                // compiled tile layer blocks
+    // How far a tile may reach beyond its cell, in pixels, on each side.
+    double m_ReachLeft = 0, m_ReachUp = 0, m_ReachRight = 0, m_ReachDown = 0;
+    bool m_TilesFitColumns = false;  // no tile reaches into a neighbouring column
 };
 
 #endif

@@ -115,6 +115,10 @@ void TMXLoader::draw() {
 
 void TMXLoader::drawAllLayers() { m_State->renderer.drawAll(); }
 
+void TMXLoader::drawAllLayers(int viewX, int viewY, int viewW, int viewH) {
+    m_State->renderer.drawView(viewX, viewY, viewW, viewH);
+}
+
 void TMXLoader::drawLayer(int layer) {
     if (const TMXLayer* tiles = tileLayer(layer)) m_State->renderer.drawTileLayer(*tiles);
 }

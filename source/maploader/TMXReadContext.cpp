@@ -452,12 +452,22 @@ bool TMXReadContext::applyTemplate(const std::string& source, const Source& from
 // objects that give none.
 void TMXReadContext::finishMap() {
     int maxLayerId = 0, maxObjectId = 0;
+    bool layerWithoutId = false, objectWithoutId = false;
     forEachLayer(m_Map.layers, [&](TMXLayer& layer) {
         maxLayerId = std::max(maxLayerId, layer.id);
-        for (const TMXObject& object : layer.objects) maxObjectId = std::max(maxObjectId, object.id);
+        layerWithoutId = layerWithoutId || layer.id == 0;
+        for (const TMXObject& object : layer.objects) {
+            maxObjectId = std::max(maxObjectId, object.id);
+            objectWithoutId = objectWithoutId || object.id == 0;
+        }
     });
-    if (maxLayerId < INT_MAX) m_Map.nextLayerId = std::max(m_Map.nextLayerId, maxLayerId + 1);
-    if (maxObjectId < INT_MAX) m_Map.nextObjectId = std::max(m_Map.nextObjectId, maxObjectId + 1);
+    // The file's next ids stand as written (0: none written), but ids handed
+    // out here start past every id in use.
+    auto settle = [](int& next, int maxId, bool handOut) {
+        if ((next <= 0 || handOut) && maxId < INT_MAX) next = std::max(next, maxId + 1);
+    };
+    settle(m_Map.nextLayerId, maxLayerId, layerWithoutId);
+    settle(m_Map.nextObjectId, maxObjectId, objectWithoutId);
     forEachLayer(m_Map.layers, [&](TMXLayer& layer) {
         if (layer.id == 0 && m_Map.nextLayerId < INT_MAX) layer.id = m_Map.nextLayerId++;
         for (TMXObject& object : layer.objects)

@@ -3,8 +3,12 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <iostream>
+#include <map>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -50,9 +54,20 @@ bool loadSheet(CMultiImage& sheet, const TMXImage& image, int w, int h, int spac
 // own mirror flag and rotation, which are put back afterwards, so that the
 // drawing settings a caller gave the sheet still apply.
 void drawSheetTile(CMultiImage& sheet, int frame, int width, int height, uint32_t gid, float left,
-                   float bottom) {
-    const Turn turn = turnFor(gid);
-    if (turn.quarterTurns == 0 && !turn.mirror) {
+                   float bottom, bool hexagonal) {
+    Turn turn = turnFor(gid);
+    int degrees = 90 * turn.quarterTurns;
+    // Hexagonal maps turn tiles by sixths: the diagonal flag is 60 degrees
+    // and a flag of their own 120, after the horizontal and vertical flips.
+    const bool hexTurn =
+        hexagonal && (gid & (TMXGid::FlipDiagonal | TMXGid::RotateHexagonal120)) != 0;
+    if (hexTurn) {
+        const bool h = gid & TMXGid::FlipHorizontal, v = gid & TMXGid::FlipVertical;
+        turn = {0, h != v};
+        degrees = (v ? 180 : 0) + ((gid & TMXGid::FlipDiagonal) ? 60 : 0) +
+                  ((gid & TMXGid::RotateHexagonal120) ? 120 : 0);
+    }
+    if (degrees == 0 && !turn.mirror) {
         sheet.setPosition(left, bottom - height);
         sheet.drawFrame(frame);
         return;
@@ -60,7 +75,7 @@ void drawSheetTile(CMultiImage& sheet, int frame, int width, int height, uint32_
 
     // A swap of x and y turns the tile's footprint on its side.
     const float w = static_cast<float>(width), h = static_cast<float>(height);
-    const bool swapped = (gid & TMXGid::FlipDiagonal) != 0;
+    const bool swapped = (gid & TMXGid::FlipDiagonal) != 0 && !hexTurn;
     const float centreX = left + (swapped ? h : w) / 2;
     const float centreY = bottom - (swapped ? w : h) / 2;
 
@@ -73,12 +88,36 @@ void drawSheetTile(CMultiImage& sheet, int frame, int width, int height, uint32_
     sheet.setYOffset(h / 2);
     sheet.setPosition(centreX - w / 2, centreY - h / 2);
     sheet.setMirror(mirror != turn.mirror);
-    sheet.setRotation(rotation + 90.0f * (mirror ? -turn.quarterTurns : turn.quarterTurns));
+    sheet.setRotation(rotation + static_cast<float>(mirror ? -degrees : degrees));
     sheet.drawFrame(frame);
     sheet.setMirror(mirror);
     sheet.setRotation(rotation);
     sheet.setXOffset(xOffset);
     sheet.setYOffset(yOffset);
+}
+
+// Tile layers are compiled in square blocks of this many cells a side, and
+// at most this many blocks are kept once they have left the view.
+constexpr int kBlockSide = 32;
+constexpr size_t kMaxKeptBlocks = 1024;
+
+int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+int clampToInt(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::clamp(v, double(INT_MIN / 2), double(INT_MAX / 2)));
+}
+
+// Texture coordinates of a frame's corner (x, y in 0..1 of the picture drawn)
+// under a gid's flips: the diagonal flip swaps the picture's axes first, then
+// the horizontal and vertical flips mirror it.
+void flippedTexCoord(const TexRect& r, uint32_t gid, float x, float y, float& u, float& v) {
+    const bool d = gid & TMXGid::FlipDiagonal, fh = gid & TMXGid::FlipHorizontal,
+               fv = gid & TMXGid::FlipVertical;
+    const float x1 = fh ? 1 - x : x, y1 = fv ? 1 - y : y;
+    const float s = d ? y1 : x1, t = d ? x1 : y1;
+    u = r.u1 + (r.u2 - r.u1) * s;
+    v = r.v1 + (r.v2 - r.v1) * t;
 }
 
 // Draws a frame stretched over the rectangle (left, top, w, h), flipped as
@@ -88,12 +127,10 @@ void drawStretchedTile(const CMultiImage& sheet, int frame, uint32_t gid, float 
                        float w, float h) {
     const TexRect* r = sheet.getFrameRect(frame);
     if (r == nullptr) return;
-    const bool d = gid & TMXGid::FlipDiagonal, fh = gid & TMXGid::FlipHorizontal,
-               fv = gid & TMXGid::FlipVertical;
     auto texCoord = [&](float x, float y) {
-        const float x1 = fh ? 1 - x : x, y1 = fv ? 1 - y : y;
-        const float u = d ? y1 : x1, v = d ? x1 : y1;
-        glTexCoord2f(r->u1 + (r->u2 - r->u1) * u, r->v1 + (r->v2 - r->v1) * v);
+        float u = 0, v = 0;
+        flippedTexCoord(*r, gid, x, y, u, v);
+        glTexCoord2f(u, v);
     };
     if (!glIsEnabled(GL_TEXTURE_2D)) glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, sheet.getTexture());
@@ -167,6 +204,7 @@ struct TMXRenderer::Art {
 // colours multiply, and a hidden group hides everything in it.
 struct TMXRenderer::Look {
     double offsetX = 0, offsetY = 0;
+    double parallaxX = 1, parallaxY = 1;
     float r = 1, g = 1, b = 1, a = 1;
     bool visible = true;
 
@@ -174,6 +212,8 @@ struct TMXRenderer::Look {
         Look look = *this;
         look.offsetX += layer.offsetX;
         look.offsetY += layer.offsetY;
+        look.parallaxX *= layer.parallaxX;
+        look.parallaxY *= layer.parallaxY;
         look.a *= static_cast<float>(layer.opacity);
         // The editor multiplies by the tint with its alpha applied to its
         // colour too: a half-transparent white tint halves the colour and
@@ -190,6 +230,51 @@ struct TMXRenderer::Look {
     }
 };
 
+// A rectangle of map pixels that is looked at.
+struct TMXRenderer::View {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
+// One tile as a textured quad: its corners top-left, top-right,
+// bottom-right, bottom-left.
+struct TMXRenderer::Quad {
+    GLuint texture = 0;
+    float x[4], y[4], u[4], v[4];
+};
+
+// A block of a tile layer's cells as vertex arrays, its tiles in drawing
+// order; each run of tiles sharing a texture is one draw call. Animated
+// tiles are remembered with the tile they show, to be redone when it changes.
+struct TMXRenderer::Block {
+    struct Run {
+        GLuint texture;
+        GLint first;
+        GLsizei count;
+    };
+    struct Animated {
+        size_t vertex;
+        int col, row;
+        uint32_t gid;
+        int shown;
+    };
+    std::vector<GLfloat> positions;  // x, y per vertex
+    std::vector<GLfloat> texCoords;  // u, v per vertex
+    std::vector<Run> runs;
+    std::vector<Animated> animated;
+    uint64_t lastDrawn = 0;
+};
+
+// The blocks compiled so far, by layer and block, and the view count that
+// tells which were drawn lately.
+struct TMXRenderer::BlockCache {
+    std::map<std::pair<const TMXLayer*, std::pair<int64_t, int64_t>>, Block> blocks;
+    uint64_t views = 0;
+    // Layers with a tile reaching into a neighbouring column: blocks drawn
+    // one after the other could put it under a tile it covers, so these are
+    // drawn tile by tile.
+    std::set<const TMXLayer*> tileByTile;
+};
+
 // The picture a gid shows now: its sheet and frame, its size, its tileset.
 struct TMXRenderer::TileImage {
     CMultiImage* sheet = nullptr;
@@ -199,7 +284,7 @@ struct TMXRenderer::TileImage {
 };
 
 TMXRenderer::TMXRenderer(std::unique_ptr<CMultiImage> firstSheet)
-    : m_FirstSheet(std::move(firstSheet)) {}
+    : m_FirstSheet(std::move(firstSheet)), m_Blocks(new BlockCache()) {}
 
 TMXRenderer::~TMXRenderer() {}
 
@@ -276,9 +361,36 @@ void TMXRenderer::prepare(const TMXMap& map) {
     std::stable_sort(m_ByFirstGid.begin(), m_ByFirstGid.end(), [&map](size_t a, size_t b) {
         return map.tilesets[a].firstGid < map.tilesets[b].firstGid;
     });
+    measureReach(map);
+    m_Blocks->blocks.clear();
+    m_Blocks->tileByTile.clear();
+}
+
+// How far the tiles of the map's tilesets reach beyond their cells, and
+// whether any is an animated collection tile (whose texture changes with its
+// frame, which compiled blocks do not follow).
+void TMXRenderer::measureReach(const TMXMap& map) {
+    m_ReachLeft = m_ReachUp = m_ReachRight = m_ReachDown = 0;
+    m_TilesFitColumns = true;
+    for (const TMXTileset& tileset : map.tilesets) {
+        int widest = tileset.tileWidth, tallest = tileset.tileHeight;
+        for (const TMXTile& tile : tileset.tiles) {
+            if (!tileset.isCollection()) continue;
+            widest = std::max(widest, tile.image.width);
+            tallest = std::max(tallest, tile.image.height);
+            if (!tile.animation.empty()) m_TilesFitColumns = false;
+        }
+        m_ReachLeft = std::max(m_ReachLeft, double(-tileset.offsetX));
+        m_ReachRight = std::max(m_ReachRight, double(tileset.offsetX + widest - map.tileWidth));
+        m_ReachUp = std::max(m_ReachUp, double(tallest - map.tileHeight - tileset.offsetY));
+        m_ReachDown = std::max(m_ReachDown, double(tileset.offsetY));
+    }
+    // A tile flipped on its side is as wide as it was tall.
+    m_ReachRight = std::max(m_ReachRight, m_ReachUp);
 }
 
 void TMXRenderer::release() {
+    m_Blocks->blocks.clear();
     m_Art.clear();
     m_ByFirstGid.clear();
     m_LayerImages.clear();
@@ -391,22 +503,34 @@ bool TMXRenderer::tileImage(uint32_t gid, TileImage& image) const {
 // Drawing
 
 void TMXRenderer::drawAll() {
-    if (m_Map != nullptr) drawLayerTree(m_Map->layers, Look());
+    if (m_Map != nullptr) drawLayerTree(m_Map->layers, Look(), nullptr);
 }
 
-void TMXRenderer::drawLayerTree(const std::vector<TMXLayer>& layers, const Look& parent) {
+void TMXRenderer::drawView(double x, double y, double width, double height) {
+    if (m_Map == nullptr || !(width > 0) || !(height > 0)) return;
+    const View view{x, y, width, height};
+    ++m_Blocks->views;
+    drawLayerTree(m_Map->layers, Look(), &view);
+    // Blocks out of sight are let go once there are too many.
+    if (m_Blocks->blocks.size() <= kMaxKeptBlocks) return;
+    for (auto it = m_Blocks->blocks.begin(); it != m_Blocks->blocks.end();)
+        it = it->second.lastDrawn == m_Blocks->views ? std::next(it) : m_Blocks->blocks.erase(it);
+}
+
+void TMXRenderer::drawLayerTree(const std::vector<TMXLayer>& layers, const Look& parent,
+                                const View* view) {
     for (const TMXLayer& layer : layers) {
         const Look look = parent.then(layer);
         if (!look.visible) continue;
         if (layer.type == TMXLayerType::Group)
-            drawLayerTree(layer.layers, look);
+            drawLayerTree(layer.layers, look, view);
         else
-            drawLayerWithLook(layer, look);
+            drawLayerWithLook(layer, look, view);
     }
 }
 
 void TMXRenderer::drawTileLayer(const TMXLayer& layer) {
-    if (m_Map != nullptr) drawLayerWithLook(layer, lookOf(layer));
+    if (m_Map != nullptr) drawLayerWithLook(layer, lookOf(layer), nullptr);
 }
 
 // The look of a layer through the groups that hold it, found from the top.
@@ -430,15 +554,31 @@ TMXRenderer::Look TMXRenderer::lookOf(const TMXLayer& wanted) const {
     return found;
 }
 
-void TMXRenderer::drawLayerWithLook(const TMXLayer& layer, const Look& look) {
+// A layer is drawn moved by its offset and, for a view, by its parallax: a
+// factor f shifts it by (1 - f) times the view centre's distance from the
+// parallax origin, so that a factor of 0 stays with the view.
+void TMXRenderer::drawLayerWithLook(const TMXLayer& layer, const Look& look, const View* view) {
+    double moveX = look.offsetX, moveY = look.offsetY;
+    View local;
+    if (view != nullptr) {
+        moveX += (1 - look.parallaxX) * (view->x + view->width / 2 - m_Map->parallaxOriginX);
+        moveY += (1 - look.parallaxY) * (view->y + view->height / 2 - m_Map->parallaxOriginY);
+        local = {view->x - moveX, view->y - moveY, view->width, view->height};
+    }
     const ColourScope colour(look.r, look.g, look.b, look.a);
-    const bool moved = look.offsetX != 0 || look.offsetY != 0;
+    const bool moved = moveX != 0 || moveY != 0;
     if (moved) {
         glPushMatrix();
-        glTranslated(look.offsetX, look.offsetY, 0);
+        glTranslated(moveX, moveY, 0);
     }
+    const View* seen = view != nullptr ? &local : nullptr;
     switch (layer.type) {
-        case TMXLayerType::Tiles: drawCells(layer); break;
+        case TMXLayerType::Tiles:
+            if (seen != nullptr && compilable() && m_Blocks->tileByTile.count(&layer) == 0)
+                drawBlocks(layer, *seen);
+            else
+                drawCells(layer, seen);
+            break;
         case TMXLayerType::Objects: drawObjects(layer); break;
         case TMXLayerType::Image: drawImageLayer(layer, look); break;
         case TMXLayerType::Group: break;
@@ -447,17 +587,238 @@ void TMXRenderer::drawLayerWithLook(const TMXLayer& layer, const Look& look) {
 }
 
 // Each tile stands with its bottom-left corner on its cell's anchor, shifted
-// by its tileset's tile offset.
-void TMXRenderer::drawCells(const TMXLayer& layer) {
-    m_Geometry->forEachCell(layer, [this](int col, int row, uint32_t gid) {
-        TileImage image;
-        if (!tileImage(gid, image)) return;
-        double x = 0, y = 0;
-        m_Geometry->cellAnchor(col, row, x, y);
-        drawSheetTile(*image.sheet, image.frame, image.width, image.height, gid,
-                      static_cast<float>(x + image.tileset->offsetX),
-                      static_cast<float>(y + image.tileset->offsetY));
+// by its tileset's tile offset. An orthogonal map's finite layer is walked in
+// its render order over the cells a view may see; other layers in the
+// geometry's order, tiles out of the view skipped.
+void TMXRenderer::drawCells(const TMXLayer& layer, const View* view) {
+    if (m_Map->orientation == TMXOrientation::Orthogonal && layer.chunks.empty()) {
+        int col0 = layer.x, row0 = layer.y;
+        int col1 = layer.x + layer.width - 1, row1 = layer.y + layer.height - 1;
+        if (view != nullptr) {
+            int c0, r0, c1, r1;
+            cellRange(*view, c0, r0, c1, r1);
+            col0 = std::max(col0, c0), row0 = std::max(row0, r0);
+            col1 = std::min(col1, c1), row1 = std::min(row1, r1);
+        }
+        const bool up = m_Map->renderOrder == TMXRenderOrder::RightUp ||
+                        m_Map->renderOrder == TMXRenderOrder::LeftUp;
+        const bool left = m_Map->renderOrder == TMXRenderOrder::LeftDown ||
+                          m_Map->renderOrder == TMXRenderOrder::LeftUp;
+        for (int i = 0; i <= row1 - row0; ++i) {
+            const int row = up ? row1 - i : row0 + i;
+            for (int j = 0; j <= col1 - col0; ++j) {
+                const int col = left ? col1 - j : col0 + j;
+                const uint32_t gid =
+                    layer.gids[size_t(row - layer.y) * size_t(layer.width) + size_t(col - layer.x)];
+                if (gid != 0) drawCell(col, row, gid);
+            }
+        }
+        return;
+    }
+    m_Geometry->forEachCell(layer, [this, view](int col, int row, uint32_t gid) {
+        if (view != nullptr) {
+            double x = 0, y = 0;
+            m_Geometry->cellAnchor(col, row, x, y);
+            if (x - m_ReachLeft > view->x + view->width || x + m_Map->tileWidth + m_ReachRight < view->x ||
+                y - m_Map->tileHeight - m_ReachUp > view->y + view->height ||
+                y + m_ReachDown < view->y)
+                return;
+        }
+        drawCell(col, row, gid);
     });
+}
+
+void TMXRenderer::drawCell(int col, int row, uint32_t gid) {
+    TileImage image;
+    if (!tileImage(gid, image)) return;
+    double x = 0, y = 0;
+    m_Geometry->cellAnchor(col, row, x, y);
+    drawSheetTile(*image.sheet, image.frame, image.width, image.height, gid,
+                  static_cast<float>(x + image.tileset->offsetX),
+                  static_cast<float>(y + image.tileset->offsetY),
+                  m_Map->orientation == TMXOrientation::Hexagonal);
+}
+
+// The cells of an orthogonal map whose tiles may reach into a view.
+void TMXRenderer::cellRange(const View& view, int& col0, int& row0, int& col1, int& row1) const {
+    const double w = std::max(m_Map->tileWidth, 1), h = std::max(m_Map->tileHeight, 1);
+    col0 = clampToInt(std::floor((view.x - m_ReachRight) / w));
+    col1 = clampToInt(std::floor((view.x + view.width + m_ReachLeft) / w));
+    row0 = clampToInt(std::floor((view.y - m_ReachDown) / h));
+    row1 = clampToInt(std::floor((view.y + view.height + m_ReachUp) / h));
+}
+
+// Blocks are compiled only for orthogonal maps whose first sheet draws as
+// loaded: a caller's scale, rotation, mirror or texture offsets on it apply
+// tile by tile.
+bool TMXRenderer::compilable() const {
+    if (m_Map->orientation != TMXOrientation::Orthogonal || !m_TilesFitColumns) return false;
+    CMultiImage* sheet = m_FirstSheet.get();
+    return sheet == nullptr ||
+           (sheet->getScale() == 1 && sheet->getRotation() == 0 && sheet->isMirror() == 0 &&
+            sheet->getXTexOffset() == 0 && sheet->getYTexOffset() == 0);
+}
+
+// The blocks a view may see, in the render order's order of rows and
+// columns, each compiled the first time it is seen.
+void TMXRenderer::drawBlocks(const TMXLayer& layer, const View& view) {
+    int col0, row0, col1, row1;
+    cellRange(view, col0, row0, col1, row1);
+    if (layer.chunks.empty()) {
+        col0 = std::max(col0, layer.x), row0 = std::max(row0, layer.y);
+        col1 = std::min(col1, layer.x + layer.width - 1);
+        row1 = std::min(row1, layer.y + layer.height - 1);
+    }
+    if (col0 > col1 || row0 > row1) return;
+    const int64_t bx0 = floorDiv(col0, kBlockSide), bx1 = floorDiv(col1, kBlockSide);
+    const int64_t by0 = floorDiv(row0, kBlockSide), by1 = floorDiv(row1, kBlockSide);
+    const bool up = m_Map->renderOrder == TMXRenderOrder::RightUp ||
+                    m_Map->renderOrder == TMXRenderOrder::LeftUp;
+    const bool left = m_Map->renderOrder == TMXRenderOrder::LeftDown ||
+                      m_Map->renderOrder == TMXRenderOrder::LeftUp;
+    // Every block the view needs is compiled before any is drawn: a block
+    // that turns the layer to tile-by-tile drawing must not leave the view
+    // half drawn twice.
+    std::vector<Block*> seen;
+    for (int64_t i = 0; i <= by1 - by0; ++i) {
+        const int64_t by = up ? by1 - i : by0 + i;
+        for (int64_t j = 0; j <= bx1 - bx0; ++j) {
+            const int64_t bx = left ? bx1 - j : bx0 + j;
+            auto key = std::make_pair(&layer, std::make_pair(bx, by));
+            auto found = m_Blocks->blocks.find(key);
+            if (found == m_Blocks->blocks.end()) {
+                Block block;
+                compileBlock(layer, static_cast<int>(bx), static_cast<int>(by), block);
+                if (m_Blocks->tileByTile.count(&layer) != 0) {
+                    drawCells(layer, &view);
+                    return;
+                }
+                found = m_Blocks->blocks.emplace(key, std::move(block)).first;
+            }
+            seen.push_back(&found->second);
+        }
+    }
+    if (!glIsEnabled(GL_TEXTURE_2D)) glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    for (Block* block : seen) {
+        block->lastDrawn = m_Blocks->views;
+        refreshAnimatedQuads(*block);
+        if (block->runs.empty()) continue;
+        glVertexPointer(2, GL_FLOAT, 0, block->positions.data());
+        glTexCoordPointer(2, GL_FLOAT, 0, block->texCoords.data());
+        for (const Block::Run& run : block->runs) {
+            glBindTexture(GL_TEXTURE_2D, run.texture);
+            glDrawArrays(GL_QUADS, run.first, run.count);
+        }
+    }
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+// The cells of one block, rows in the render order's direction, as quads.
+void TMXRenderer::compileBlock(const TMXLayer& layer, int blockX, int blockY, Block& block) {
+    const int64_t col0 = int64_t(blockX) * kBlockSide, row0 = int64_t(blockY) * kBlockSide;
+    // Only the chunks that reach into the block are asked for cells.
+    std::vector<const TMXChunk*> chunks;
+    for (const TMXChunk& chunk : layer.chunks)
+        if (chunk.x < col0 + kBlockSide && chunk.x + int64_t(chunk.width) > col0 &&
+            chunk.y < row0 + kBlockSide && chunk.y + int64_t(chunk.height) > row0)
+            chunks.push_back(&chunk);
+    auto gidAt = [&](int col, int row) -> uint32_t {
+        if (layer.chunks.empty()) return layer.gidAt(col, row);
+        for (const TMXChunk* chunk : chunks) {
+            const int64_t c = int64_t(col) - chunk->x, r = int64_t(row) - chunk->y;
+            if (c < 0 || r < 0 || c >= chunk->width || r >= chunk->height) continue;
+            const uint32_t gid = chunk->gids[size_t(r) * size_t(chunk->width) + size_t(c)];
+            if (gid != 0) return gid;
+        }
+        return 0;
+    };
+    const bool up = m_Map->renderOrder == TMXRenderOrder::RightUp ||
+                    m_Map->renderOrder == TMXRenderOrder::LeftUp;
+    const bool left = m_Map->renderOrder == TMXRenderOrder::LeftDown ||
+                      m_Map->renderOrder == TMXRenderOrder::LeftUp;
+    const double cellW = m_Map->tileWidth;
+    for (int i = 0; i < kBlockSide; ++i) {
+        const int row = static_cast<int>(row0 + (up ? kBlockSide - 1 - i : i));
+        for (int j = 0; j < kBlockSide; ++j) {
+            const int col = static_cast<int>(col0 + (left ? kBlockSide - 1 - j : j));
+            const uint32_t gid = gidAt(col, row);
+            Quad quad;
+            if (gid == 0 || !quadFor(gid, col, row, quad)) continue;
+            const double cellLeft = col * cellW;
+            if (*std::min_element(quad.x, quad.x + 4) < cellLeft ||
+                *std::max_element(quad.x, quad.x + 4) > cellLeft + cellW) {
+                m_Blocks->tileByTile.insert(&layer);
+                return;
+            }
+            const size_t vertex = block.positions.size() / 2;
+            for (int k = 0; k < 4; ++k) {
+                block.positions.push_back(quad.x[k]);
+                block.positions.push_back(quad.y[k]);
+                block.texCoords.push_back(quad.u[k]);
+                block.texCoords.push_back(quad.v[k]);
+            }
+            if (!block.runs.empty() && block.runs.back().texture == quad.texture)
+                block.runs.back().count += 4;
+            else
+                block.runs.push_back({quad.texture, static_cast<GLint>(vertex), 4});
+            const int shown = shownTile(gid);
+            if (shown >= 0) block.animated.push_back({vertex, col, row, gid, shown});
+        }
+    }
+}
+
+// A cell's tile as a quad, as drawSheetTile places it for a sheet that draws
+// as loaded: a tile flipped on its side has its footprint turned too.
+bool TMXRenderer::quadFor(uint32_t gid, int col, int row, Quad& quad) const {
+    TileImage image;
+    if (!tileImage(gid, image)) return false;
+    const TexRect* rect = image.sheet->getFrameRect(image.frame);
+    if (rect == nullptr) return false;
+    double x = 0, y = 0;
+    m_Geometry->cellAnchor(col, row, x, y);
+    const bool swapped = (gid & TMXGid::FlipDiagonal) != 0;
+    const float w = static_cast<float>(swapped ? image.height : image.width);
+    const float h = static_cast<float>(swapped ? image.width : image.height);
+    const float left = static_cast<float>(x + image.tileset->offsetX);
+    const float bottom = static_cast<float>(y + image.tileset->offsetY);
+    static const float kCornerX[4] = {0, 1, 1, 0}, kCornerY[4] = {0, 0, 1, 1};
+    quad.texture = image.sheet->getTexture();
+    for (int k = 0; k < 4; ++k) {
+        quad.x[k] = left + kCornerX[k] * w;
+        quad.y[k] = bottom - h + kCornerY[k] * h;
+        flippedTexCoord(*rect, gid, kCornerX[k], kCornerY[k], quad.u[k], quad.v[k]);
+    }
+    return true;
+}
+
+// Animated tiles whose frame moved on get the new frame's texture
+// coordinates; nothing else of the block is redone.
+void TMXRenderer::refreshAnimatedQuads(Block& block) {
+    for (Block::Animated& tile : block.animated) {
+        const int shown = shownTile(tile.gid);
+        if (shown == tile.shown) continue;
+        Quad quad;
+        if (!quadFor(tile.gid, tile.col, tile.row, quad)) continue;
+        tile.shown = shown;
+        for (int k = 0; k < 4; ++k) {
+            block.texCoords[(tile.vertex + size_t(k)) * 2] = quad.u[k];
+            block.texCoords[(tile.vertex + size_t(k)) * 2 + 1] = quad.v[k];
+        }
+    }
+}
+
+// The tile an animated gid shows now; -1 for a gid that is not animated.
+int TMXRenderer::shownTile(uint32_t gid) const {
+    const uint32_t number = TMXGid::number(gid);
+    size_t index = 0;
+    const TMXTileset* tileset = number != 0 ? tilesetFor(number, index) : nullptr;
+    if (tileset == nullptr || index >= m_Art.size()) return -1;
+    const TMXTile* data = tileset->tile(static_cast<int>(number - uint32_t(tileset->firstGid)));
+    if (data == nullptr || data->animation.empty()) return -1;
+    return currentFrameTile(index, *data);
 }
 
 // Tile objects only: shapes and text are a game's data, not pictures. Groups

@@ -170,8 +170,8 @@ void XmlReading::readMapAttributes(const TiXmlElement& elem) {
     map.parallaxOriginX = readDouble(elem, "parallaxoriginx");
     map.parallaxOriginY = readDouble(elem, "parallaxoriginy");
     map.backgroundColor = readColour(elem, "backgroundcolor");
-    map.nextLayerId = std::max(readInt(elem, "nextlayerid", 1), 1);
-    map.nextObjectId = std::max(readInt(elem, "nextobjectid", 1), 1);
+    map.nextLayerId = std::max(readInt(elem, "nextlayerid", 0), 0);
+    map.nextObjectId = std::max(readInt(elem, "nextobjectid", 0), 0);
     map.className = elem.Attribute("class") ? readText(elem, "class") : readText(elem, "type");
 }
 
@@ -600,9 +600,14 @@ void XmlReading::readObjectGroup(const TiXmlElement& elem, TMXLayer& layer, cons
 
 void XmlReading::readImageLayer(const TiXmlElement& elem, TMXLayer& layer) {
     layer.type = TMXLayerType::Image;
-    // Editors before 1.0 placed image layers with x and y.
-    layer.offsetX += readInt(elem, "x");
-    layer.offsetY += readInt(elem, "y");
+    // Editors before 1.0 placed image layers with x and y; the editor takes
+    // them as the offset only when the layer gives no offset of its own.
+    layer.x = readInt(elem, "x");
+    layer.y = readInt(elem, "y");
+    if (elem.Attribute("offsetx") == nullptr && elem.Attribute("offsety") == nullptr) {
+        layer.offsetX = layer.x;
+        layer.offsetY = layer.y;
+    }
     layer.repeatX = readBool(elem, "repeatx", false);
     layer.repeatY = readBool(elem, "repeaty", false);
     for (const TiXmlElement* child = elem.FirstChildElement(); child != nullptr && !stopped();
