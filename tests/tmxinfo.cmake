@@ -1,0 +1,9 @@
+# tmxinfo against the map editor: each map of the editor's examples and of
+# tests/data/maps/ and tests/data/model/ is exported by the editor (Debian's
+# `tiled`, headless) and by tmxinfo, and the two JSON documents must agree
+# (tests/tmxinfo/compare_export.py says how they are compared). Maps the
+# editor itself cannot export are skipped and named in the output.
+add_test(NAME tmxinfo_matches_editor_export
+    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tmxinfo/compare_export.py
+            test $<TARGET_FILE:tmxinfo> ${PROJECT_SOURCE_DIR})
+set_tests_properties(tmxinfo_matches_editor_export PROPERTIES TIMEOUT 300 LABELS "tmxinfo;editor")
