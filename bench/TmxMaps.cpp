@@ -59,6 +59,37 @@ std::string csvText(const std::vector<int>& gids, int columns) {
     return text;
 }
 
+// The editor's JSON: keys sorted, the layer's gids one array.
+std::string jsonDocument(const TmxMap& map) {
+    const std::string w = std::to_string(map.columns), h = std::to_string(map.rows);
+    const std::string tile = std::to_string(kTmxTileSize), side = std::to_string(kTmxTilesetSide);
+    return "{ \"compressionlevel\":-1,\n \"height\":" + h +
+           ",\n \"infinite\":false,\n \"layers\":[\n  {\n   \"data\":[" + map.layerText +
+           "],\n   \"height\":" + h +
+           ", \"id\":1, \"name\":\"ground\", \"opacity\":1, \"type\":\"tilelayer\",\n"
+           "   \"visible\":true, \"width\":" +
+           w +
+           ", \"x\":0, \"y\":0\n  }],\n"
+           " \"nextlayerid\":2, \"nextobjectid\":1, \"orientation\":\"orthogonal\",\n"
+           " \"renderorder\":\"right-down\", \"tiledversion\":\"1.8.2\", \"tileheight\":" +
+           tile + ",\n \"tilesets\":[\n  {\n   \"columns\":" +
+           std::to_string(kTmxTilesetSide / kTmxTileSize) + ", \"firstgid\":1, \"image\":\"" +
+           kTilesetSource + "\", \"imageheight\":" + side + ", \"imagewidth\":" + side +
+           ",\n   \"margin\":0, \"name\":\"tiles\", \"spacing\":0, \"tilecount\":" +
+           std::to_string(kTmxTilesetTiles) + ", \"tileheight\":" + tile +
+           ", \"tilewidth\":" + tile + "\n  }],\n \"tilewidth\":" + tile +
+           ", \"type\":\"map\", \"version\":\"1.8\", \"width\":" + w + "\n}\n";
+}
+
+std::string jsonArrayText(const std::vector<int>& gids) {
+    std::string text;
+    for (size_t i = 0; i < gids.size(); ++i) {
+        if (i != 0) text += ", ";
+        text += std::to_string(gids[i]);
+    }
+    return text;
+}
+
 std::string document(const TmxMap& map, LayerFormat format) {
     const std::string w = std::to_string(map.columns), h = std::to_string(map.rows);
     const std::string tile = std::to_string(kTmxTileSize), side = std::to_string(kTmxTilesetSide);
@@ -70,6 +101,7 @@ std::string document(const TmxMap& map, LayerFormat format) {
         case LayerFormat::CSV:
             data = "  <data encoding=\"csv\">" + map.layerText + "</data>\n";
             break;
+        case LayerFormat::JSON_ARRAY: return jsonDocument(map);
         case LayerFormat::ZLIB:
             data = "  <data encoding=\"base64\" compression=\"zlib\">\n   " + map.layerText +
                    "\n  </data>\n";
@@ -97,6 +129,7 @@ const char* formatName(LayerFormat format) {
         case LayerFormat::BASE64: return "base64";
         case LayerFormat::CSV: return "csv";
         case LayerFormat::ZLIB: return "zlib";
+        case LayerFormat::JSON_ARRAY: return "json";
     }
     return "";
 }
@@ -118,9 +151,12 @@ TmxMap makeTmxMap(int columns, int rows, LayerFormat format) {
             map.zlibBytes = zlibCompress(littleEndianGids(map.gids));
             map.layerText = toBase64(map.zlibBytes);
             break;
+        // The editor writes the array as CSV's numbers, on one line.
+        case LayerFormat::JSON_ARRAY: map.layerText = jsonArrayText(map.gids); break;
     }
+    const char* extension = format == LayerFormat::JSON_ARRAY ? ".tmj" : ".tmx";
     const std::string path = "data/maps/bench_" + std::to_string(columns) + "x" +
-                             std::to_string(rows) + "_" + formatName(format) + ".tmx";
+                             std::to_string(rows) + "_" + formatName(format) + extension;
     if (makeTileset() && (fileExists(path) || writeFile(path, document(map, format))))
         map.path = path;
     return map;

@@ -7,10 +7,11 @@
 // TMX files for the benchmarks, written the way Tiled writes them: one
 // embedded tileset of 8 x 8-pixel tiles cut from a 128 x 128 image (256
 // tiles), one layer whose data is base64 text, CSV text or base64 of zlib
-// data. Tile numbers are random gids from 0 (empty) to 256.
+// data; or the same map in the editor's JSON map format (.tmj), its layer
+// an array of gids. Tile numbers are random gids from 0 (empty) to 256.
 namespace bench {
 
-enum class LayerFormat { BASE64, CSV, ZLIB };
+enum class LayerFormat { BASE64, CSV, ZLIB, JSON_ARRAY };
 
 constexpr int kTmxTileSize = 8;
 constexpr int kTmxTilesetSide = 128;

@@ -2,7 +2,9 @@
 // with the printed grid going to /dev/null, against a floor made of the steps
 // no loader can skip: TinyXML loading the same file, plus, for CSV,
 // std::from_chars over the layer text and, for zlib, uncompress of the
-// layer's bytes (already base64-decoded).
+// layer's bytes (already base64-decoded). And the same map in the editor's
+// JSON format, its layer an array of gids, against the CSV TMX map's load:
+// a JSON map must load no slower than its TMX twin.
 #include <charconv>
 #include <memory>
 #include <string>
@@ -25,7 +27,7 @@ constexpr int kSide = 512;
 
 // The maps are made once per process, on first use.
 const TmxMap& mapFor(LayerFormat format) {
-    static TmxMap maps[3];
+    static TmxMap maps[4];
     TmxMap& map = maps[static_cast<int>(format)];
     if (map.path.empty()) map = bench::makeTmxMap(kSide, kSide, format);
     return map;
@@ -84,6 +86,8 @@ size_t floorOnce(const TmxMap& map, LayerFormat format) {
             benchmark::DoNotOptimize(bytes.get());
             return z == Z_OK ? size / 4 : 0;
         }
+        // The JSON map's reference is the CSV map's whole load, not a floor.
+        case LayerFormat::JSON_ARRAY: break;
     }
     return 0;
 }
@@ -126,8 +130,38 @@ const bool base64Form =
 const bool csvForm = addForm("tmx/512x512-csv", LayerFormat::CSV,
                              "TMXLoader::loadMap, CSV layer, grid printed to /dev/null; "
                              "ref: TinyXML LoadFile + from_chars over the layer text");
+// The JSON map against the CSV TMX map, both through TMXLoader::loadMap.
+bool addJsonForm() {
+    bench::Case c;
+    c.name = "tmx/512x512-json";
+    c.reference =
+        "TMXLoader::loadMap, JSON map, layer an array of gids, grid printed to /dev/null; "
+        "ref: TMXLoader::loadMap of the same map as CSV TMX";
+    c.maxRatio = 1.0;
+    c.quiet = true;
+    c.measurePeak = true;
+    c.inputs = [] {
+        if (!bench::openGL()) return std::string("no OpenGL context");
+        const bool written =
+            !mapFor(LayerFormat::JSON_ARRAY).path.empty() && !mapFor(LayerFormat::CSV).path.empty();
+        return written ? std::string() : std::string("cannot write the maps");
+    };
+    c.check = [] {
+        TMXLoader loader;
+        const TmxMap& map = mapFor(LayerFormat::JSON_ARRAY);
+        if (!loader.loadMap(map.path.c_str()) || !bench::loadedMatches(loader, map))
+            return std::string("the loader did not read the JSON layer's tile numbers");
+        return check(LayerFormat::CSV);
+    };
+    c.ours = [] { loadOnce(mapFor(LayerFormat::JSON_ARRAY)); };
+    c.ref = [] { loadOnce(mapFor(LayerFormat::CSV)); };
+    return bench::addCase(c);
+}
+
 const bool zlibForm = addForm("tmx/512x512-zlib", LayerFormat::ZLIB,
                               "TMXLoader::loadMap, zlib layer, grid printed to /dev/null; "
                               "ref: TinyXML LoadFile + uncompress of the layer's bytes");
+
+const bool jsonForm = addJsonForm();
 
 }  // namespace

@@ -10,7 +10,7 @@ libgl-dev libgl1-mesa-dri zlib1g-dev libzstd-dev
 libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
 xvfb xdotool x11-utils imagemagick python3 python3-pil python3-xlib zstd
 clang libclang-rt-14-dev valgrind
-nlohmann-json3-dev tiled libegl-dev
+nlohmann-json3-dev libsimdjson-dev tiled libegl-dev
 "
 
 missing=""

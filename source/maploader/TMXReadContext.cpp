@@ -1,6 +1,7 @@
 #include "TMXReadContext.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -10,12 +11,15 @@
 
 #include <SDL/SDL_image.h>
 
+#include "SizeLimits.h"
+#include "TMXXml.h"
+
 namespace {
 
 // Sizes come from the file. A map beyond these sides or this many cells
 // (64 MiB of tile numbers) is refused rather than allocated, and so is a
 // layer (or chunk) that would take all layers past four such grids.
-constexpr int kMaxMapSide = 1 << 16;
+using quimbara::kMaxMapSide;
 constexpr int64_t kMaxMapCells = int64_t(1) << 24;
 constexpr size_t kMaxLayerCells = size_t(1) << 26;
 // Chunk positions beyond this distance from the origin are refused, so that
@@ -25,7 +29,7 @@ constexpr int kMaxChunkReach = 1 << 28;
 // the most compact form the editor writes, expands at most this many times.
 constexpr size_t kMaxExpansion = 1032;
 // Tiles all tilesets together may be cut into (64 MiB of frames).
-constexpr int64_t kMaxTilesetTiles = int64_t(1) << 22;
+constexpr int64_t kMaxTilesetTiles = quimbara::kMaxFrames;
 // Objects of all object groups together.
 constexpr size_t kMaxObjects = size_t(1) << 20;
 // Templates may name templates only this deep; a loop is refused sooner.
@@ -215,6 +219,72 @@ void TMXReadContext::refusePart(const std::string& why) {
     warn(why);
     if (m_Problem.empty()) m_Problem = why;
     m_PartRefused = true;
+}
+
+void TMXReadContext::setPropertyValue(TMXProperty& property, const std::string& value) {
+    auto misfit = [&](const char* readAs) {
+        warn("property '" + property.name + "' of type " +
+                       propertyTypeName(property.type) + " has the value '" + value +
+                       "'; read as " + readAs);
+    };
+    auto asString = [&]() {
+        misfit("a string");
+        property.type = TMXPropertyType::String;
+        property.value = value;
+    };
+    char* end = nullptr;
+    switch (property.type) {
+        case TMXPropertyType::String:
+        case TMXPropertyType::File: property.value = value; break;
+        case TMXPropertyType::Int: {
+            const long long n = std::strtoll(value.c_str(), &end, 10);
+            if (value.empty())
+                property.value = "0";
+            else if (*end != '\0' || n < INT_MIN || n > INT_MAX)
+                asString();
+            else
+                property.value = std::to_string(n);
+            break;
+        }
+        case TMXPropertyType::Object: {
+            const long long n = std::strtoll(value.c_str(), &end, 10);
+            const bool fits = !value.empty() && *end == '\0' && n >= 0 && n <= INT_MAX;
+            if (!fits && !value.empty()) misfit("no object");
+            property.value = fits ? std::to_string(n) : "0";
+            break;
+        }
+        case TMXPropertyType::Float: {
+            const double d = std::strtod(value.c_str(), &end);
+            if (value.empty())
+                property.value = "0";
+            else if (*end != '\0' || d != d)
+                asString();
+            else
+                property.value = value;
+            break;
+        }
+        case TMXPropertyType::Bool: {
+            std::string word = value;
+            for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const bool isFalse = word.empty() || word == "0" || word == "false";
+            if (!word.empty() && word != "0" && word != "1" && word != "false" && word != "true")
+                misfit(isFalse ? "false" : "true");
+            property.value = isFalse ? "false" : "true";
+            break;
+        }
+        case TMXPropertyType::Color: {
+            const std::optional<uint32_t> colour = tmxxml::parseColour(value);
+            if (!colour && !value.empty()) {
+                asString();
+                break;
+            }
+            char text[10] = "";
+            if (colour) std::snprintf(text, sizeof text, "#%08x", *colour);
+            property.value = text;
+            break;
+        }
+        case TMXPropertyType::Class: break;
+    }
 }
 
 // Where a file named by `from` is: the map's names are tried under

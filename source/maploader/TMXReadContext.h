@@ -51,6 +51,13 @@ public:
     bool stopped() const { return m_MapRefused; }
     bool refused() const { return m_MapRefused || m_PartRefused; }
 
+    // Sets a property's value from its text, normalised to its type (not for
+    // class properties, whose value is their members). A value that does not
+    // fit its type is kept as the editor keeps it: an int, float or colour
+    // as a string of its text, an object reference as no object, a bool as
+    // true unless it says "false" or "0"; each with a warning.
+    void setPropertyValue(TMXProperty& property, const std::string& value);
+
     // Where a file named by `from` is found.
     std::string resolve(const std::string& source, const Source& from) const;
 

@@ -238,10 +238,8 @@ void XmlReading::readProperties(const TiXmlElement& elem, TMXProperties& propert
     }
 }
 
-// Reads one property and normalises its value to its type. A value that
-// does not fit its type is kept as the editor keeps it: an int, float or
-// colour as a string of its text, an object reference as no object, a bool
-// as true unless it says "false" or "0"; each with a warning.
+// Reads one property: its value normalised to its type, or a class
+// property's members.
 void XmlReading::readProperty(const TiXmlElement& elem, TMXProperty& property) {
     property.name = readText(elem, "name");
     property.propertyType = readText(elem, "propertytype");
@@ -253,80 +251,18 @@ void XmlReading::readProperty(const TiXmlElement& elem, TMXProperty& property) {
     std::string value = readText(elem, "value");
     if (elem.Attribute("value") == nullptr)
         if (const std::string* text = elementText(elem)) value = *text;
-    auto misfit = [&](const char* readAs) {
-        m_Context.warn("property '" + property.name + "' of type " +
-                       propertyTypeName(property.type) + " has the value '" + value +
-                       "'; read as " + readAs);
-    };
-    auto asString = [&]() {
-        misfit("a string");
-        property.type = TMXPropertyType::String;
-        property.value = value;
-    };
-    char* end = nullptr;
-    switch (property.type) {
-        case TMXPropertyType::String:
-        case TMXPropertyType::File: property.value = value; break;
-        case TMXPropertyType::Int: {
-            const long long n = std::strtoll(value.c_str(), &end, 10);
-            if (value.empty())
-                property.value = "0";
-            else if (*end != '\0' || n < INT_MIN || n > INT_MAX)
-                asString();
-            else
-                property.value = std::to_string(n);
-            break;
-        }
-        case TMXPropertyType::Object: {
-            const long long n = std::strtoll(value.c_str(), &end, 10);
-            const bool fits = !value.empty() && *end == '\0' && n >= 0 && n <= INT_MAX;
-            if (!fits && !value.empty()) misfit("no object");
-            property.value = fits ? std::to_string(n) : "0";
-            break;
-        }
-        case TMXPropertyType::Float: {
-            const double d = std::strtod(value.c_str(), &end);
-            if (value.empty())
-                property.value = "0";
-            else if (*end != '\0' || d != d)
-                asString();
-            else
-                property.value = value;
-            break;
-        }
-        case TMXPropertyType::Bool: {
-            std::string word = value;
-            for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            const bool isFalse = word.empty() || word == "0" || word == "false";
-            if (!word.empty() && word != "0" && word != "1" && word != "false" && word != "true")
-                misfit(isFalse ? "false" : "true");
-            property.value = isFalse ? "false" : "true";
-            break;
-        }
-        case TMXPropertyType::Color: {
-            const std::optional<uint32_t> colour = parseColour(value);
-            if (!colour && !value.empty()) {
-                asString();
-                break;
-            }
-            char text[10] = "";
-            if (colour) std::snprintf(text, sizeof text, "#%08x", *colour);
-            property.value = text;
-            break;
-        }
-        case TMXPropertyType::Class:
-            for (const TiXmlElement* child = elem.FirstChildElement(); child != nullptr;
-                 child = child->NextSiblingElement()) {
-                if (child->ValueStr() == "properties")
-                    readProperties(*child, property.members);
-                else
-                    skip(*child);
-            }
-            return;
+    if (property.type != TMXPropertyType::Class) {
+        m_Context.setPropertyValue(property, value);
+        skipChildren(elem);
+        return;
     }
     for (const TiXmlElement* child = elem.FirstChildElement(); child != nullptr;
-         child = child->NextSiblingElement())
-        skip(*child);
+         child = child->NextSiblingElement()) {
+        if (child->ValueStr() == "properties")
+            readProperties(*child, property.members);
+        else
+            skip(*child);
+    }
 }
 
 void XmlReading::readTilesetElement(const TiXmlElement& elem) {
