@@ -99,7 +99,7 @@ void drawSheetTile(CMultiImage& sheet, int frame, int width, int height, uint32_
 // Tile layers are compiled in square blocks of this many cells a side, and
 // at most this many blocks are kept once they have left the view.
 constexpr int kBlockSide = 32;
-constexpr size_t kMaxKeptBlocks = 1024;
+constexpr size_t kMaxKeptBlocks = 256;
 
 int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -127,6 +127,7 @@ void drawStretchedTile(const CMultiImage& sheet, int frame, uint32_t gid, float 
                        float w, float h) {
     const TexRect* r = sheet.getFrameRect(frame);
     if (r == nullptr) return;
+    CImage::flushBatch();
     auto texCoord = [&](float x, float y) {
         float u = 0, v = 0;
         flippedTexCoord(*r, gid, x, y, u, v);
@@ -502,12 +503,17 @@ bool TMXRenderer::tileImage(uint32_t gid, TileImage& image) const {
 // ---------------------------------------------------------------------------
 // Drawing
 
+// A sprite batch the caller has open is flushed first, and again before each
+// drawing of the renderer's own (tile objects, compiled blocks, the
+// background), so that everything lands in the order it was drawn.
 void TMXRenderer::drawAll() {
+    CImage::flushBatch();
     if (m_Map != nullptr) drawLayerTree(m_Map->layers, Look(), nullptr);
 }
 
 void TMXRenderer::drawView(double x, double y, double width, double height) {
     if (m_Map == nullptr || !(width > 0) || !(height > 0)) return;
+    CImage::flushBatch();
     const View view{x, y, width, height};
     ++m_Blocks->views;
     drawLayerTree(m_Map->layers, Look(), &view);
@@ -530,6 +536,7 @@ void TMXRenderer::drawLayerTree(const std::vector<TMXLayer>& layers, const Look&
 }
 
 void TMXRenderer::drawTileLayer(const TMXLayer& layer) {
+    CImage::flushBatch();
     if (m_Map != nullptr) drawLayerWithLook(layer, lookOf(layer), nullptr);
 }
 
@@ -698,6 +705,7 @@ void TMXRenderer::drawBlocks(const TMXLayer& layer, const View& view) {
             seen.push_back(&found->second);
         }
     }
+    CImage::flushBatch();
     if (!glIsEnabled(GL_TEXTURE_2D)) glEnable(GL_TEXTURE_2D);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -891,6 +899,7 @@ void TMXRenderer::drawImageLayer(const TMXLayer& layer, const Look& look) {
 
 void TMXRenderer::drawBackground() {
     if (m_Map == nullptr || !m_Map->backgroundColor) return;
+    CImage::flushBatch();
     const uint32_t colour = *m_Map->backgroundColor;
     const TMXPixelRect r = pixelBounds();
     const bool textured = glIsEnabled(GL_TEXTURE_2D);

@@ -1,0 +1,186 @@
+// Drawing a view of a map: what a view shows is what the whole map's drawing
+// shows there (tile layers then come from compiled blocks of cells), layers
+// move by their parallax factor for the view's place, and drawing views of a
+// huge map keeps few compiled blocks. Fixtures: tests/data/render/ and maps
+// written by the tests.
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+#include "CaptureStdout.h"
+#include "GLContext.h"
+#include "ProcStatus.h"
+#include "TMXLoader.h"
+#include "TempFile.h"
+#include "base64.h"
+
+using testgl::Rgba;
+
+namespace {
+
+using Frame = std::vector<Rgba>;
+
+// The whole window in one read, rows from the top.
+Frame readFrame() {
+    Frame bottomUp(size_t(testgl::kWidth) * testgl::kHeight);
+    glReadPixels(0, 0, testgl::kWidth, testgl::kHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    Frame frame;
+    for (int y = testgl::kHeight - 1; y >= 0; --y)
+        frame.insert(frame.end(), bottomUp.begin() + y * testgl::kWidth,
+                     bottomUp.begin() + (y + 1) * testgl::kWidth);
+    return frame;
+}
+
+// The first pixel, row by row, where two frames inside a rectangle of the
+// window differ; -1 when they agree there.
+int firstDifference(const Frame& a, const Frame& b, int x0, int y0, int x1, int y1) {
+    for (int y = std::max(y0, 0); y < std::min(y1, testgl::kHeight); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, testgl::kWidth); ++x)
+            if (!(a[size_t(y) * testgl::kWidth + size_t(x)] == b[size_t(y) * testgl::kWidth + size_t(x)]))
+                return y * testgl::kWidth + x;
+    return -1;
+}
+
+bool loadQuietly(TMXLoader& map, const std::string& path) {
+    CaptureStdout out;
+    const bool loaded = map.loadMap(path.c_str());
+    out.stop();
+    return loaded;
+}
+
+// Colour of tile k of tiles256.png (tile_colour in the fixture scripts).
+Rgba tileColour(int k) {
+    return {static_cast<uint8_t>(k % 256), static_cast<uint8_t>((k * 37 + 11) % 256),
+            static_cast<uint8_t>(k % 2 ? 100 : 220), 255};
+}
+
+}  // namespace
+
+class TMXViewTest : public GLTest {};
+
+TEST_F(TMXViewTest, AViewShowsWhatTheWholeMapShowsThere) {
+    struct Case {
+        const char* map;
+        int advanceMs;  // animations moved on before both drawings
+    };
+    const Case cases[] = {
+        {"layers.tmx", 0},
+        {"objects.tmx", 0},
+        {"imagerepeat_xy.tmx", 0},
+        {"collection.tmx", 0},
+        {"renderorder_right-down.tmx", 0},
+        {"renderorder_right-up.tmx", 0},
+        {"renderorder_left-down.tmx", 0},
+        {"renderorder_left-up.tmx", 0},
+        {"infinite.tmx", 0},
+        {"animation.tmx", 0},
+        {"animation.tmx", 250},
+        {"features_orthogonal.tmx", 0},
+        {"features_isometric.tmx", 0},
+        {"features_staggered_y_odd.tmx", 0},
+        {"features_hexagonal_x_odd.tmx", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.map) + " after " + std::to_string(c.advanceMs) + " ms");
+        TMXLoader map;
+        ASSERT_TRUE(loadQuietly(map, std::string("data/render/editor/") + c.map));
+        map.update(c.advanceMs);
+        int x, y, w, h;
+        map.getPixelBounds(x, y, w, h);
+        auto drawn = [&](auto draw) {
+            testgl::resetFrame();
+            glTranslatef(static_cast<float>(-x), static_cast<float>(-y), 0);
+            draw();
+            return readFrame();
+        };
+        const Frame whole = drawn([&] { map.drawAllLayers(); });
+        // The view over the whole picture, twice: compiled, then from the
+        // blocks kept.
+        for (int pass = 0; pass < 2; ++pass) {
+            const Frame viewed = drawn([&] { map.drawAllLayers(x, y, w, h); });
+            EXPECT_EQ(firstDifference(whole, viewed, 0, 0, w, h), -1) << "pass " << pass;
+        }
+        // A small view inside: the same pixels within it.
+        const Frame part = drawn([&] { map.drawAllLayers(x + 20, y + 12, 40, 30); });
+        EXPECT_EQ(firstDifference(whole, part, 20, 12, 60, 42), -1);
+    }
+}
+
+TEST_F(TMXViewTest, LayersMoveByTheirParallaxForTheViewsPlace) {
+    // One tile of tiles256.png (8 x 8) at column 20 of a layer whose
+    // parallax factor is 0.5: for a view whose centre is c, it moves by
+    // 0.5 x (c - origin).
+    struct Case {
+        const char* why;
+        int originX;
+        int viewX;
+        int expectedLeft;  // in the window, the view's left edge at 0
+    };
+    const Case cases[] = {
+        {"origin 0", 0, 100, 160 + 114 - 100},
+        {"origin 28", 28, 100, 160 + 100 - 100},
+        {"view centred on the origin", 228, 100, 160 - 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string csv;
+        for (int i = 0; i < 64; ++i) csv += (i ? "," : "") + std::string(i == 20 ? "3" : "0");
+        const TempFile file(
+            "<map width=\"64\" height=\"1\" tilewidth=\"8\" tileheight=\"8\" parallaxoriginx=\"" +
+                std::to_string(c.originX) +
+                "\"><tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image "
+                "source=\"tiles256.png\"/></tileset><layer name=\"far\" width=\"64\" "
+                "height=\"1\" parallaxx=\"0.5\"><data encoding=\"csv\">" +
+                csv + "</data></layer></map>",
+            ".tmx");
+        TMXLoader map;
+        ASSERT_TRUE(loadQuietly(map, file.path()));
+        testgl::resetFrame();
+        glTranslatef(static_cast<float>(-c.viewX), 0, 0);
+        map.drawAllLayers(c.viewX, 0, testgl::kWidth, testgl::kHeight);
+        EXPECT_EQ(testgl::drawnBox(), (testgl::Box{c.expectedLeft, 0, c.expectedLeft + 8, 8}));
+        EXPECT_EQ(testgl::pixel(c.expectedLeft + 4, 4), tileColour(2));
+    }
+}
+
+TEST_F(TMXViewTest, ViewsWalkedOverALargeMapKeepFewCompiledBlocks) {
+    // 1024 x 1024 cells (1,024 blocks of 32 x 32), every one tile 1, as
+    // zlib-packed base64.
+    constexpr int kSide = 1024;
+    std::string bytes(size_t(kSide) * kSide * 4, '\0');
+    for (size_t i = 0; i < bytes.size(); i += 4) bytes[i] = 1;
+    uLongf packedSize = compressBound(static_cast<uLong>(bytes.size()));
+    std::string packed(packedSize, '\0');
+    ASSERT_EQ(compress(reinterpret_cast<Bytef*>(&packed[0]), &packedSize,
+                       reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size())),
+              Z_OK);
+    packed.resize(packedSize);
+    bytes = std::string();
+    const std::string side = std::to_string(kSide);
+    const TempFile file("<map width=\"" + side + "\" height=\"" + side +
+                            "\" tilewidth=\"8\" tileheight=\"8\">"
+                        "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image "
+                            "source=\"tiles256.png\"/></tileset><layer name=\"ground\">"
+                            "<data encoding=\"base64\" compression=\"zlib\">" +
+                            base64_encode(reinterpret_cast<const unsigned char*>(packed.data()),
+                                          static_cast<unsigned int>(packed.size())) +
+                            "</data></layer></map>",
+                        ".tmx");
+    TMXLoader map;
+    ASSERT_TRUE(loadQuietly(map, file.path()));
+    const long before = residentKiB();
+    // A 1024 x 768 view walked over the whole map, as a camera would: every
+    // block is seen once.
+    for (int viewY = 0; viewY < kSide * 8; viewY += 768)
+        for (int viewX = 0; viewX < kSide * 8; viewX += 1024) {
+            testgl::resetFrame();
+            glTranslatef(static_cast<float>(-viewX), static_cast<float>(-viewY), 0);
+            map.drawAllLayers(viewX, viewY, 1024, 768);
+            EXPECT_EQ(testgl::pixel(4, 4), tileColour(0)) << viewX << ", " << viewY;
+        }
+    const long grown = residentKiB() - before;
+    // Keeping every block seen would take 1,024 blocks of 64 KiB; at most 256
+    // are kept.
+    EXPECT_LT(grown, 40 * 1024) << "KiB";
+}
