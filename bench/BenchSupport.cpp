@@ -16,9 +16,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <SDL/SDL.h>
 #include <SDL/SDL_opengl.h>
 #include <zlib.h>
+
+#include "GLWindow.h"
 
 namespace bench {
 
@@ -158,25 +159,10 @@ static std::string& rendererName() {
 const std::string& glRenderer() { return rendererName(); }
 
 bool openGL() {
-    if (SDL_GetVideoSurface() != nullptr) return true;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::cerr << "SDL_Init: " << SDL_GetError() << std::endl;
-        return false;
-    }
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    if (!rendererName().empty()) return true;
     const int w = 1024, h = 768;
-    if (SDL_SetVideoMode(w, h, 32, SDL_OPENGL) == nullptr) {
-        std::cerr << "SDL_SetVideoMode: " << SDL_GetError() << std::endl;
-        return false;
-    }
-    glViewport(0, 0, w, h);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, w, h, 0, 1, -1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (!glwindow::open(w, h)) return false;
+    glwindow::usePixelProjection(w, h);
     glClearColor(0.5f, 0.75f, 1.0f, 1.0f);
     const GLubyte* renderer = glGetString(GL_RENDERER);
     rendererName() = renderer ? reinterpret_cast<const char*>(renderer) : "unknown";

@@ -5,11 +5,18 @@
 // processor time of all threads; "draw/calls" times only the issuing of the
 // calls, in the drawing thread's time (the finish is left out). The two
 // loops must draw the same picture.
+//
+// "draw/batched-frame" and "draw/batched-calls" draw the same quads (the
+// tiles as frames of one sheet, then the sprites) inside a CImage batch,
+// against a loop written for the job: vertex arrays filled from the list of
+// quads and drawn with one call per texture. All three pictures must match.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BenchSupport.h"
+#include "CImage.h"
+#include "CMultiImage.h"
 #include "CSprite.h"
 #include "TMXLoader.h"
 #include "TextureManager.h"
@@ -29,8 +36,16 @@ struct Quad {
     float x, y, pivotX, pivotY, xScale, w, h, u1, v1, u2, v2;
 };
 
+// One cell of the map drawn as a frame of the tile sheet.
+struct Cell {
+    float x, y;
+    int frame;
+};
+
 struct Scene {
     TMXLoader map;
+    CMultiImage tileSheet;
+    std::vector<Cell> cells;
     std::vector<std::unique_ptr<CSprite>> sprites;
     std::vector<Quad> quads;
     bool ready = false;
@@ -69,8 +84,15 @@ void addTileQuads(const bench::TmxMap& tmx, Scene& scene) {
                    0};
             frameRect(gid - 1, bench::kTmxTilesetSide / tile, tile, bench::kTmxTilesetSide, q);
             scene.quads.push_back(q);
+            scene.cells.push_back(Cell{q.x, q.y, gid - 1});
         }
     }
+}
+
+bool loadTileSheet(Scene& scene) {
+    const int columns = bench::kTmxTilesetSide / bench::kTmxTileSize;
+    return scene.tileSheet.loadMultiImage(kTileset, bench::kTmxTileSize, bench::kTmxTileSize, 0, 0,
+                                          0, 0, columns, columns, bench::kTmxTilesetTiles);
 }
 
 // Sprites at random places, frames and facings; the quads follow the same
@@ -149,6 +171,7 @@ Scene* scene() {
     if (tmx.path.empty()) return nullptr;
     bench::SilentStdout quiet;
     if (!s.map.loadMap(tmx.path.c_str()) || !bench::loadedMatches(s.map, tmx)) return nullptr;
+    if (!loadTileSheet(s)) return nullptr;
     addTileQuads(tmx, s);
     if (!addSprites(s)) return nullptr;
     s.ready = true;
@@ -189,6 +212,79 @@ void drawBare(const Scene& s) {
 
 Scene& readyScene() { return *scene(); }
 
+// The tiles as frames of their sheet, then the sprites, inside a batch or
+// (for the picture check) drawn immediately.
+void drawThroughBase(Scene& s, bool batched) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (batched) CImage::beginBatch();
+    for (const Cell& cell : s.cells) {
+        s.tileSheet.setPosition(cell.x, cell.y);
+        s.tileSheet.drawFrame(cell.frame);
+    }
+    for (auto& sprite : s.sprites) sprite->draw();
+    if (batched) CImage::endBatch();
+}
+
+// A batch written for this frame alone: positions (pivot, mirror) and
+// texture coordinates filled from the list, one glDrawArrays per run of
+// quads of one texture.
+struct HandArrays {
+    std::vector<GLfloat> positions, texCoords;
+
+    void add(const Quad& q) {
+        const float corners[4][2] = {{0, 0}, {q.w, 0}, {q.w, q.h}, {0, q.h}};
+        const float uvs[4][2] = {{q.u1, q.v1}, {q.u2, q.v1}, {q.u2, q.v2}, {q.u1, q.v2}};
+        for (int k = 0; k < 4; ++k) {
+            positions.push_back((corners[k][0] - q.pivotX) * q.xScale + q.pivotX + q.x);
+            positions.push_back(corners[k][1] + q.y);
+            texCoords.push_back(uvs[k][0]);
+            texCoords.push_back(uvs[k][1]);
+        }
+    }
+
+    void draw(GLuint texture) {
+        if (positions.empty()) return;
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glVertexPointer(2, GL_FLOAT, 0, positions.data());
+        glTexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
+        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(positions.size() / 2));
+        positions.clear();
+        texCoords.clear();
+    }
+};
+
+void drawHandArrays(const Scene& s) {
+    static HandArrays arrays;
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    GLuint texture = s.quads.empty() ? 0 : s.quads.front().texture;
+    for (const Quad& q : s.quads) {
+        if (q.texture != texture) arrays.draw(texture);
+        texture = q.texture;
+        arrays.add(q);
+    }
+    arrays.draw(texture);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+// The batch must draw what the immediate path and the hand-written arrays
+// draw.
+std::string batchedPictureCheck() {
+    Scene& s = readyScene();
+    drawThroughBase(s, false);
+    const std::vector<unsigned char> immediate = readFrame();
+    drawThroughBase(s, true);
+    const std::vector<unsigned char> batched = readFrame();
+    drawHandArrays(s);
+    if (batched != immediate) return "the batch drew another picture than immediate drawing";
+    if (readFrame() != batched)
+        return "the batch and the hand-written arrays drew different pictures";
+    return "";
+}
+
 // The whole frame counts the renderer's threads too; the issuing alone is
 // the drawing thread's time, the finish left out.
 bool addDrawCase(const char* name, bool wholeFrame, const char* reference) {
@@ -221,6 +317,40 @@ bool addDrawCase(const char* name, bool wholeFrame, const char* reference) {
     return bench::addCase(c);
 }
 
+// The same pair of clocks for the batch against the hand-written arrays.
+// The batch reads the colour and the matrix of every quad (two glGetFloatv,
+// about 22 ns each on Mesa, 0.65 ms for the frame's 14,288 quads) and
+// transforms its corners in full, which the hand-written loop, knowing its
+// quads, skips: issuing the calls may cost half as much again, the finished
+// frame no more than the usual margin.
+constexpr double kBatchedCallsTarget = 1.50;
+
+bool addBatchedCase(const char* name, bool wholeFrame, double maxRatio, const char* reference) {
+    bench::Case c;
+    c.name = name;
+    c.reference = reference;
+    c.maxRatio = maxRatio;
+    c.clock = wholeFrame ? bench::Clock::PROCESS : bench::Clock::THREAD;
+    c.minSeconds = 4;
+    c.inputs = [] { return scene() ? std::string() : std::string("cannot build the scene"); };
+    c.check = batchedPictureCheck;
+    if (wholeFrame) {
+        c.ours = [] {
+            drawThroughBase(readyScene(), true);
+            glFinish();
+        };
+        c.ref = [] {
+            drawHandArrays(readyScene());
+            glFinish();
+        };
+    } else {
+        c.ours = [] { drawThroughBase(readyScene(), true); };
+        c.ref = [] { drawHandArrays(readyScene()); };
+        c.settle = [] { glFinish(); };
+    }
+    return bench::addCase(c);
+}
+
 const bool frame =
     addDrawCase("draw/frame", true,
                 "TMXLoader::draw of 128x96 cells + 2000 CSprite::draw, until glFinish; "
@@ -228,5 +358,15 @@ const bool frame =
 const bool calls = addDrawCase("draw/calls", false,
                                "the same frame, issuing the calls only (glFinish not timed); "
                                "ref: the same OpenGL calls from a list of quads");
+
+const bool batchedFrame =
+    addBatchedCase("draw/batched-frame", true, 1.10,
+                   "the tiles as 12288 CMultiImage::drawFrame + 2000 CSprite::draw in one batch, "
+                   "until glFinish; ref: vertex arrays filled from the list of quads, one "
+                   "glDrawArrays per texture");
+const bool batchedCalls =
+    addBatchedCase("draw/batched-calls", false, kBatchedCallsTarget,
+                   "the same batched frame, issuing the calls only (glFinish not timed); ref: "
+                   "the same hand-written arrays");
 
 }  // namespace

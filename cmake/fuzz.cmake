@@ -22,7 +22,8 @@ if(QUIMBARA_FUZZ)
     target_compile_options(fuzz_support PUBLIC ${QUIMBARA_FUZZ_SANITIZERS} PRIVATE -Wall -Wextra)
     # zlib and zstd make well-formed compressed layers for the structured
     # TMX target.
-    target_link_libraries(fuzz_support PUBLIC quimbara_base PkgConfig::ZLIB PkgConfig::ZSTD)
+    target_link_libraries(fuzz_support PUBLIC quimbara_base quimbara_gl_window PkgConfig::ZLIB
+        PkgConfig::ZSTD)
 
     # Every fuzz/fuzz_<name>.cpp is one fuzzer executable, fuzz_<name>.
     file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/fuzz_*.cpp)

@@ -8,6 +8,8 @@
 
 #include <SDL/SDL.h>
 
+#include "GLWindow.h"
+
 namespace fuzzsupport {
 
 void silenceStdout() {
@@ -20,19 +22,7 @@ void silenceStdout() {
     close(devNull);
 }
 
-bool openGLContext() {
-    if (SDL_GetVideoSurface() != nullptr) return true;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
-        return false;
-    }
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    if (SDL_SetVideoMode(64, 64, 32, SDL_OPENGL) == nullptr) {
-        std::fprintf(stderr, "SDL_SetVideoMode: %s\n", SDL_GetError());
-        return false;
-    }
-    return true;
-}
+bool openGLContext() { return glwindow::open(64, 64); }
 
 bool writeFile(const std::string& path, const uint8_t* data, size_t size) {
     std::FILE* file = std::fopen(path.c_str(), "wb");

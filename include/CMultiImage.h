@@ -33,10 +33,10 @@ public:
 
     // Flips frames left to right about the pivot from the next drawFrame on.
     void setMirror(bool mirror) { this->mirror = mirror; }
-    int isMirror() { return mirror; }
+    int isMirror() const { return mirror; }
 
     // Number of frame rectangles actually held.
-    int getFrameCount() { return static_cast<int>(uvs.size()); }
+    int getFrameCount() const { return static_cast<int>(uvs.size()); }
     // One frame's texture rectangle; null for an index outside the list.
     const TexRect* getFrameRect(int frame) const {
         return frame >= 0 && frame < static_cast<int>(uvs.size()) ? &uvs[frame] : nullptr;

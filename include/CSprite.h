@@ -19,13 +19,13 @@ public:
 
     void setXspeed(double xspeed) { this->xspeed = xspeed; }
     void setYspeed(double yspeed) { this->yspeed = yspeed; }
-    double getXspeed() { return xspeed; }
-    double getYspeed() { return yspeed; }
+    double getXspeed() const { return xspeed; }
+    double getYspeed() const { return yspeed; }
 
     // Jumps to frame c; an index outside the sheet gives frame 0.
     void setCurrentFrame(int c);
-    int getCurrentFrame() { return curframe; }
-    int getTotalFrames() { return totalFrames; }
+    int getCurrentFrame() const { return curframe; }
+    int getTotalFrames() const { return totalFrames; }
 
     // Restricts the animation to first..last; false (range unchanged) when
     // first > last, first < 0 or last is not a frame of the sheet.
@@ -46,7 +46,7 @@ public:
     void draw() override;
 
     // True when the two frame-sized boxes overlap or touch.
-    bool bboxCollision(CSprite* other);
+    bool bboxCollision(const CSprite* other) const;
 
 private:
     double xspeed;

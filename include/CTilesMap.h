@@ -42,15 +42,15 @@ public:
     // Writes "PrintMap...", "Print Map", one "Linha N: " line per row with
     // the stored values in 4-character right-aligned fields, and
     // "Print Map: END;" to standard output.
-    void printMap();
+    void printMap() const;
 
     // The stored value of the cell in row lin, column col; -1 outside the grid.
-    int getTileNumber(int lin, int col);
+    int getTileNumber(int lin, int col) const;
 
     // Columns and rows of the map as the last successful loadMap read them
     // (0 before any).
-    int getWidthTileMap() { return widthTileMap; }
-    int getHeightTileMap() { return heightTileMap; }
+    int getWidthTileMap() const { return widthTileMap; }
+    int getHeightTileMap() const { return heightTileMap; }
 
 private:
     int widthTileMap;

@@ -9,20 +9,42 @@
 // The process-wide texture cache: maps an image file name, exactly as the
 // caller wrote it, to the one OpenGL texture created for it, so each file is
 // uploaded once. The cache owns every texture it creates; images only hold
-// copies of the names. Every operation but getInstance issues OpenGL calls and
-// needs the application's OpenGL context to be current.
+// copies of the names. Beside each texture it keeps what the loader learnt
+// when it decoded the file (ImageInfo), so that a later load of the same
+// name needs no second decode. Every operation but getInstance, findImage
+// and setImageInfo issues OpenGL calls and needs the application's OpenGL
+// context to be current.
 class TextureManager {
 public:
     // What findTexture answers for a name it has just created.
     static const GLuint NEW_TEXTURE = 0xFFFFFFFF;
+
+    // What a decode of the file told the loader: the image's size and the
+    // bytes per pixel of the decoded surface (which decides its log line).
+    // All zero until the loader records it.
+    struct ImageInfo {
+        int width = 0;
+        int height = 0;
+        int bytesPerPixel = 0;
+    };
 
     // The single instance.
     static TextureManager* getInstance();
 
     // The texture name for the file; when the file is new, creates a name,
     // logs "New texture: <file>" and returns NEW_TEXTURE so the caller
-    // uploads the pixels (a second query then answers the new name).
+    // uploads the pixels (a second query then answers the new name). A hit
+    // logs "Existing texture: <name>".
     GLuint findTexture(const char* nomeArq);
+
+    // The recorded image info of a cached name, without logging or creating
+    // anything. False when the name is not cached or nothing was recorded
+    // for it (a name only ever given to findTexture).
+    bool findImage(const char* nomeArq, ImageInfo& info) const;
+
+    // Records what the loader decoded for a cached name; ignored for a name
+    // the cache does not hold.
+    void setImageInfo(const char* nomeArq, const ImageInfo& info);
 
     // Forgets the file and deletes its texture; unknown names are ignored.
     void releaseTexture(char* nomeArq);
@@ -42,7 +64,11 @@ protected:
     TextureManager();
 
 private:
-    std::map<std::string, GLuint> imgs;
+    struct Entry {
+        GLuint texture = 0;
+        ImageInfo info;
+    };
+    std::map<std::string, Entry> imgs;
     std::string defaultImageDir;
 
     static TextureManager m_TextureManager;

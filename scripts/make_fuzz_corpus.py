@@ -5,36 +5,27 @@ Seeds are small, valid or nearly valid inputs that show each target the
 shapes its reader understands; the fuzzer mutates them from there. Run with
 Debian's /usr/bin/python3, which has PIL.
 """
-import base64
 import gzip
-import io
 import os
-import struct
-import subprocess
+import sys
 import zlib
 
 from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from fixture_helpers import b64, gids, png_claiming, saved, tmx_map, write_file, zstd  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "corpus")
 
 
 def write(target, name, data):
-    folder = os.path.join(ROOT, target)
-    os.makedirs(folder, exist_ok=True)
-    if isinstance(data, str):
-        data = data.encode()
-    with open(os.path.join(folder, name), "wb") as f:
-        f.write(data)
-
-
-def gids(values):
-    return b"".join(struct.pack("<I", v) for v in values)
+    write_file(os.path.join(ROOT, target, name), data)
 
 
 def base64_seeds():
     write("base64_decode", "empty", "")
-    write("base64_decode", "one_gid", base64.b64encode(gids([1])))
-    write("base64_decode", "layer", base64.b64encode(gids([1, 0, 2, 5, 256, 1])))
+    write("base64_decode", "one_gid", b64(gids([1])))
+    write("base64_decode", "layer", b64(gids([1, 0, 2, 5, 256, 1])))
     write("base64_decode", "two_chars", "YQ")
     write("base64_decode", "three_chars", "YWI")
     write("base64_decode", "line_break", "QUJD\nREVG")
@@ -60,23 +51,6 @@ def text_map_seeds():
     write("CTilesMap", "signs", "w +2 h 1 -0 +3")
 
 
-def png_chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
-
-def png_claiming(width, height):
-    """A PNG whose header claims the size but whose data holds one row."""
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header)
-            + png_chunk(b"IDAT", zlib.compress(b"\0" * 16)) + png_chunk(b"IEND", b""))
-
-
-def saved(image, fmt, **options):
-    out = io.BytesIO()
-    image.save(out, fmt, **options)
-    return out.getvalue()
-
-
 def image_seeds():
     rgba = Image.new("RGBA", (4, 4), (200, 30, 40, 128))
     rgba.putpixel((1, 2), (0, 255, 0, 255))
@@ -97,13 +71,8 @@ def image_seeds():
     write("CImage", "rgb.ppm", saved(rgb, "PPM"))
     write("CImage", "rgb.jpg", saved(rgb, "JPEG", quality=50))
     write("CImage", "rgb.tif", saved(rgb, "TIFF"))
-    write("CImage", "claims_65535.png", png_claiming(65535, 65535))
-
-
-def zstd(data):
-    """zstd-compressed bytes, through the zstd program (Python has no zstd)."""
-    return subprocess.run(["zstd", "-q", "-c", "-"], input=data, capture_output=True,
-                          check=True).stdout
+    # A header claiming the size, with data for one row of 4 pixels.
+    write("CImage", "claims_65535.png", png_claiming(65535, 65535, data_bytes=16))
 
 
 TILESET = ('<tileset firstgid="1" name="tiles" tilewidth="8" tileheight="8">\n'
@@ -111,34 +80,31 @@ TILESET = ('<tileset firstgid="1" name="tiles" tilewidth="8" tileheight="8">\n'
 
 
 def tmx(data, width=3, height=2, tileset=TILESET, layers=1):
-    layer = f'<layer name="ground" width="{width}" height="{height}">\n {data}\n</layer>\n'
-    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
-            f'<map version="1.0" orientation="orthogonal" width="{width}" height="{height}" '
-            f'tilewidth="8" tileheight="8">\n{tileset}{layer * layers}</map>\n')
+    return tmx_map(data, width, height, tileset, layers, layer_size=True)
 
 
 def tmx_seeds():
     cells = gids([1, 0, 2, 5, 64, 1])
-    b64 = base64.b64encode(cells).decode()
-    write("TMXLoader", "base64.tmx", tmx(f'<data encoding="base64">{b64}</data>'))
-    write("TMXLoader", "two_layers.tmx", tmx(f'<data encoding="base64">{b64}</data>', layers=2))
+    encoded = b64(cells)
+    write("TMXLoader", "base64.tmx", tmx(f'<data encoding="base64">{encoded}</data>'))
+    write("TMXLoader", "two_layers.tmx", tmx(f'<data encoding="base64">{encoded}</data>', layers=2))
     write("TMXLoader", "csv.tmx", tmx('<data encoding="csv">1,0,2,\n5,64,1</data>'))
     for name, packed in (("zlib", zlib.compress(cells)), ("gzip", gzip.compress(cells, mtime=0)),
-                         ("zstd", zstd(cells))):
-        text = base64.b64encode(packed).decode()
+                         ("zstd", zstd(cells, level=3))):
+        text = b64(packed)
         write("TMXLoader", f"{name}.tmx",
               tmx(f'<data encoding="base64" compression="{name}">{text}</data>'))
     write("TMXLoader", "tiles.tmx",
           tmx("<data>" + "".join(f'<tile gid="{g}"/>' for g in (1, 0, 2, 5, 64, 1)) + "</data>"))
     write("TMXLoader", "external.tmx",
-          tmx(f'<data encoding="base64">{b64}</data>',
+          tmx(f'<data encoding="base64">{encoded}</data>',
               tileset='<tileset firstgid="1" source="tiles.tsx"/>\n'))
     write("TMXLoader", "self_tsx.tmx",
-          tmx(f'<data encoding="base64">{b64}</data>',
+          tmx(f'<data encoding="base64">{encoded}</data>',
               tileset='<tileset firstgid="1" source="self.tsx"/>\n'))
-    flags = base64.b64encode(gids([0x80000001, 0x40000002, 0x20000003, 1000, 1, 1])).decode()
+    flags = b64(gids([0x80000001, 0x40000002, 0x20000003, 1000, 1, 1]))
     write("TMXLoader", "flags.tmx", tmx(f'<data encoding="base64">{flags}</data>'))
-    write("TMXLoader", "huge.tmx", tmx(f'<data encoding="base64">{b64}</data>',
+    write("TMXLoader", "huge.tmx", tmx(f'<data encoding="base64">{encoded}</data>',
                                       width=2147483647, height=2147483647))
     write("TMXLoader", "deep.tmx", "<map>" + "<a>" * 300 + "</a>" * 300 + "</map>")
     write("TMXLoader", "comments.tmx",
@@ -154,7 +120,7 @@ def tmx_seeds():
     layer_seed("csv", 1, b"1, 0, 2,\n5, 64, 1")
     layer_seed("zlib", 2, zlib.compress(raw))
     layer_seed("gzip", 3, gzip.compress(raw, mtime=0))
-    layer_seed("zstd", 4, zstd(raw))
+    layer_seed("zstd", 4, zstd(raw, level=3))
     layer_seed("compress_zlib", 5, raw, codec=0)
     layer_seed("compress_gzip", 5, raw, codec=1)
     layer_seed("compress_zstd", 5, raw, codec=2)
@@ -217,7 +183,7 @@ def tmx_reader_seeds():
               '<layer id="2" name="zlib" width="16" height="16">\n'
               '<data encoding="base64" compression="zlib">\n'
               f' <chunk x="16" y="-32" width="16" height="16">'
-              f'{base64.b64encode(zlib.compress(gids(block))).decode()}</chunk>\n'
+              f'{b64(zlib.compress(gids(block)))}</chunk>\n'
               '</data>\n</layer>\n')
     write("TMXReader", "chunks.tmx", model(TILESET + chunks, ' infinite="1"'))
     animated = TILESET.replace(

@@ -7,15 +7,17 @@ sizes, layer data or tilesets are out of bounds. All are
 small; the large ones only claim to be large. Run with Debian's
 /usr/bin/python3, which has PIL.
 """
-import base64
 import gzip
-import io
 import os
 import struct
-import subprocess
+import sys
 import zlib
 
 from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from fixture_helpers import (  # noqa: E402
+    b64, gids, png_claiming, png_file, saved, tmx_map, write_file, zstd)
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "hostile")
 
@@ -24,33 +26,10 @@ GREEN = (0, 255, 0, 255)
 
 
 def write(name, data):
-    path = os.path.join(OUT, name)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    if isinstance(data, str):
-        data = data.encode()
-    with open(path, "wb") as f:
-        f.write(data)
+    write_file(os.path.join(OUT, name), data)
 
 
 # ---- Images -----------------------------------------------------------------
-
-def png_chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-
-
-def png_claiming(width, height, colour_type=6, rows=1):
-    """A PNG whose header claims width x height but whose data ends early."""
-    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
-    data = zlib.compress(b"\0" * (rows * 64))
-    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", data)
-            + png_chunk(b"IEND", b""))
-
-
-def saved(image, **options):
-    out = io.BytesIO()
-    image.save(out, "PNG", **options)
-    return out.getvalue()
-
 
 def two_halves():
     """8 x 8, left half red, right half green, in RGBA."""
@@ -85,9 +64,7 @@ def sixteen_bit_rgba():
             colour = (0xFFFF, 0, 0, 0xFFFF) if x < 4 else (0, 0xFFFF, 0, 0xFFFF)
             row += struct.pack(">HHHH", *colour)
         rows += row
-    header = struct.pack(">IIBBBBB", 8, 8, 16, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header)
-            + png_chunk(b"IDAT", zlib.compress(rows)) + png_chunk(b"IEND", b""))
+    return png_file(8, 8, rows, bit_depth=16)
 
 
 def images():
@@ -136,9 +113,7 @@ def interlaced(image):
         for y in range(y0, height, dy):
             if xs:
                 raw += b"\0" + b"".join(bytes(pixels[x, y]) for x in xs)
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 1)
-    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header)
-            + png_chunk(b"IDAT", zlib.compress(raw)) + png_chunk(b"IEND", b""))
+    return png_file(width, height, raw, interlace=1)
 
 
 # ---- TMX maps -------------------------------------------------------------------
@@ -149,25 +124,8 @@ TILESET = ('<tileset firstgid="1" name="tiles" tilewidth="8" tileheight="8">\n'
            ' <image source="tiles256.png" width="128" height="128"/>\n</tileset>\n')
 
 
-def gids(values):
-    return b"".join(struct.pack("<I", v & 0xFFFFFFFF) for v in values)
-
-
-def b64(data):
-    return base64.b64encode(data).decode()
-
-
-def zstd(data):
-    """zstd-compressed bytes, through the zstd program (Python has no zstd)."""
-    return subprocess.run(["zstd", "-q", "-19", "-c", "-"], input=data, capture_output=True,
-                          check=True).stdout
-
-
 def tmx(data, width=3, height=2, tileset=TILESET):
-    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
-            f'<map version="1.0" orientation="orthogonal" width="{width}" height="{height}" '
-            f'tilewidth="8" tileheight="8">\n{tileset}'
-            f'<layer name="ground">\n {data}\n</layer>\n</map>\n')
+    return tmx_map(data, width, height, tileset)
 
 
 def b64_layer(data, compression=None):

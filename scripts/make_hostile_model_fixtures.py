@@ -16,7 +16,8 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_hostile_fixtures import TILESET, b64, gids, write  # noqa: E402
+from fixture_helpers import b64, gids  # noqa: E402
+from make_hostile_fixtures import TILESET, write  # noqa: E402
 
 INT_MIN = -2 ** 31
 INT_MAX = 2 ** 31 - 1

@@ -10,15 +10,16 @@ tilesets into bin/data/maps/. Every image and map is generated here; the
 compressed layer data is made by Python's zlib and gzip and by the zstd
 command, independently of the libraries the loader uses.
 """
-import base64
 import gzip
 import os
 import random
-import struct
-import subprocess
+import sys
 import zlib
 
 from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from fixture_helpers import b64, gids as layer_bytes, write_file, zstd  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 TESTS = os.path.join(ROOT, "tests", "data", "maps")
@@ -46,20 +47,6 @@ def grid_sheet(size, tile, grid, margin=0, spacing=0):
     return img
 
 
-def layer_bytes(gids):
-    """Tile numbers as TMX stores them: 32-bit, least significant byte first."""
-    return struct.pack("<%dI" % len(gids), *gids)
-
-
-def layer_base64(gids):
-    return base64.b64encode(layer_bytes(gids)).decode("ascii")
-
-
-def zstd_compress(data):
-    return subprocess.run(["zstd", "-q", "-c", "-19"], input=data, check=True,
-                          stdout=subprocess.PIPE).stdout
-
-
 def data_element(gids, form, width):
     """A layer's data element in one of the six forms the map editor writes."""
     if form == "xml":
@@ -70,10 +57,10 @@ def data_element(gids, form, width):
         return '<data encoding="csv">\n%s\n</data>' % ",\n".join(rows)
     raw = layer_bytes(gids)
     packed = {"base64": raw, "zlib": zlib.compress(raw, 9),
-              "gzip": gzip.compress(raw, 9, mtime=0), "zstd": zstd_compress(raw)}[form]
+              "gzip": gzip.compress(raw, 9, mtime=0), "zstd": zstd(raw)}[form]
     compression = "" if form == "base64" else ' compression="%s"' % form
     return '<data encoding="base64"%s>\n   %s\n  </data>' % (
-        compression, base64.b64encode(packed).decode("ascii"))
+        compression, b64(packed))
 
 
 def layer(data, name="ground"):
@@ -81,8 +68,7 @@ def layer(data, name="ground"):
 
 
 def write(folder, name, text):
-    with open(os.path.join(folder, name), "w") as f:
-        f.write(text)
+    write_file(os.path.join(folder, name), text)
 
 
 def tmx(width, height, tilesets, layers, map_attrs=""):
@@ -100,7 +86,7 @@ def tileset(tile, image, image_size, extra=""):
 
 def base64_layer(gids, name="ground"):
     return (' <layer name="%s">\n  <data encoding="base64">\n   %s\n  </data>\n </layer>\n'
-            % (name, layer_base64(gids)))
+            % (name, b64(layer_bytes(gids))))
 
 
 def quads_sheet(size=16):
@@ -235,7 +221,7 @@ def test_maps():
           '  <Image source="tiles256.png" width="128" height="128"/>\n'
           ' </Tileset>\n'
           ' <Layer name="ground">\n  <Data encoding="base64">%s</Data>\n </Layer>\n'
-          '</Map>\n' % layer_base64([1, 2]))
+          '</Map>\n' % b64(layer_bytes([1, 2])))
 
 
 def speckle(img, box, colours, count, seed):

@@ -1,6 +1,7 @@
 #include "CImage.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <SDL/SDL.h>
 #include <SDL/SDL_image.h>
 
+#include "TexRect.h"
 #include "TextureManager.h"
 
 CImage::CImage()
@@ -80,10 +82,10 @@ bool sizeUsable(const SDL_Surface* surface, const char* nomeArq) {
     return true;
 }
 
-void warnIfNotPowerOfTwo(const SDL_Surface* surface, const char* nomeArq) {
-    if (!isPowerOfTwo(surface->w))
+void warnIfNotPowerOfTwo(int w, int h, const char* nomeArq) {
+    if (!isPowerOfTwo(w))
         std::cout << "Warning: " << nomeArq << " width isn't a power of 2!" << std::endl;
-    if (!isPowerOfTwo(surface->h))
+    if (!isPowerOfTwo(h))
         std::cout << "Warning: " << nomeArq << " height isn't a power of 2!" << std::endl;
 }
 
@@ -132,23 +134,32 @@ void convertToRgba(SDL_Surface* surface, std::vector<Uint8>& out, const Uint32* 
     SDL_UnlockSurface(surface);
 }
 
+// The line a load writes about the decoded surface's bytes per pixel; a
+// cached load writes it from the bytes per pixel the cache recorded.
+void writeFormatLine(int bytesPerPixel, const char* nomeArq) {
+    if (bytesPerPixel == 4)
+        std::cout << nomeArq << " has alpha" << std::endl;
+    else if (bytesPerPixel == 3)
+        std::cout << nomeArq << " has no alpha" << std::endl;
+    else
+        std::cout << "Warning: " << nomeArq << " is not truecolor..  this will probably break"
+                  << std::endl;
+}
+
 // Chooses the upload format from the bytes per pixel and the red mask, and
 // writes the alpha line or the not-truecolor warning.
 void chooseFormat(SDL_Surface* surface, const char* nomeArq, UploadPixels& up) {
     const int nOfColors = surface->format->BytesPerPixel;
     const bool redFirst = surface->format->Rmask == 0x000000FF;
+    writeFormatLine(nOfColors, nomeArq);
     up.data = surface->pixels;
     if (nOfColors == 4) {
-        std::cout << nomeArq << " has alpha" << std::endl;
         up.components = 4;
         up.format = redFirst ? GL_RGBA : GL_BGRA;
     } else if (nOfColors == 3) {
-        std::cout << nomeArq << " has no alpha" << std::endl;
         up.components = 3;
         up.format = redFirst ? GL_RGB : GL_BGR;
     } else {
-        std::cout << "Warning: " << nomeArq << " is not truecolor..  this will probably break"
-                  << std::endl;
         convertToRgba(surface, up.converted);
         up.components = 4;
         up.format = GL_RGBA;
@@ -184,23 +195,40 @@ void upload(GLuint texture, const SDL_Surface* surface, const UploadPixels& up) 
                  GL_UNSIGNED_BYTE, up.data);
 }
 
-}  // namespace
+// OpenGL leaves calls without a current context undefined, but the
+// libraries the base runs on (glvnd's dispatch and Mesa's own) send them to
+// a stub that does nothing and returns null. With any context current, made
+// by an SDL window, EGL or OSMesa, glGetString answers the version.
+bool openGLContextCurrent() { return glGetString(GL_VERSION) != nullptr; }
 
-bool CImage::loadImage(const char* nomeArq) {
+// A cached load still refuses a file that can no longer be opened, as a
+// decode would; its contents are not read again.
+bool fileReadable(const char* nomeArq) {
+    std::FILE* file = std::fopen(nomeArq, "rb");
+    if (file == nullptr) return false;
+    std::fclose(file);
+    return true;
+}
+
+// Decodes the file and, when its name is new to the cache, uploads it; the
+// lines follow the decode's steps. Fills `info` and `texture`. False (after
+// "Error loading <file>") when the file is refused.
+bool decodeAndUpload(const char* nomeArq, const std::string& cacheName, const Uint32* rgbKey,
+                     TextureManager::ImageInfo& info, GLuint& texture) {
     SDL_Surface* surface = tgaSizePlausible(nomeArq) ? IMG_Load(nomeArq) : nullptr;
     if (surface == nullptr || !sizeUsable(surface, nomeArq)) {
         if (surface != nullptr) SDL_FreeSurface(surface);
         std::cout << "Error loading " << nomeArq << std::endl;
         return false;
     }
-    warnIfNotPowerOfTwo(surface, nomeArq);
+    warnIfNotPowerOfTwo(surface->w, surface->h, nomeArq);
     UploadPixels up;
     chooseFormat(surface, nomeArq, up);
-    if (colorKeyed) applyColorKey(surface, colorKey, up);
-    width = surface->w;
-    height = surface->h;
+    if (rgbKey) applyColorKey(surface, *rgbKey, up);
+    info.width = surface->w;
+    info.height = surface->h;
+    info.bytesPerPixel = surface->format->BytesPerPixel;
 
-    const std::string cacheName = colorKeyed ? keyedCacheName(nomeArq, colorKey) : nomeArq;
     TextureManager* cache = TextureManager::getInstance();
     texture = cache->findTexture(cacheName.c_str());
     // A new name has no image yet: ask again for the name, then upload.
@@ -208,16 +236,225 @@ bool CImage::loadImage(const char* nomeArq) {
         texture = cache->findTexture(cacheName.c_str());
         upload(texture, surface, up);
     }
+    cache->setImageInfo(cacheName.c_str(), info);
     SDL_FreeSurface(surface);
+    return true;
+}
 
+// A load of a name the cache already holds: the same lines as a decode of
+// the file, from what the cache recorded at the first decode.
+bool reuseCached(const char* nomeArq, const std::string& cacheName,
+                 const TextureManager::ImageInfo& info, GLuint& texture) {
+    if (!fileReadable(nomeArq)) {
+        std::cout << "Error loading " << nomeArq << std::endl;
+        return false;
+    }
+    warnIfNotPowerOfTwo(info.width, info.height, nomeArq);
+    writeFormatLine(info.bytesPerPixel, nomeArq);
+    texture = TextureManager::getInstance()->findTexture(cacheName.c_str());
+    return true;
+}
+
+}  // namespace
+
+bool CImage::loadImage(const char* nomeArq) {
+    if (!openGLContextCurrent()) {
+        std::cout << "Error loading " << nomeArq << ": no OpenGL context" << std::endl;
+        return false;
+    }
+    const std::string cacheName = colorKeyed ? keyedCacheName(nomeArq, colorKey) : nomeArq;
+    const Uint32 rgbKey = colorKey;
+    TextureManager::ImageInfo info;
+    GLuint loaded = 0;
+    const bool ok =
+        TextureManager::getInstance()->findImage(cacheName.c_str(), info)
+            ? reuseCached(nomeArq, cacheName, info, loaded)
+            : decodeAndUpload(nomeArq, cacheName, colorKeyed ? &rgbKey : nullptr, info, loaded);
+    if (!ok) return false;
+    texture = loaded;
+    width = info.width;
+    height = info.height;
     xOffset = static_cast<float>(width / 2);
     yOffset = static_cast<float>(height / 2);
     return true;
 }
 
+// ---- Batches ----------------------------------------------------------------
+
+namespace {
+
+// Where and how one quad is drawn, as drawQuad's caller placed it.
+struct QuadPlacement {
+    GLuint texture;
+    float width, height;
+    float x, y;
+    float pivotX, pivotY;
+    float xScale, yScale;
+    float rotation;  // degrees
+};
+
+// One corner of a collected quad, interleaved as glDrawArrays reads it. The
+// position is already in eye coordinates (modelview applied), with w kept
+// so that any modelview the caller set is applied exactly.
+struct BatchVertex {
+    GLfloat x, y, z, w;
+    GLfloat u, v;
+    GLfloat r, g, b, a;
+};
+
+// The quads collected since the last flush, all of one texture.
+struct Batch {
+    bool open = false;
+    GLuint texture = 0;
+    std::vector<BatchVertex> vertices;
+};
+
+Batch batch;
+
+constexpr size_t kCornersPerQuad = 4;
+constexpr size_t kBatchVertices = CImage::kBatchQuads * kCornersPerQuad;
+constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+
+// The columns of a 4 x 4 matrix that act on a corner (x, y, 0, 1): the x and
+// y axes and the translation.
+struct CornerTransform {
+    GLfloat xAxis[4], yAxis[4], origin[4];
+
+    void translate(float tx, float ty) {
+        for (int i = 0; i < 4; ++i) origin[i] += xAxis[i] * tx + yAxis[i] * ty;
+    }
+    void rotate(float degrees) {
+        const double radians = degrees * kRadiansPerDegree;
+        const float c = static_cast<float>(std::cos(radians));
+        const float s = static_cast<float>(std::sin(radians));
+        for (int i = 0; i < 4; ++i) {
+            const float x = xAxis[i], y = yAxis[i];
+            xAxis[i] = x * c + y * s;
+            yAxis[i] = y * c - x * s;
+        }
+    }
+    void scale(float sx, float sy) {
+        for (int i = 0; i < 4; ++i) {
+            xAxis[i] *= sx;
+            yAxis[i] *= sy;
+        }
+    }
+};
+
+// The current modelview followed by the quad's own steps, in the order the
+// immediate path multiplies them in (translate to the pivot and position,
+// rotate, scale, translate back), so that unrotated quads land on exactly
+// the same coordinates.
+CornerTransform placeQuad(const QuadPlacement& q) {
+    GLfloat m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    CornerTransform t{
+        {m[0], m[1], m[2], m[3]}, {m[4], m[5], m[6], m[7]}, {m[12], m[13], m[14], m[15]}};
+    t.translate(q.pivotX, q.pivotY);
+    t.translate(q.x, q.y);
+    if (q.rotation != 0) t.rotate(q.rotation);
+    t.scale(q.xScale, q.yScale);
+    t.translate(-q.pivotX, -q.pivotY);
+    return t;
+}
+
+// Client arrays read the interleaved vertices; every other array the caller
+// may have enabled is turned off so that glDrawArrays reads none of them.
+void pointArraysAt(const BatchVertex* v) {
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_INDEX_ARRAY);
+    glDisableClientState(GL_EDGE_FLAG_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(4, GL_FLOAT, sizeof(BatchVertex), &v->x);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(BatchVertex), &v->u);
+    glColorPointer(4, GL_FLOAT, sizeof(BatchVertex), &v->r);
+}
+
+// Draws the collected quads in one call. Their positions already hold the
+// modelview, so it is identity while they are drawn; the colour, which a
+// colour array leaves undefined, and the matrix mode are put back.
+void drawCollected() {
+    if (batch.vertices.empty()) return;
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    GLint matrixMode = GL_MODELVIEW;
+    glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    if (!glIsEnabled(GL_TEXTURE_2D)) glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, batch.texture);
+
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    pointArraysAt(batch.vertices.data());
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(batch.vertices.size()));
+    glPopClientAttrib();
+
+    glPopMatrix();
+    glMatrixMode(static_cast<GLenum>(matrixMode));
+    glColor4fv(colour);
+    batch.vertices.clear();
+}
+
+// Appends the quad's four corners, in the immediate path's order, with the
+// current colour. A quad of another texture, or one that would overfill the
+// arrays, first draws what is collected.
+void collectQuad(const QuadPlacement& q, const TexRect& uv) {
+    if (q.texture != batch.texture || batch.vertices.size() >= kBatchVertices) drawCollected();
+    batch.texture = q.texture;
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    const CornerTransform t = placeQuad(q);
+    const float corners[kCornersPerQuad][4] = {{0, 0, uv.u1, uv.v1},
+                                               {q.width, 0, uv.u2, uv.v1},
+                                               {q.width, q.height, uv.u2, uv.v2},
+                                               {0, q.height, uv.u1, uv.v2}};
+    for (const auto& c : corners) {
+        BatchVertex v;
+        GLfloat* position = &v.x;
+        for (int i = 0; i < 4; ++i)
+            position[i] = t.xAxis[i] * c[0] + t.yAxis[i] * c[1] + t.origin[i];
+        v.u = c[2];
+        v.v = c[3];
+        v.r = colour[0];
+        v.g = colour[1];
+        v.b = colour[2];
+        v.a = colour[3];
+        batch.vertices.push_back(v);
+    }
+}
+
+}  // namespace
+
+void CImage::beginBatch() {
+    if (batch.open) return;
+    batch.open = true;
+    batch.vertices.reserve(kBatchVertices);
+}
+
+void CImage::flushBatch() { drawCollected(); }
+
+void CImage::endBatch() {
+    if (!batch.open) return;
+    drawCollected();
+    batch.open = false;
+}
+
+bool CImage::inBatch() { return batch.open; }
+
+// ---- Drawing ----------------------------------------------------------------
+
 void CImage::draw() { drawQuad(xTexOffset, yTexOffset, xTexOffset + 1, yTexOffset + 1, scale); }
 
 void CImage::drawQuad(float u1, float v1, float u2, float v2, float xScale) {
+    if (batch.open) {
+        collectQuad(QuadPlacement{texture, static_cast<float>(width), static_cast<float>(height), x,
+                                  y, xOffset, yOffset, xScale, scale, rotation},
+                    TexRect{u1, v1, u2, v2});
+        return;
+    }
     if (!glIsEnabled(GL_TEXTURE_2D)) glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture);
 

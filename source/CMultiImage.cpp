@@ -4,15 +4,17 @@
 #include <cstdint>
 #include <iostream>
 
+#include "SizeLimits.h"
+
 CMultiImage::CMultiImage() : mirror(false), totalFrames(0) {}
 
 CMultiImage::~CMultiImage() {}
 
 namespace {
 
-// More frame rectangles than any sheet needs (64 MiB of them): a larger
-// count comes from hostile sizes and would exhaust memory.
-constexpr int64_t kMaxFrames = int64_t(1) << 22;
+// More frame rectangles than any sheet needs: a larger count comes from
+// hostile sizes and would exhaust memory.
+using quimbara::kMaxFrames;
 
 // The geometry tests, in the order the loader applies them; the grid may
 // reach past the sheet. A frame of no area would draw nothing at all.

@@ -73,7 +73,7 @@ void CSprite::update(double updateInterval) {
 
 void CSprite::draw() { drawFrame(curframe); }
 
-bool CSprite::bboxCollision(CSprite* other) {
+bool CSprite::bboxCollision(const CSprite* other) const {
     const float right = x + width, bottom = y + height;
     const float otherRight = other->x + other->width, otherBottom = other->y + other->height;
     if (other->x > right) return false;

@@ -12,6 +12,8 @@
 #include <new>
 #include <string>
 
+#include "SizeLimits.h"
+
 CTilesMap::CTilesMap() : widthTileMap(0), heightTileMap(0) {}
 
 CTilesMap::~CTilesMap() {}
@@ -130,9 +132,6 @@ private:
 
 // ---- The map's grammar -----------------------------------------------------
 
-// Largest width or height a map may have, in cells.
-const int kMaxSide = 65536;
-
 struct ParsedMap {
     int width = 0;
     int height = 0;
@@ -169,7 +168,8 @@ Fault parseMap(const char* begin, const char* end, ParsedMap& map) {
     // still sets how many empty rows printMap writes: each side is held to
     // the TMX loader's limit. Cells are indexed with int, so a map has at
     // most INT_MAX of them.
-    if (map.width > kMaxSide || map.height > kMaxSide) return Fault::TOO_BIG;
+    if (map.width > quimbara::kMaxMapSide || map.height > quimbara::kMaxMapSide)
+        return Fault::TOO_BIG;
     const int64_t count =
         map.width > 0 && map.height > 0 ? static_cast<int64_t>(map.width) * map.height : 0;
     if (count > INT_MAX) return Fault::TOO_BIG;
@@ -253,7 +253,7 @@ void CTilesMap::draw() {
     }
 }
 
-void CTilesMap::printMap() {
+void CTilesMap::printMap() const {
     std::cout << "PrintMap..." << std::endl;
     std::cout << "Print Map" << std::endl;
     // Each row is formatted into one buffer and written at once.
@@ -270,7 +270,7 @@ void CTilesMap::printMap() {
     std::cout << "Print Map: END;" << std::endl;
 }
 
-int CTilesMap::getTileNumber(int lin, int col) {
+int CTilesMap::getTileNumber(int lin, int col) const {
     if (lin < 0 || col < 0 || lin >= heightTileMap || col >= widthTileMap) return -1;
     const size_t index = static_cast<size_t>(lin) * static_cast<size_t>(widthTileMap) + col;
     return index < map.size() ? map[index] : -1;

@@ -13,20 +13,32 @@ TextureManager* TextureManager::getInstance() { return &m_TextureManager; }
 GLuint TextureManager::findTexture(const char* nomeArq) {
     auto found = imgs.find(nomeArq);
     if (found != imgs.end()) {
-        std::cout << "Existing texture: " << found->second << std::endl;
-        return found->second;
+        std::cout << "Existing texture: " << found->second.texture << std::endl;
+        return found->second.texture;
     }
     std::cout << "New texture: " << nomeArq << std::endl;
     GLuint name = 0;
     glGenTextures(1, &name);
-    imgs[nomeArq] = name;
+    imgs[nomeArq].texture = name;
     return NEW_TEXTURE;
+}
+
+bool TextureManager::findImage(const char* nomeArq, ImageInfo& info) const {
+    const auto found = imgs.find(nomeArq);
+    if (found == imgs.end() || found->second.info.width <= 0) return false;
+    info = found->second.info;
+    return true;
+}
+
+void TextureManager::setImageInfo(const char* nomeArq, const ImageInfo& info) {
+    const auto found = imgs.find(nomeArq);
+    if (found != imgs.end()) found->second.info = info;
 }
 
 void TextureManager::releaseTexture(char* nomeArq) {
     auto found = imgs.find(nomeArq);
     if (found == imgs.end()) return;
-    GLuint name = found->second;
+    GLuint name = found->second.texture;
     imgs.erase(found);
     glDeleteTextures(1, &name);
 }
@@ -48,7 +60,7 @@ static bool openGLContextAlive() {
 TextureManager::~TextureManager() {
     const bool canDelete = openGLContextAlive();
     for (const auto& entry : imgs) {
-        std::cout << entry.second << std::endl;
-        if (canDelete) glDeleteTextures(1, &entry.second);
+        std::cout << entry.second.texture << std::endl;
+        if (canDelete) glDeleteTextures(1, &entry.second.texture);
     }
 }

@@ -1,9 +1,11 @@
 // Bitmap font: alignment offsets, one glyph cell per byte (also above 127),
-// the unscaled advance, the colour and the position after drawing, all read
-// back from real pixels. The test sheets fill the cell of byte b with one
+// the scaled advance and the measured box, the colour and the position after
+// drawing, all read back from real pixels. The test sheets fill the cell of byte b with one
 // colour of its own (scripts/make_font_test_images.py), so a pixel tells
 // which glyph landed there.
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -44,7 +46,11 @@ std::vector<float> currentColour() {
     return c;
 }
 
-const std::vector<float> kOpaqueWhite{1, 1, 1, 1};
+// Equal but for the rounding of blending, one step per channel.
+bool near(const Rgba& a, const Rgba& b) {
+    return std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1 &&
+           std::abs(a.a - b.a) <= 1;
+}
 
 }  // namespace
 
@@ -129,30 +135,53 @@ TEST_F(FontTest, GlyphAbove127AloneLandsAtTheAnchor) {
     EXPECT_EQ(testgl::pixel(44, 34), glyphColour(200));
 }
 
-TEST_F(FontTest, DrawsInOpaqueWhiteAndLeavesTheColourWhite) {
-    CFont font;
-    ASSERT_TRUE(load(font, kCells8x8));
-    // A string that draws nothing, then a translucent red: after this
-    // sequence Mesa's glColor3f(1, 1, 1) keeps the alpha of 0.5.
-    font.draw(10, 10, "", 0);
-    testgl::resetFrame();
-    glColor4f(1, 0, 0, 0.5f);
-    font.draw(10, 10, "A", 0);
-    // A red, half transparent colour would have tinted and faded the glyph.
-    EXPECT_EQ(testgl::pixel(12, 12), glyphColour('A'));
-    EXPECT_EQ(currentColour(), kOpaqueWhite);
+TEST_F(FontTest, ColourTintsTheGlyphsAndTheCallersColourComesBack) {
+    // The sheet's pixel times the font's colour, then blended over the clear
+    // frame: rgb times alpha, alpha times itself. The caller's colour before
+    // draw is a translucent red, which must neither tint the glyph nor be
+    // lost. An empty string drawn first is the sequence after which Mesa's
+    // glColor3f keeps an earlier alpha.
+    struct Case {
+        const char* name;
+        int components;  // setColor's arguments given: none, r g b, or r g b a
+        float r, g, b, a;
+        Rgba expected;  // glyph 'A' of the cell sheet is (65, 190, 64, 255)
+    };
+    const Case cases[] = {
+        {"white until set", 0, 0, 0, 0, 0, {65, 190, 64, 255}},
+        {"red only", 4, 1, 0, 0, 1, {65, 0, 0, 255}},
+        {"alpha defaults to opaque", 3, 0, 1, 1, 0, {0, 190, 64, 255}},
+        {"half grey", 3, 0.5f, 0.5f, 0.5f, 0, {33, 95, 32, 255}},
+        {"half transparent white", 4, 1, 1, 1, 0.5f, {33, 95, 32, 64}},
+    };
+    const std::vector<float> callers{1, 0, 0, 0.5f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFont font;
+        ASSERT_TRUE(load(font, kCells8x8));
+        if (c.components == 3) font.setColor(c.r, c.g, c.b);
+        if (c.components == 4) font.setColor(c.r, c.g, c.b, c.a);
+        font.draw(10, 10, "", 0);
+        testgl::resetFrame();
+        glColor4fv(callers.data());
+        font.draw(10, 10, "A", 0);
+        EXPECT_TRUE(near(testgl::pixel(12, 12), c.expected)) << testgl::pixel(12, 12);
+        EXPECT_EQ(currentColour(), callers);
+    }
 }
 
-TEST_F(FontTest, EmptyStringDrawsNothingButSetsWhite) {
+TEST_F(FontTest, EmptyStringDrawsNothingAndKeepsTheColour) {
     CFont font;
     ASSERT_TRUE(load(font, kCells8x8));
+    font.setColor(0, 0, 1);
     font.setPosition(20, 30);
+    const std::vector<float> green{0, 1, 0, 1};
     for (const char* text : {"", static_cast<const char*>(nullptr)}) {
-        glColor3f(0, 1, 0);
+        glColor4fv(green.data());
         font.draw(50, 60, text, CFont::CFONT_RIGHT | CFont::CFONT_TOP);
         font.draw(text, CFont::CFONT_HCENTER | CFont::CFONT_VCENTER);
         EXPECT_EQ(testgl::drawnBox(), (Box{0, 0, 0, 0}));
-        EXPECT_EQ(currentColour(), kOpaqueWhite);
+        EXPECT_EQ(currentColour(), green);
         EXPECT_EQ(font.getX(), 20);
         EXPECT_EQ(font.getY(), 30);
     }
@@ -175,17 +204,110 @@ TEST_F(FontTest, BothDrawFormsRestoreThePosition) {
     EXPECT_EQ(testgl::pixel(151, 63), glyphColour('A'));
 }
 
-TEST_F(FontTest, AdvanceIsOneUnscaledCell) {
-    // At scale 2 each 8 x 8 glyph grows about its own centre to 16 x 16,
-    // while the next glyph still starts 8 pixels on: B overlaps A's right half.
+TEST_F(FontTest, ScaledGlyphsSitSideBySideInTheBoxTheFlagsPlace) {
+    // Each glyph fills its own scaled cell: its first and last columns hold
+    // its colour, so no neighbour overlaps it, and the flags move the whole
+    // scaled box. A negative scale turns each glyph about its centre and
+    // counts by its size.
+    struct Case {
+        const char* name;
+        Sheet sheet;
+        float scale;
+        const char* text;
+        int type;
+        Box expected;  // from the anchor (100, 100)
+    };
+    const int TOP = CFont::CFONT_TOP, RIGHT = CFont::CFONT_RIGHT, VCENTER = CFont::CFONT_VCENTER,
+              HCENTER = CFont::CFONT_HCENTER;
+    const Case cases[] = {
+        {"scale 2, cells of 16", kCells8x8, 2, "AB", 0, {100, 100, 132, 116}},
+        {"scale 2, RIGHT|TOP", kCells8x8, 2, "AB", RIGHT | TOP, {68, 84, 100, 100}},
+        {"scale 3 of 9 x 15: 81 x 45", kCells9x15, 3, "ABC", RIGHT | VCENTER, {19, 78, 100, 123}},
+        {"scale 0.5, cells of 4, HCENTER", kCells8x8, 0.5f, "ABCD", HCENTER, {92, 100, 108, 104}},
+        {"scale 1.5, cells of 12, VCENTER", kCells8x8, 1.5f, "AB", VCENTER, {100, 94, 124, 106}},
+        {"scale -2 counts as 2", kCells8x8, -2, "AB", 0, {100, 100, 132, 116}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testgl::resetFrame();
+        CFont font;
+        ASSERT_TRUE(load(font, c.sheet));
+        font.setScale(c.scale);
+        font.draw(100, 100, c.text, c.type);
+        ASSERT_EQ(testgl::drawnBox(), c.expected);
+        int width = 0, height = 0;
+        font.measure(c.text, width, height);
+        EXPECT_EQ(width, c.expected.x1 - c.expected.x0);
+        EXPECT_EQ(height, c.expected.y1 - c.expected.y0);
+        const std::string text = c.text;
+        const int cell = width / static_cast<int>(text.size());
+        const int middle = (c.expected.y0 + c.expected.y1) / 2;
+        for (size_t i = 0; i < text.size(); ++i) {
+            SCOPED_TRACE(text[i]);
+            const int left = c.expected.x0 + static_cast<int>(i) * cell;
+            EXPECT_EQ(testgl::pixel(left, middle), glyphColour(text[i]));
+            EXPECT_EQ(testgl::pixel(left + cell - 1, middle), glyphColour(text[i]));
+        }
+    }
+}
+
+TEST_F(FontTest, MeasureGivesTheBoxDrawCovers) {
+    // Drawn with its corner at (100, 100), the text covers the measured box.
+    // Where the box is not a whole number of pixels, measure rounds to the
+    // nearest one and the drawn box may be a pixel short of it.
+    struct Case {
+        const char* name;
+        Sheet sheet;
+        float scale;
+        const char* text;
+        int width, height;
+        bool wholePixels;
+    };
+    const Case cases[] = {
+        {"one 8 x 8 glyph", kCells8x8, 1, "A", 8, 8, true},
+        {"9 x 15 cells", kCells9x15, 1, "ABCD", 36, 15, true},
+        {"cells of 6 x 8 from a 100-pixel width", kCells6x8, 1, "ABC", 18, 8, false},
+        {"scale 2.5", kCells8x8, 2.5f, "ABC", 60, 20, true},
+        {"scale 1.5 of 9 x 15: 40.5 x 22.5", kCells9x15, 1.5f, "ABC", 41, 23, false},
+        {"empty: one line high", kCells8x8, 2, "", 0, 16, true},
+        {"null: as empty", kCells9x15, 1, nullptr, 0, 15, true},
+        {"a box past the int range is cut to it", kCells8x8, 1e9f, "AB", INT_MAX, INT_MAX, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFont font;
+        ASSERT_TRUE(load(font, c.sheet));
+        font.setScale(c.scale);
+        int width = -1, height = -1;
+        font.measure(c.text, width, height);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        if (!c.wholePixels) continue;
+        testgl::resetFrame();
+        font.draw(100, 100, c.text, 0);
+        const Box expected =
+            width == 0 ? Box{0, 0, 0, 0} : Box{100, 100, 100 + width, 100 + height};
+        EXPECT_EQ(testgl::drawnBox(), expected);
+    }
+}
+
+TEST_F(FontTest, FractionalBoxHoldsWhatIsDrawn) {
+    // 3 glyphs of 13.5 x 22.5 pixels, right-aligned and centred: the drawn
+    // pixels stay inside the measured box the flags place, a pixel short at most.
     CFont font;
-    ASSERT_TRUE(load(font, kCells8x8));
-    font.setScale(2);
-    font.draw(100, 100, "AB", 0);
-    EXPECT_EQ(testgl::drawnBox(), (Box{96, 96, 120, 112}));
-    EXPECT_EQ(testgl::pixel(97, 104), glyphColour('A'));
-    EXPECT_EQ(testgl::pixel(106, 104), glyphColour('B'));
-    EXPECT_EQ(testgl::pixel(119, 104), glyphColour('B'));
+    ASSERT_TRUE(load(font, kCells9x15));
+    font.setScale(1.5f);
+    int width = 0, height = 0;
+    font.measure("ABC", width, height);
+    font.draw(100, 100, "ABC", CFont::CFONT_RIGHT | CFont::CFONT_VCENTER);
+    const Box placed{100 - width, 100 - height / 2, 100, 100 - height / 2 + height};
+    const Box drawn = testgl::drawnBox();
+    EXPECT_GE(drawn.x0, placed.x0);
+    EXPECT_GE(drawn.y0, placed.y0);
+    EXPECT_LE(drawn.x1, placed.x1);
+    EXPECT_LE(drawn.y1, placed.y1);
+    EXPECT_GE(drawn.x1 - drawn.x0, width - 1);
+    EXPECT_GE(drawn.y1 - drawn.y0, height - 1);
 }
 
 TEST_F(FontTest, FailedLoadStillTakesTheNewCellSize) {

@@ -13,66 +13,39 @@
 #include "CImage.h"
 #include "CaptureStdout.h"
 #include "GLContext.h"
+#include "ImageProbe.h"
 #include "TextureManager.h"
 
 using testgl::Box;
+using testgl::internalFormat;
+using testgl::kBlue;
+using testgl::kClear;
+using testgl::kGreen;
+using testgl::kRed;
+using testgl::loadLogged;
 using testgl::Rgba;
+using testgl::texParam;
 using Lines = std::vector<std::string>;
-
-namespace {
-
-// Exposes the texture name, which the class keeps to itself and derived classes.
-struct ProbeImage : CImage {
-    GLuint tex() const { return texture; }
-};
-
-const Rgba kRed{255, 0, 0, 255};
-const Rgba kGreen{0, 255, 0, 255};
-const Rgba kBlue{0, 0, 255, 255};
-const Rgba kClear{0, 0, 0, 0};
-
-Lines loadLogged(ProbeImage& img, const char* name, bool* ok = nullptr) {
-    CaptureStdout out;
-    const bool result = img.loadImage(name);
-    if (ok) *ok = result;
-    return splitLines(out.stop());
-}
-
-GLint texParam(GLuint tex, GLenum param) {
-    GLint value = 0;
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glGetTexParameteriv(GL_TEXTURE_2D, param, &value);
-    return value;
-}
-
-GLint internalFormat(GLuint tex) {
-    GLint value = 0;
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &value);
-    return value;
-}
-
-}  // namespace
 
 class ImageTest : public GLTest {};
 
 TEST_F(ImageTest, FirstLoadLogsNewThenExistingAndUploadsNearestClamped) {
-    ProbeImage img;
+    CImage img;
     bool ok = false;
     const Lines lines = loadLogged(img, "data/img/rgba64.png", &ok);
     ASSERT_TRUE(ok);
     EXPECT_EQ(lines, (Lines{"data/img/rgba64.png has alpha", "New texture: data/img/rgba64.png",
-                            "Existing texture: " + std::to_string(img.tex())}));
+                            "Existing texture: " + std::to_string(img.getTexture())}));
     EXPECT_EQ(img.getWidth(), 64);
     EXPECT_EQ(img.getHeight(), 64);
     EXPECT_FLOAT_EQ(img.getXOffset(), 32.0f);
     EXPECT_FLOAT_EQ(img.getYOffset(), 32.0f);
-    EXPECT_TRUE(glIsTexture(img.tex()));
-    EXPECT_EQ(texParam(img.tex(), GL_TEXTURE_MIN_FILTER), GL_NEAREST);
-    EXPECT_EQ(texParam(img.tex(), GL_TEXTURE_MAG_FILTER), GL_NEAREST);
-    EXPECT_EQ(texParam(img.tex(), GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
-    EXPECT_EQ(texParam(img.tex(), GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
-    EXPECT_EQ(internalFormat(img.tex()), 4);  // the component-count form
+    EXPECT_TRUE(glIsTexture(img.getTexture()));
+    EXPECT_EQ(texParam(img.getTexture(), GL_TEXTURE_MIN_FILTER), GL_NEAREST);
+    EXPECT_EQ(texParam(img.getTexture(), GL_TEXTURE_MAG_FILTER), GL_NEAREST);
+    EXPECT_EQ(texParam(img.getTexture(), GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(texParam(img.getTexture(), GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(internalFormat(img.getTexture()), 4);  // the component-count form
 
     img.setPosition(10, 20);
     img.draw();
@@ -81,35 +54,35 @@ TEST_F(ImageTest, FirstLoadLogsNewThenExistingAndUploadsNearestClamped) {
 }
 
 TEST_F(ImageTest, SecondObjectSharesTheTextureWithoutUploading) {
-    ProbeImage first, second;
+    CImage first, second;
     loadLogged(first, "data/img/rgba64.png");
     bool ok = false;
     const Lines lines = loadLogged(second, "data/img/rgba64.png", &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(lines, (Lines{"data/img/rgba64.png has alpha",
-                            "Existing texture: " + std::to_string(first.tex())}));
-    EXPECT_EQ(second.tex(), first.tex());
+                            "Existing texture: " + std::to_string(first.getTexture())}));
+    EXPECT_EQ(second.getTexture(), first.getTexture());
 }
 
 TEST_F(ImageTest, TwoSpellingsOfOnePathAreTwoTextures) {
-    ProbeImage a, b;
+    CImage a, b;
     loadLogged(a, "data/img/rgba64.png");
     const Lines lines = loadLogged(b, "./data/img/rgba64.png");
-    EXPECT_NE(a.tex(), b.tex());
+    EXPECT_NE(a.getTexture(), b.getTexture());
     EXPECT_EQ(lines.at(1), "New texture: ./data/img/rgba64.png");
 }
 
 TEST_F(ImageTest, FailedLoadLogsAndKeepsTheObjectAndCacheAsTheyWere) {
     for (const char* bad : {"data/img/missing.png", "data/img/not-an-image.png", "data/img"}) {
         SCOPED_TRACE(bad);
-        ProbeImage img;
+        CImage img;
         loadLogged(img, "data/img/w33h17.png");
-        const GLuint before = img.tex();
+        const GLuint before = img.getTexture();
         bool ok = true;
         const Lines lines = loadLogged(img, bad, &ok);
         EXPECT_FALSE(ok);
         EXPECT_EQ(lines, Lines{std::string("Error loading ") + bad});
-        EXPECT_EQ(img.tex(), before);
+        EXPECT_EQ(img.getTexture(), before);
         EXPECT_EQ(img.getWidth(), 33);
         EXPECT_EQ(img.getHeight(), 17);
         EXPECT_FLOAT_EQ(img.getXOffset(), 16.0f);
@@ -140,7 +113,7 @@ TEST_F(ImageTest, SizeWarningsAndPivot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        ProbeImage img;
+        CImage img;
         bool ok = false;
         Lines lines = loadLogged(img, c.file, &ok);
         EXPECT_TRUE(ok);
@@ -162,17 +135,17 @@ TEST_F(ImageTest, ThreeByteImagesUploadWithTheirChannelOrder) {
     for (const Case& c : {Case{"data/img/rgb64.png", kGreen}, Case{"data/img/bgr32.bmp", kRed}}) {
         SCOPED_TRACE(c.file);
         testgl::resetFrame();
-        ProbeImage img;
+        CImage img;
         const Lines lines = loadLogged(img, c.file);
         EXPECT_EQ(lines.at(0), std::string(c.file) + " has no alpha");
-        EXPECT_EQ(internalFormat(img.tex()), 3);
+        EXPECT_EQ(internalFormat(img.getTexture()), 3);
         img.draw();
         EXPECT_EQ(testgl::pixel(5, 5), c.colour);
     }
 }
 
 TEST_F(ImageTest, PaletteAndGreyImagesWarnThenUploadAsRgba) {
-    ProbeImage pal;
+    CImage pal;
     bool ok = false;
     Lines lines = loadLogged(pal, "data/img/palette16.png", &ok);
     EXPECT_TRUE(ok);
@@ -183,7 +156,7 @@ TEST_F(ImageTest, PaletteAndGreyImagesWarnThenUploadAsRgba) {
     EXPECT_EQ(testgl::pixel(12, 2), kClear);  // the transparent palette entry
 
     testgl::resetFrame();
-    ProbeImage grey;
+    CImage grey;
     lines = loadLogged(grey, "data/img/grey16.png", &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(lines.at(0),
@@ -210,7 +183,7 @@ TEST_F(ImageTest, ColourKeyMakesItsPixelsTransparentInATextureOfItsOwn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         testgl::resetFrame();
-        ProbeImage keyed;
+        CImage keyed;
         keyed.setColorKey(c.key);
         bool ok = false;
         const Lines lines = loadLogged(keyed, c.file, &ok);
@@ -225,9 +198,9 @@ TEST_F(ImageTest, ColourKeyMakesItsPixelsTransparentInATextureOfItsOwn) {
 
         // The plain texture of the same file is another one, unkeyed.
         testgl::resetFrame();
-        ProbeImage plain;
+        CImage plain;
         loadLogged(plain, c.file);
-        EXPECT_NE(plain.tex(), keyed.tex());
+        EXPECT_NE(plain.getTexture(), keyed.getTexture());
         plain.draw();
         EXPECT_EQ(testgl::pixel(c.x, 5), c.plain);
 
@@ -235,14 +208,14 @@ TEST_F(ImageTest, ColourKeyMakesItsPixelsTransparentInATextureOfItsOwn) {
         testgl::resetFrame();
         keyed.clearColorKey();
         loadLogged(keyed, c.file);
-        EXPECT_EQ(keyed.tex(), plain.tex());
+        EXPECT_EQ(keyed.getTexture(), plain.getTexture());
     }
 }
 
 TEST_F(ImageTest, ReleasedTextureIsDeletedAndReloadedAfresh) {
-    ProbeImage img;
+    CImage img;
     loadLogged(img, "data/img/rgba64.png");
-    const GLuint old = img.tex();
+    const GLuint old = img.getTexture();
     char name[] = "data/img/rgba64.png";
     TextureManager::getInstance()->releaseTexture(name);
     EXPECT_FALSE(glIsTexture(old));
@@ -253,14 +226,14 @@ TEST_F(ImageTest, ReleasedTextureIsDeletedAndReloadedAfresh) {
     CaptureStdout out;
     TextureManager::getInstance()->releaseTexture(unknown);
     EXPECT_EQ(out.stop(), "");
-    EXPECT_TRUE(glIsTexture(img.tex()));
+    EXPECT_TRUE(glIsTexture(img.getTexture()));
 }
 
 TEST_F(ImageTest, FileDeletedAfterItsFirstLoadFailsToLoadAgain) {
     const std::string copy = "data/img/deleted-after-load.png";
     std::filesystem::copy_file("data/img/rgba64.png", copy,
                                std::filesystem::copy_options::overwrite_existing);
-    ProbeImage img;
+    CImage img;
     bool ok = false;
     loadLogged(img, copy.c_str(), &ok);
     EXPECT_TRUE(ok);
@@ -279,7 +252,7 @@ protected:
         ASSERT_TRUE(img.loadImage("data/img/halves64x32.png"));
         img.setPosition(100, 50);
     }
-    ProbeImage img;
+    CImage img;
 };
 
 TEST_F(ImageDrawTest, ScaleAndRotationActAboutThePivot) {
@@ -331,10 +304,10 @@ TEST(TextureCacheExit, WritesNamesInFileNameOrderAfterSdlQuit) {
     if (child == 0) {
         dup2(fd, STDOUT_FILENO);
         if (!testgl::openContext()) _exit(3);
-        ProbeImage zeta, alpha;
+        CImage zeta, alpha;
         zeta.loadImage("data/img/zeta.png");
         alpha.loadImage("data/img/alpha.png");
-        std::printf("zeta=%u alpha=%u\n", zeta.tex(), alpha.tex());
+        std::printf("zeta=%u alpha=%u\n", zeta.getTexture(), alpha.getTexture());
         SDL_Quit();
         std::exit(0);  // runs the static destructors
     }

@@ -17,6 +17,7 @@
 #include "CaptureStdout.h"
 #include "GLContext.h"
 #include "ProcStatus.h"
+#include "TempFile.h"
 #include "hostile/Unprivileged.h"
 
 using testgl::Box;
@@ -24,27 +25,6 @@ using testgl::Rgba;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-// A map file written for one test and removed after it; names are unique
-// per process, since test cases run in parallel processes.
-class TempFile {
-public:
-    explicit TempFile(const std::string& contents) : path(uniquePath()) {
-        std::ofstream(path, std::ios::binary) << contents;
-    }
-    ~TempFile() { std::filesystem::remove(path); }
-    const char* name() const { return path.c_str(); }
-
-    static std::string uniquePath() {
-        static int counter = 0;
-        return (std::filesystem::temp_directory_path() /
-                ("tilesmap_" + std::to_string(getpid()) + "_" + std::to_string(counter++) + ".txt"))
-            .string();
-    }
-
-private:
-    std::string path;
-};
 
 bool loadMap(CTilesMap& map, const char* file, Lines* logged = nullptr) {
     CaptureStdout out;
@@ -237,7 +217,7 @@ TEST(TilesMapTest, FileThatCannotBeOpenedOrReadKeepsTheMap) {
 TEST(TilesMapTest, ReadsAPipeOfUnknownSize) {
     // More than the first 64 KB read buffer, so the buffer has to grow.
     const std::string label(200000, 'w');
-    const std::string fifo = TempFile::uniquePath();
+    const std::string fifo = uniqueTempPath(".txt");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::thread writer([&] { std::ofstream(fifo) << label << " 3 h 2\n1 2 3\n4 5 6\n"; });
     CTilesMap map;

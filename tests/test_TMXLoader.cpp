@@ -2,14 +2,10 @@
 // with margin and spacing, drawing on real pixels, and maps that are broken
 // or hostile. Fixtures: tests/data/maps/ (scripts/make_tmx_fixtures.py) and
 // small maps written by the tests themselves.
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +16,7 @@
 #include "CaptureStdout.h"
 #include "GLContext.h"
 #include "TMXLoader.h"
+#include "TempFile.h"
 #include "base64.h"
 
 using testgl::Box;
@@ -66,24 +63,6 @@ Loaded load(TMXLoader& loader, const std::string& path) {
     const bool ok = loader.loadMap(path.c_str());
     return {ok, withoutCacheLines(splitLines(out.stop()))};
 }
-
-// A map file written for one test and removed afterwards. Image sources
-// still resolve under data/maps/ of the working directory.
-class TempMap {
-public:
-    explicit TempMap(const std::string& text) {
-        char name[] = "/tmp/tmxloader-test-XXXXXX";
-        const int fd = mkstemp(name);
-        path_ = name;
-        if (fd >= 0) close(fd);
-        std::ofstream(path_) << text;
-    }
-    ~TempMap() { std::remove(path_.c_str()); }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 std::string layerBase64(const std::vector<uint32_t>& gids) {
     std::string bytes;
@@ -274,7 +253,7 @@ TEST_F(TMXLoaderTest, TwoLayersShowTheSecond) {
 TEST_F(TMXLoaderTest, UnreadableFilesReturnFalseAndChangeNothing) {
     TMXLoader map;
     ASSERT_TRUE(load(map, "data/maps/map3x2.tmx").ok);
-    const TempMap broken("<map width=\"9\" height=\"9\"><layer></map>");
+    const TempFile broken("<map width=\"9\" height=\"9\"><layer></map>");
     const std::string cases[] = {"data/maps/no-such-map.tmx", broken.path(), "data/maps"};
     for (const std::string& path : cases) {
         SCOPED_TRACE(path);
@@ -299,7 +278,7 @@ TEST_F(TMXLoaderTest, DocumentsNestedTooDeeplyAreRefusedBeforeParsing) {
         std::string text = "<map width=\"1\" height=\"1\">";
         for (int i = 1; i < c.levels; ++i) text += "<g>";
         for (int i = 1; i < c.levels; ++i) text += "</g>";
-        const TempMap file(text + "</map>");
+        const TempFile file(text + "</map>");
         TMXLoader map;
         const Loaded r = load(map, file.path());
         EXPECT_EQ(r.ok, c.accepted);
@@ -316,7 +295,7 @@ TEST_F(TMXLoaderTest, SecondMapStartsFromAFreshGrid) {
     ASSERT_TRUE(load(map, "data/maps/map3x2.tmx").ok);
     std::vector<uint32_t> gids;
     for (uint32_t k = 1; k <= 15; ++k) gids.push_back(k);
-    const TempMap wider(map256("5", "3", base64Data(gids)));
+    const TempFile wider(map256("5", "3", base64Data(gids)));
     map.getTilesetImage()->setScale(2);
     map.getTilesetImage()->setXTexOffset(0.25f);
     const Loaded r = load(map, wider.path());
@@ -377,7 +356,7 @@ TEST_F(TMXLoaderTest, MapSizesThatCannotBeAllocatedAreRefused) {
     for (const Size& s : cases) {
         SCOPED_TRACE(s.warning);
         TMXLoader map;
-        const TempMap file(map256(s.width, s.height, base64Data({1, 2, 3})));
+        const TempFile file(map256(s.width, s.height, base64Data({1, 2, 3})));
         const Loaded r = load(map, file.path());
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.lines, (Lines{">>>map", s.warning}));
@@ -387,7 +366,7 @@ TEST_F(TMXLoaderTest, MapSizesThatCannotBeAllocatedAreRefused) {
     }
     // The longest accepted side is allocated and filled without trouble.
     TMXLoader tall;
-    const TempMap file(map256("1", "65536", base64Data({7})));
+    const TempFile file(map256("1", "65536", base64Data({7})));
     CaptureStdout quiet;
     EXPECT_TRUE(tall.loadMap(file.path().c_str()));
     quiet.stop();
@@ -398,7 +377,7 @@ TEST_F(TMXLoaderTest, MapSizesThatCannotBeAllocatedAreRefused) {
 
 TEST_F(TMXLoaderTest, GidsBeyondTheSheetAreNotDrawnAndFlagsAreMaskedOff) {
     TMXLoader map;
-    const TempMap file(map256("4", "1", base64Data({257, 0x80000001u, 0x10000002u, 3})));
+    const TempFile file(map256("4", "1", base64Data({257, 0x80000001u, 0x10000002u, 3})));
     const Loaded r = load(map, file.path());
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.lines.back(), " 257-2147483647268435458   3");
@@ -430,7 +409,7 @@ TEST_F(TMXLoaderTest, TilesetsWhoseTilesHaveNoSizeAreRefused) {
         SCOPED_TRACE(c.warning);
         TMXLoader map;
         ASSERT_TRUE(load(map, "data/maps/map3x2.tmx").ok);
-        const TempMap file(map256("2", "1", base64Data({1, 2}), c.tilesetAttrs));
+        const TempFile file(map256("2", "1", base64Data({1, 2}), c.tilesetAttrs));
         const Loaded r = load(map, file.path());
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.lines, (Lines{">>>map", ">>>tileset", c.warning, ">>>image", ">>>layer",
@@ -461,7 +440,7 @@ TEST_F(TMXLoaderTest, TilesetsThatCannotBeCutDrawNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         TMXLoader map;
-        const TempMap file(map256("2", "1", base64Data({1, 2}), c.tilesetAttrs, c.image));
+        const TempFile file(map256("2", "1", base64Data({1, 2}), c.tilesetAttrs, c.image));
         const Loaded r = load(map, file.path());
         EXPECT_TRUE(r.ok);
         const Lines tail = {">>>layer", ">>>data", "   1   2"};
@@ -478,8 +457,8 @@ TEST_F(TMXLoaderTest, TilesetsThatCannotBeCutDrawNothing) {
 TEST_F(TMXLoaderTest, TilesetImageThatCannotBeLoadedRefusesTheMap) {
     TMXLoader map;
     ASSERT_TRUE(load(map, "data/maps/map3x2.tmx").ok);
-    const TempMap file(map256("2", "1", base64Data({1, 2}), "tilewidth=\"8\" tileheight=\"8\"",
-                              "<image source=\"missing.png\" width=\"128\" height=\"128\"/>"));
+    const TempFile file(map256("2", "1", base64Data({1, 2}), "tilewidth=\"8\" tileheight=\"8\"",
+                               "<image source=\"missing.png\" width=\"128\" height=\"128\"/>"));
     const Loaded r = load(map, file.path());
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(warnings(r.lines),
@@ -495,9 +474,9 @@ TEST_F(TMXLoaderTest, TilesetImageThatCannotBeLoadedRefusesTheMap) {
 TEST_F(TMXLoaderTest, ImageSizesBeyondTheImageItselfAreNotTrusted) {
     // A hostile size would cut billions of frames; the image's own size wins.
     TMXLoader map;
-    const TempMap file(map256("2", "1", base64Data({1, 2}), "tilewidth=\"1\" tileheight=\"1\"",
-                              "<image source=\"tiles256.png\" width=\"2000000000\" "
-                              "height=\"2000000000\"/>"));
+    const TempFile file(map256("2", "1", base64Data({1, 2}), "tilewidth=\"1\" tileheight=\"1\"",
+                               "<image source=\"tiles256.png\" width=\"2000000000\" "
+                               "height=\"2000000000\"/>"));
     const Loaded r = load(map, file.path());
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(Lines(r.lines.begin() + 3, r.lines.begin() + 6),
@@ -528,7 +507,7 @@ TEST_F(TMXLoaderTest, LayerDataOfTheWrongLengthStaysInsideTheGrid) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         TMXLoader map;
-        const TempMap file(map256("3", "1", c.data));
+        const TempFile file(map256("3", "1", c.data));
         const Loaded r = load(map, file.path());
         EXPECT_TRUE(r.ok);
         EXPECT_NE(std::find(r.lines.begin(), r.lines.end(), c.printed), r.lines.end());
@@ -539,8 +518,8 @@ TEST_F(TMXLoaderTest, LayerDataOfTheWrongLengthStaysInsideTheGrid) {
 
 TEST_F(TMXLoaderTest, DataWithoutMapSizeStoresNothing) {
     TMXLoader map;
-    const TempMap file("<map><tileset tilewidth=\"8\" tileheight=\"8\"/><layer>" +
-                       base64Data({1, 2}) + "</layer></map>");
+    const TempFile file("<map><tileset tilewidth=\"8\" tileheight=\"8\"/><layer>" +
+                        base64Data({1, 2}) + "</layer></map>");
     const Loaded r = load(map, file.path());
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.lines, (Lines{">>>map", ">>>tileset", ">>>layer", ">>>data"}));
@@ -700,7 +679,7 @@ TEST_F(TMXLoaderTest, LayerDataInUnknownOrBrokenFormsIsRefusedCleanly) {
         SCOPED_TRACE(c.why);
         testgl::resetFrame();
         TMXLoader map;
-        const TempMap file(map256("2", "2", c.data));
+        const TempFile file(map256("2", "2", c.data));
         const Loaded r = load(map, file.path());
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(warnings(r.lines), Lines{"Warning: layer 'ground' " + c.warning + left});
@@ -735,9 +714,10 @@ TEST_F(TMXLoaderTest, InfiniteMapsAreReadAndDrawnFromTheirChunks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         TMXLoader map;
-        const TempMap file("<map width=\"2\" height=\"1\" tilewidth=\"8\" tileheight=\"8\" "
-                           "infinite=\"1\">" + tileset + "<layer name=\"ground\">" + c.data +
-                           "</layer></map>");
+        const TempFile file(
+            "<map width=\"2\" height=\"1\" tilewidth=\"8\" tileheight=\"8\" "
+            "infinite=\"1\">" +
+            tileset + "<layer name=\"ground\">" + c.data + "</layer></map>");
         const Loaded r = load(map, file.path());
         ASSERT_TRUE(r.ok);
         EXPECT_EQ(warnings(r.lines), Lines{});
@@ -792,7 +772,7 @@ TEST_F(TMXLoaderTest, ExternalTilesetsThatCannotBeUsedAreRefused) {
         SCOPED_TRACE(c.source);
         testgl::resetFrame();
         TMXLoader map;
-        const TempMap file(
+        const TempFile file(
             "<map width=\"2\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
             "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image "
             "source=\"tiles256.png\"/>"
@@ -939,8 +919,8 @@ TEST_F(TMXLoaderTest, TilesLargerOrSmallerThanTheCellSitOnItsBottomLeftCorner) {
 
 TEST_F(TMXLoaderTest, ImageWithoutSizeTakesTheDecodedSize) {
     TMXLoader map;
-    const TempMap file(map256("2", "1", base64Data({1, 256}), "tilewidth=\"8\" tileheight=\"8\"",
-                              "<image source=\"tiles256.png\"/>"));
+    const TempFile file(map256("2", "1", base64Data({1, 256}), "tilewidth=\"8\" tileheight=\"8\"",
+                               "<image source=\"tiles256.png\"/>"));
     const Loaded r = load(map, file.path());
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(Lines(r.lines.begin() + 3, r.lines.begin() + 7), kTiles256Lines);
@@ -970,8 +950,8 @@ TEST_F(TMXLoaderTest, TransColourIsTransparentAndCachedApartFromThePlainImage) {
         SCOPED_TRACE(c.why);
         testgl::resetFrame();
         TMXLoader map;
-        const TempMap file(map256("1", "1", base64Data({1}), "tilewidth=\"16\" tileheight=\"16\"",
-                                  "<image source=\"keyed.png\"" + c.trans + "/>"));
+        const TempFile file(map256("1", "1", base64Data({1}), "tilewidth=\"16\" tileheight=\"16\"",
+                                   "<image source=\"keyed.png\"" + c.trans + "/>"));
         CaptureStdout out;
         ASSERT_TRUE(map.loadMap(file.path().c_str()));
         const Lines lines = splitLines(out.stop());
@@ -993,7 +973,7 @@ TEST_F(TMXLoaderTest, IsometricMapsAreDrawnOnTheirDiamondGrid) {
     // Two cells side by side on an isometric map step half a tile right and
     // down; the picture is the map's diamond, 12 x 12 pixels here.
     TMXLoader map;
-    const TempMap file(
+    const TempFile file(
         "<map orientation=\"isometric\" width=\"2\" height=\"1\" tilewidth=\"8\" "
         "tileheight=\"8\"><tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\">"
         "<image source=\"tiles256.png\"/></tileset><layer name=\"ground\">" +
@@ -1020,7 +1000,7 @@ TEST_F(TMXLoaderTest, ObjectGroupsAndImageLayersAreKeptApartFromTheTileLayers) {
         base64Data({1}) +
         "</layer>"
         "<objectgroup name=\"things\"><object id=\"1\" x=\"2\" y=\"2\"/></objectgroup></map>";
-    const TempMap withExtras(text);
+    const TempFile withExtras(text);
     const Loaded r = load(map, withExtras.path());
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.lines, concat({{">>>map", ">>>tileset", ">>>image"},
@@ -1040,7 +1020,7 @@ TEST_F(TMXLoaderTest, LayersBeyondTheirMemoryBudgetAreRefused) {
     // Four layers of the largest map fill the budget; a fifth is refused.
     std::string text = "<map width=\"4096\" height=\"4096\">";
     for (int i = 1; i <= 5; ++i) text += "<layer name=\"l" + std::to_string(i) + "\"/>";
-    const TempMap file(text + "</map>");
+    const TempFile file(text + "</map>");
     TMXLoader map;
     const Loaded r = load(map, file.path());
     EXPECT_FALSE(r.ok);

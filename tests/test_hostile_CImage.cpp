@@ -10,27 +10,18 @@
 #include "CImage.h"
 #include "CaptureStdout.h"
 #include "GLContext.h"
+#include "ImageProbe.h"
 #include "ProcStatus.h"
 #include "hostile/Unprivileged.h"
 
+using testgl::kClear;
+using testgl::kGreen;
+using testgl::kRed;
+using testgl::loadLogged;
 using testgl::Rgba;
 using Lines = std::vector<std::string>;
 
 namespace {
-
-struct ProbeImage : CImage {
-    GLuint tex() const { return texture; }
-};
-
-const Rgba kRed{255, 0, 0, 255};
-const Rgba kGreen{0, 255, 0, 255};
-const Rgba kClear{0, 0, 0, 0};
-
-Lines loadLogged(CImage& img, const std::string& file, bool& ok) {
-    CaptureStdout out;
-    ok = img.loadImage(file.c_str());
-    return splitLines(out.stop());
-}
 
 // The state a refused load must leave alone: the 64 x 64 image loaded before.
 struct Snapshot {
@@ -43,8 +34,8 @@ struct Snapshot {
     }
 };
 
-Snapshot snapshot(ProbeImage& img) {
-    return {img.tex(), img.getWidth(), img.getHeight(), img.getXOffset(), img.getYOffset()};
+Snapshot snapshot(CImage& img) {
+    return {img.getTexture(), img.getWidth(), img.getHeight(), img.getXOffset(), img.getYOffset()};
 }
 
 }  // namespace
@@ -52,9 +43,9 @@ Snapshot snapshot(ProbeImage& img) {
 class HostileImageTest : public GLTest {
 protected:
     // Loads a good image first, so that every refusal can be checked to keep it.
-    void loadGoodImage(ProbeImage& img) {
+    void loadGoodImage(CImage& img) {
         bool ok = false;
-        loadLogged(img, "data/img/rgba64.png", ok);
+        loadLogged(img, "data/img/rgba64.png", &ok);
         ASSERT_TRUE(ok);
     }
 };
@@ -80,13 +71,13 @@ TEST_F(HostileImageTest, RefusedFilesSayErrorLoadingAndKeepTheEarlierImage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ProbeImage img;
+        CImage img;
         loadGoodImage(img);
         const Snapshot before = snapshot(img);
         const long rssBefore = residentKiB();
 
         bool ok = true;
-        const Lines lines = loadLogged(img, c.file, ok);
+        const Lines lines = loadLogged(img, c.file, &ok);
         EXPECT_FALSE(ok);
         EXPECT_EQ(lines, Lines{std::string("Error loading ") + c.file});
         EXPECT_EQ(snapshot(img), before);
@@ -104,12 +95,12 @@ TEST_F(HostileImageTest, RefusedFilesSayErrorLoadingAndKeepTheEarlierImage) {
 TEST_F(HostileImageTest, UnreadableFileSaysErrorLoading) {
     const hostile::UnreadableCopy file(
         "data/img/rgba64.png", "data/hostile/unreadable-" + std::to_string(getpid()) + ".png");
-    ProbeImage img;
+    CImage img;
     loadGoodImage(img);
     const Snapshot before = snapshot(img);
     const hostile::Outcome outcome = hostile::runUnprivileged(file, [&] {
         bool ok = true;
-        const Lines lines = loadLogged(img, file.path, ok);
+        const Lines lines = loadLogged(img, file.path, &ok);
         return !ok && lines == Lines{"Error loading " + file.path} && snapshot(img) == before;
     });
     if (outcome == hostile::Outcome::NotApplicable)
@@ -141,9 +132,9 @@ TEST_F(HostileImageTest, UnusualPixelFormatsLoadWithTheirColours) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         testgl::resetFrame();
-        ProbeImage img;
+        CImage img;
         bool ok = false;
-        const Lines lines = loadLogged(img, c.file, ok);
+        const Lines lines = loadLogged(img, c.file, &ok);
         ASSERT_TRUE(ok);
         ASSERT_FALSE(lines.empty());
         const std::string expected = std::string(c.firstLine) == "warning"

@@ -7,12 +7,8 @@
 // never a crash, a hang, or memory the file cannot account for. Fixtures:
 // tests/data/hostile/ (scripts/make_hostile_model_fixtures.py and, for the
 // external tilesets, scripts/make_hostile_fixtures.py).
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +17,7 @@
 #include "CaptureStdout.h"
 #include "ProcStatus.h"
 #include "TMXReader.h"
+#include "TempFile.h"
 
 using Lines = std::vector<std::string>;
 
@@ -150,24 +147,6 @@ TEST(HostileTMXReaderTest, WrongTypedPropertiesAreWarnedOf) {
 
 namespace {
 
-// A map written for one test into the test temporary folder and removed
-// afterwards; the name is unique per process, since cases run in parallel
-// processes.
-class ScratchMap {
-public:
-    explicit ScratchMap(const std::string& text)
-        : path_(testing::TempDir() + "reader-hostile-" + std::to_string(getpid()) + ".tmx") {
-        std::ofstream(path_, std::ios::binary) << text;
-    }
-    ~ScratchMap() { std::remove(path_.c_str()); }
-    ScratchMap(const ScratchMap&) = delete;
-    ScratchMap& operator=(const ScratchMap&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 // A map with one object group of `count` point objects without ids.
 std::string manyObjects(int count) {
     std::string text =
@@ -186,7 +165,7 @@ std::string manyObjects(int count) {
 // keeps them all or refuses past a limit (then with a warning).
 TEST(HostileTMXReaderTest, HundredsOfThousandsOfObjectsAreBounded) {
     const int kObjects = 300000;
-    const ScratchMap file(manyObjects(kObjects));
+    const TempFile file(manyObjects(kObjects), ".tmx");
     const long fileKiB = long(std::filesystem::file_size(file.path()) / 1024);
     const long peakBefore = peakResidentKiB();
     const auto start = std::chrono::steady_clock::now();

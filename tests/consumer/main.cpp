@@ -2,15 +2,20 @@
 // through the installed base, draws them and prints what it reads back, so
 // the caller can tell the library, its headers and its dependencies all work.
 // Run from a directory that holds data/img/halves64x32.png (left half red,
-// right half blue) and data/img/sheet4x2.png (4 x 2 frames of 16 x 16).
+// right half blue) and data/img/sheet4x2.png (4 x 2 frames of 16 x 16). Text
+// is drawn with the glyph sheet installed in QUIMBARA_DATA_DIR, which the
+// build defines from the package (CMake) or from `pkg-config
+// --variable=datadir quimbara`. Headers are included both ways a game may.
 #include <cstdio>
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_opengl.h>
 
-#include <CImage.h>
-#include <CSprite.h>
-#include <TextureManager.h>
+#include <quimbara/CFont.h>
+#include <quimbara/CImage.h>
+#include <quimbara/maploader/TMXLoader.h>
+#include "CSprite.h"
+#include "TextureManager.h"
 
 namespace {
 
@@ -54,6 +59,30 @@ void printPixel(const char* what, int x, int y) {
     std::printf("%s rgba %d %d %d %d\n", what, rgba[0], rgba[1], rgba[2], rgba[3]);
 }
 
+// Draws a line of text in green with the installed glyph sheet and prints
+// its measured box, the data folder, and a pixel of the first glyph's stem.
+bool drawText() {
+    std::printf("data dir %s\n", QUIMBARA_DATA_DIR);
+    CFont font;
+    if (!font.loadFont(QUIMBARA_DATA_DIR "/img/font8x8.png", 128, 128)) return false;
+    int width = 0, height = 0;
+    font.measure("II", width, height);
+    std::printf("text box %dx%d\n", width, height);
+    font.setColor(0, 1, 0);
+    font.draw(0, 56, "II", CFont::CFONT_LEFT);
+    for (int x = 0; x < 8; ++x) {
+        GLubyte rgba[4] = {0, 0, 0, 0};
+        glReadPixels(x, kHeight - 1 - 60, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        // The window may have no alpha channel: a lit pixel is one not black.
+        if (rgba[0] != 0 || rgba[1] != 0 || rgba[2] != 0) {
+            printPixel("text", x, 60);
+            return true;
+        }
+    }
+    std::printf("text: nothing drawn on row 60\n");
+    return true;
+}
+
 }  // namespace
 
 int main(int, char**) {
@@ -79,6 +108,10 @@ int main(int, char**) {
     // A second load of a known file is served by the texture cache.
     CImage again;
     again.loadImage("data/img/halves64x32.png");
+
+    if (!drawText()) return 1;
+    TMXLoader map;
+    std::printf("map layers %d\n", map.getNumLayers());
     std::fflush(stdout);
 
     SDL_Quit();

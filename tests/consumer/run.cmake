@@ -1,7 +1,9 @@
 # Installs the built base into a fresh prefix, then builds the consumer
 # project against it twice (through find_package and through pkg-config),
-# runs both from the tests directory and checks what they print. On the way,
-# compiles every installed header on its own with the installed flags.
+# runs both from the tests directory and checks what they print, and that
+# both name the prefix's data folder, which holds the glyph sheet. On the
+# way, compiles every installed header on its own with the installed flags,
+# included both as <quimbara/...> and by its name alone.
 #
 # Variables: BUILD_DIR (the Quimbara build), CONFIG, WORK_DIR (scratch, wiped),
 # CONSUMER_DIR (this directory), DATA_DIR (holds data/img/), CXX, CXXFLAGS,
@@ -39,6 +41,18 @@ function(check_output what output)
     endif()
 endfunction()
 
+# The program's "data dir" line must name the prefix's data folder, however
+# the path is spelt (pkg-config's starts from the .pc file's own folder).
+function(check_data_dir what output)
+    string(REGEX MATCH "data dir ([^\n]*)" line "${output}")
+    file(REAL_PATH "${CMAKE_MATCH_1}" named)
+    file(REAL_PATH "${prefix}/share/quimbara" wanted)
+    if(NOT named STREQUAL wanted OR NOT EXISTS "${named}/img/font8x8.png")
+        message(FATAL_ERROR "${what}: data dir '${CMAKE_MATCH_1}' is not ${wanted} with "
+            "img/font8x8.png in it")
+    endif()
+endfunction()
+
 function(run_consumer what program)
     set(ENV{LD_PRELOAD} "${program_preload}")
     execute_process(COMMAND ${program} WORKING_DIRECTORY ${DATA_DIR}
@@ -48,6 +62,7 @@ function(run_consumer what program)
         message(FATAL_ERROR "${what} exited with ${status}:\n${out}\n${err}")
     endif()
     check_output(${what} "${out}")
+    check_data_dir(${what} "${out}")
     message(STATUS "${what}: output as expected")
 endfunction()
 
@@ -95,6 +110,7 @@ function(pkg_config_flags out option)
 endfunction()
 pkg_config_flags(pc_cflags --cflags)
 pkg_config_flags(pc_libs --libs)
+pkg_config_flags(pc_data_dir --variable=datadir)
 separate_arguments(extra_flags UNIX_COMMAND "${CXXFLAGS}")
 
 # Every installed header compiles on its own with only the installed flags:
@@ -105,13 +121,16 @@ if(NOT headers)
 endif()
 foreach(header IN LISTS headers)
     get_filename_component(name ${header} NAME)
-    set(unit ${WORK_DIR}/headers/${name}.cpp)
-    file(WRITE ${unit} "#include <${name}>\n")
-    run("header ${header} on its own" ${CXX} -std=c++17 ${extra_flags} -fsyntax-only ${unit}
-        ${pc_cflags})
+    foreach(form IN ITEMS "${name}" "quimbara/${header}")
+        string(MAKE_C_IDENTIFIER "${form}" unit)
+        set(unit ${WORK_DIR}/headers/${unit}.cpp)
+        file(WRITE ${unit} "#include <${form}>\n")
+        run("header <${form}> on its own" ${CXX} -std=c++17 ${extra_flags} -fsyntax-only
+            ${unit} ${pc_cflags})
+    endforeach()
 endforeach()
 
 set(pc_program ${WORK_DIR}/pkg-config-consumer)
-run("pkg-config build" ${CXX} -std=c++17 ${extra_flags} ${pc_cflags} ${CONSUMER_DIR}/main.cpp
-    -o ${pc_program} ${pc_libs})
+run("pkg-config build" ${CXX} -std=c++17 ${extra_flags} ${pc_cflags}
+    "-DQUIMBARA_DATA_DIR=\"${pc_data_dir}\"" ${CONSUMER_DIR}/main.cpp -o ${pc_program} ${pc_libs})
 run_consumer("pkg-config consumer" ${pc_program})

@@ -14,7 +14,7 @@ hit frames and for them to go when the two part, and ends with Escape.
 Runs: the main session; closing the window; started away from bin/.
 --save-shot writes the window as it looked during the collision, once every
 check has passed (scripts/screenshots.sh makes docs/showcase.png this way). Needs Debian's /usr/bin/python3 (python3-pil,
-python3-xlib) and Xvfb; the X helpers are the demo's end-to-end test's.
+python3-xlib) and Xvfb; the X helpers are in xsession.py.
 """
 import os
 import shutil
@@ -28,8 +28,7 @@ from Xlib.error import XError
 from Xlib.ext import xtest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from demo_e2e import Demo as Program  # noqa: E402  (runs a binary, collects its output)
-from demo_e2e import Failure, Screen, check, ok, start_xvfb, wait_for  # noqa: E402
+from xsession import Failure, Program, check, ok, run_on_private_display, wait_for  # noqa: E402
 
 WINDOW = (800, 600)
 TITLE = "Quimbara Showcase"
@@ -284,30 +283,20 @@ def main():
     art = load_art(root)
 
     empty = tempfile.mkdtemp(prefix="showcase-e2e-")
-    server = None
-    screen = None
-    try:
-        server, display = start_xvfb()
-        screen = Screen(display)
-        bin_dir = os.path.join(root, "bin")
+    bin_dir = os.path.join(root, "bin")
+
+    def sessions(display, screen):
         hit = main_session(binary, bin_dir, display, screen, art)
         close_session(binary, bin_dir, display, screen)
         away_from_bin_session(binary, empty, display)
         if save_shot:
             hit.save(save_shot)
             ok("window during the collision saved to %s" % save_shot)
-    except Failure as failure:
-        print("FAILED:", failure, flush=True)
-        return 1
+
+    try:
+        return run_on_private_display(sessions, "all showcase end-to-end checks passed")
     finally:
-        if screen is not None:
-            screen.close()
-        if server is not None:
-            server.terminate()
-            server.wait()
         shutil.rmtree(empty, ignore_errors=True)
-    print("all showcase end-to-end checks passed")
-    return 0
 
 
 if __name__ == "__main__":

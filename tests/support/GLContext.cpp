@@ -3,6 +3,8 @@
 #include <iostream>
 #include <vector>
 
+#include "GLWindow.h"
+
 namespace testgl {
 
 std::ostream& operator<<(std::ostream& os, const Rgba& c) {
@@ -14,30 +16,10 @@ std::ostream& operator<<(std::ostream& os, const Box& b) {
     return os << "[" << b.x0 << "," << b.y0 << " - " << b.x1 << "," << b.y1 << ")";
 }
 
-bool openContext() {
-    if (SDL_GetVideoSurface() != nullptr) return true;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::cerr << "SDL_Init: " << SDL_GetError() << std::endl;
-        return false;
-    }
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    if (SDL_SetVideoMode(kWidth, kHeight, 32, SDL_OPENGL) == nullptr) {
-        std::cerr << "SDL_SetVideoMode: " << SDL_GetError() << std::endl;
-        return false;
-    }
-    return true;
-}
+bool openContext() { return glwindow::open(kWidth, kHeight); }
 
 void resetFrame() {
-    glViewport(0, 0, kWidth, kHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, kWidth, kHeight, 0, 1, -1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glwindow::usePixelProjection(kWidth, kHeight);
     glColor4f(1, 1, 1, 1);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
