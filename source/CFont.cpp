@@ -1,4 +1,5 @@
 #include "CFont.h"
+#include "Log.h"
 
 #include <algorithm>
 #include <climits>
@@ -18,8 +19,10 @@ bool CFont::loadFont(const char* nomeArq, int imgWidth, int imgHeight) {
     // Cells of no pixels would make every string draw nothing, silently.
     // The sheet is not loaded, so an earlier font keeps its glyph frames.
     if (charWidth <= 0 || charHeight <= 0) {
-        std::cout << "Warning: " << nomeArq << ": a glyph sheet of " << imgWidth << " x "
-                  << imgHeight << " pixels has no room for 16 x 16 glyphs" << std::endl;
+        quimbara::log(quimbara::LogLevel::Warning,
+                      "Warning: " + std::string(nomeArq) + ": a glyph sheet of " +
+                          std::to_string(imgWidth) + " x " + std::to_string(imgHeight) +
+                          " pixels has no room for 16 x 16 glyphs");
         return false;
     }
     return loadMultiImage(nomeArq, charWidth, charHeight, 0, 0, 0, 0, 16, 16, 256);

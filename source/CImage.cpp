@@ -1,4 +1,5 @@
 #include "CImage.h"
+#include "Log.h"
 
 #include <cctype>
 #include <cmath>
@@ -75,8 +76,11 @@ bool sizeUsable(const SDL_Surface* surface, const char* nomeArq) {
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     if (largest > 0 && (surface->w > largest || surface->h > largest)) {
-        std::cout << "Warning: " << nomeArq << " is " << surface->w << " x " << surface->h
-                  << " pixels, larger than the largest texture (" << largest << ")" << std::endl;
+        quimbara::log(quimbara::LogLevel::Warning,
+                      "Warning: " + std::string(nomeArq) + " is " + std::to_string(surface->w) +
+                          " x " + std::to_string(surface->h) +
+                          " pixels, larger than the largest texture (" + std::to_string(largest) +
+                          ")");
         return false;
     }
     return true;
@@ -84,9 +88,11 @@ bool sizeUsable(const SDL_Surface* surface, const char* nomeArq) {
 
 void warnIfNotPowerOfTwo(int w, int h, const char* nomeArq) {
     if (!isPowerOfTwo(w))
-        std::cout << "Warning: " << nomeArq << " width isn't a power of 2!" << std::endl;
+        quimbara::log(quimbara::LogLevel::Warning,
+                      "Warning: " + std::string(nomeArq) + " width isn't a power of 2!");
     if (!isPowerOfTwo(h))
-        std::cout << "Warning: " << nomeArq << " height isn't a power of 2!" << std::endl;
+        quimbara::log(quimbara::LogLevel::Warning,
+                      "Warning: " + std::string(nomeArq) + " height isn't a power of 2!");
 }
 
 // Pixel data ready for glTexImage2D: either the decoded surface itself or,
@@ -138,12 +144,13 @@ void convertToRgba(SDL_Surface* surface, std::vector<Uint8>& out, const Uint32* 
 // cached load writes it from the bytes per pixel the cache recorded.
 void writeFormatLine(int bytesPerPixel, const char* nomeArq) {
     if (bytesPerPixel == 4)
-        std::cout << nomeArq << " has alpha" << std::endl;
+        quimbara::log(quimbara::LogLevel::Info, std::string(nomeArq) + " has alpha");
     else if (bytesPerPixel == 3)
-        std::cout << nomeArq << " has no alpha" << std::endl;
+        quimbara::log(quimbara::LogLevel::Info, std::string(nomeArq) + " has no alpha");
     else
-        std::cout << "Warning: " << nomeArq << " is not truecolor..  this will probably break"
-                  << std::endl;
+        quimbara::log(quimbara::LogLevel::Warning,
+                      "Warning: " + std::string(nomeArq) +
+                          " is not truecolor..  this will probably break");
 }
 
 // Chooses the upload format from the bytes per pixel and the red mask, and
@@ -218,7 +225,7 @@ bool decodeAndUpload(const char* nomeArq, const std::string& cacheName, const Ui
     SDL_Surface* surface = tgaSizePlausible(nomeArq) ? IMG_Load(nomeArq) : nullptr;
     if (surface == nullptr || !sizeUsable(surface, nomeArq)) {
         if (surface != nullptr) SDL_FreeSurface(surface);
-        std::cout << "Error loading " << nomeArq << std::endl;
+        quimbara::log(quimbara::LogLevel::Error, "Error loading " + std::string(nomeArq));
         return false;
     }
     warnIfNotPowerOfTwo(surface->w, surface->h, nomeArq);
@@ -246,7 +253,7 @@ bool decodeAndUpload(const char* nomeArq, const std::string& cacheName, const Ui
 bool reuseCached(const char* nomeArq, const std::string& cacheName,
                  const TextureManager::ImageInfo& info, GLuint& texture) {
     if (!fileReadable(nomeArq)) {
-        std::cout << "Error loading " << nomeArq << std::endl;
+        quimbara::log(quimbara::LogLevel::Error, "Error loading " + std::string(nomeArq));
         return false;
     }
     warnIfNotPowerOfTwo(info.width, info.height, nomeArq);
@@ -259,7 +266,8 @@ bool reuseCached(const char* nomeArq, const std::string& cacheName,
 
 bool CImage::loadImage(const char* nomeArq) {
     if (!openGLContextCurrent()) {
-        std::cout << "Error loading " << nomeArq << ": no OpenGL context" << std::endl;
+        quimbara::log(quimbara::LogLevel::Error,
+                      "Error loading " + std::string(nomeArq) + ": no OpenGL context");
         return false;
     }
     const std::string cacheName = colorKeyed ? keyedCacheName(nomeArq, colorKey) : nomeArq;

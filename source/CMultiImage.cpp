@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iostream>
 
+#include "Log.h"
 #include "SizeLimits.h"
 
 CMultiImage::CMultiImage() : mirror(false), totalFrames(0) {}
@@ -29,18 +29,30 @@ bool geometryAccepted(int sheetWidth, int sheetHeight, int hSpace, int vSpace, i
 bool CMultiImage::loadMultiImage(const char* nomeArq, int w, int h, int hSpace, int vSpace,
                                  int xIni, int yIni, int column, int row, int total) {
     if (!loadImage(nomeArq)) return false;
-    if (!geometryAccepted(width, height, hSpace, vSpace, xIni, yIni, column, row, w, h))
+    if (!geometryAccepted(width, height, hSpace, vSpace, xIni, yIni, column, row, w, h)) {
+        quimbara::log(quimbara::LogLevel::Error,
+                      "Error loading " + std::string(nomeArq) + ": frames of " +
+                          std::to_string(w) + " x " + std::to_string(h) + " in a grid of " +
+                          std::to_string(column) + " x " + std::to_string(row) +
+                          " cannot be cut from it");
         return false;
+    }
     // A count beyond the grid is capped to the grid, so that every frame
     // number below totalFrames has a rectangle.
     const int64_t frames = std::min<int64_t>(total, static_cast<int64_t>(column) * row);
     if (frames > kMaxFrames) {
-        std::cout << "Warning: " << nomeArq << " would be cut into " << frames
-                  << " frames, more than " << kMaxFrames << "; not cut" << std::endl;
+        quimbara::log(quimbara::LogLevel::Warning,
+                      "Warning: " + std::string(nomeArq) + " would be cut into " +
+                          std::to_string(frames) + " frames, more than " +
+                          std::to_string(kMaxFrames) + "; not cut");
         return false;
     }
     totalFrames = total;
-    if (totalFrames <= 0) return false;
+    if (totalFrames <= 0) {
+        quimbara::log(quimbara::LogLevel::Error,
+                      "Error loading " + std::string(nomeArq) + ": no frames to cut");
+        return false;
+    }
     totalFrames = static_cast<int>(frames);
 
     // The rectangles are fractions of the sheet's size, so they are computed
@@ -61,7 +73,8 @@ bool CMultiImage::loadMultiImage(const char* nomeArq, int w, int h, int hSpace, 
     height = h;
     xOffset = static_cast<float>(w / 2);
     yOffset = static_cast<float>(h / 2);
-    std::cout << "CMultiImage::load: total frames = " << totalFrames << std::endl;
+    quimbara::log(quimbara::LogLevel::Info,
+                  "CMultiImage::load: total frames = " + std::to_string(totalFrames));
     mirror = false;
     return true;
 }

@@ -1,4 +1,5 @@
 #include "CTilesMap.h"
+#include "Log.h"
 
 #include <algorithm>
 #include <charconv>
@@ -180,17 +181,21 @@ Fault parseMap(const char* begin, const char* end, ParsedMap& map) {
     }
 }
 
-void reportFault(const char* nomeArq, Fault fault) {
-    std::cout << "Erro no mapa " << nomeArq << ": ";
+const char* faultText(Fault fault) {
     switch (fault) {
-        case Fault::ENDS_EARLY: std::cout << "o arquivo acaba antes do fim do mapa"; break;
-        case Fault::NOT_A_NUMBER: std::cout << "esperava um numero inteiro"; break;
-        case Fault::OUT_OF_RANGE: std::cout << "numero fora do intervalo"; break;
-        case Fault::TOO_BIG: std::cout << "mapa grande demais"; break;
-        case Fault::NO_MEMORY: std::cout << "memoria insuficiente"; break;
+        case Fault::ENDS_EARLY: return "o arquivo acaba antes do fim do mapa";
+        case Fault::NOT_A_NUMBER: return "esperava um numero inteiro";
+        case Fault::OUT_OF_RANGE: return "numero fora do intervalo";
+        case Fault::TOO_BIG: return "mapa grande demais";
+        case Fault::NO_MEMORY: return "memoria insuficiente";
         case Fault::NONE: break;
     }
-    std::cout << std::endl;
+    return "";
+}
+
+void reportFault(const char* nomeArq, Fault fault) {
+    quimbara::log(quimbara::LogLevel::Error,
+                  "Erro no mapa " + std::string(nomeArq) + ": " + faultText(fault));
 }
 
 // Appends value right-aligned in a field of 4 characters; wider values take
@@ -208,10 +213,15 @@ void appendField(std::string& line, int value) {
 bool CTilesMap::loadMap(const char* nomeArq) {
     FileBytes file;
     switch (readWholeFile(nomeArq, file)) {
-        case ReadResult::CANNOT_OPEN: return false;
+        case ReadResult::CANNOT_OPEN:
+            quimbara::log(quimbara::LogLevel::Error,
+                          "Erro no mapa " + std::string(nomeArq) +
+                              ": nao foi possivel abrir o arquivo");
+            return false;
         case ReadResult::CANNOT_READ:
-            std::cout << "Erro no mapa " << nomeArq << ": nao foi possivel ler o arquivo"
-                      << std::endl;
+            quimbara::log(quimbara::LogLevel::Error,
+                          "Erro no mapa " + std::string(nomeArq) +
+                              ": nao foi possivel ler o arquivo");
             return false;
         case ReadResult::OK: break;
     }
@@ -254,8 +264,10 @@ void CTilesMap::draw() {
 }
 
 void CTilesMap::printMap() const {
-    std::cout << "PrintMap..." << std::endl;
-    std::cout << "Print Map" << std::endl;
+    using quimbara::LogLevel;
+    if (!quimbara::logs(LogLevel::Debug)) return;
+    quimbara::log(LogLevel::Debug, "PrintMap...");
+    quimbara::log(LogLevel::Debug, "Print Map");
     // Each row is formatted into one buffer and written at once.
     std::string line;
     size_t cont = 0;
@@ -264,10 +276,9 @@ void CTilesMap::printMap() const {
         line.append(std::to_string(lin));
         line.append(": ");
         for (int col = 0; col < widthTileMap; ++col) appendField(line, map[cont++]);
-        std::cout.write(line.data(), static_cast<std::streamsize>(line.size()));
-        std::cout << std::endl;
+        quimbara::log(LogLevel::Debug, line);
     }
-    std::cout << "Print Map: END;" << std::endl;
+    quimbara::log(LogLevel::Debug, "Print Map: END;");
 }
 
 int CTilesMap::getTileNumber(int lin, int col) const {

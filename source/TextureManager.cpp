@@ -1,4 +1,5 @@
 #include "TextureManager.h"
+#include "Log.h"
 
 #include <iostream>
 
@@ -13,10 +14,11 @@ TextureManager* TextureManager::getInstance() { return &m_TextureManager; }
 GLuint TextureManager::findTexture(const char* nomeArq) {
     auto found = imgs.find(nomeArq);
     if (found != imgs.end()) {
-        std::cout << "Existing texture: " << found->second.texture << std::endl;
+        quimbara::log(quimbara::LogLevel::Debug,
+                      "Existing texture: " + std::to_string(found->second.texture));
         return found->second.texture;
     }
-    std::cout << "New texture: " << nomeArq << std::endl;
+    quimbara::log(quimbara::LogLevel::Info, "New texture: " + std::string(nomeArq));
     GLuint name = 0;
     glGenTextures(1, &name);
     imgs[nomeArq].texture = name;
@@ -60,7 +62,7 @@ static bool openGLContextAlive() {
 TextureManager::~TextureManager() {
     const bool canDelete = openGLContextAlive();
     for (const auto& entry : imgs) {
-        std::cout << entry.second.texture << std::endl;
+        quimbara::log(quimbara::LogLevel::Debug, std::to_string(entry.second.texture));
         if (canDelete) glDeleteTextures(1, &entry.second.texture);
     }
 }

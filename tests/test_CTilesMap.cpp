@@ -204,9 +204,10 @@ TEST(TilesMapTest, FileThatCannotBeOpenedOrReadKeepsTheMap) {
     CTilesMap map;
     ASSERT_TRUE(loadMap(map, "data/maps/text_2x2.txt"));
     Lines logged;
-    // A missing file fails silently.
+    // A missing file fails with one line.
     EXPECT_FALSE(loadMap(map, "data/maps/no-such-map.txt", &logged));
-    EXPECT_TRUE(logged.empty());
+    EXPECT_EQ(logged,
+              Lines{"Erro no mapa data/maps/no-such-map.txt: nao foi possivel abrir o arquivo"});
     // A directory opens but cannot be read.
     EXPECT_FALSE(loadMap(map, "data/maps", &logged));
     EXPECT_EQ(logged, Lines{"Erro no mapa data/maps: nao foi possivel ler o arquivo"});
@@ -405,9 +406,12 @@ TEST(HostileTilesMapTest, UnreadableMapIsRefusedAndKeepsTheEarlierMap) {
     const hostile::Outcome outcome = hostile::runUnprivileged(file, [&] {
         CaptureStdout out;
         const bool ok = map.loadMap(file.path.c_str());
-        return !ok && out.stop().empty() && cells(map) == before;
+        return !ok &&
+               out.stop() == "Erro no mapa " + file.path + ": nao foi possivel abrir o arquivo\n" &&
+               cells(map) == before;
     });
     if (outcome == hostile::Outcome::NotApplicable)
         GTEST_SKIP() << "no unprivileged user can reach the test data here";
-    EXPECT_EQ(outcome, hostile::Outcome::Passed) << "expected false, no output and the earlier map";
+    EXPECT_EQ(outcome, hostile::Outcome::Passed)
+        << "expected false, the line saying so and the earlier map";
 }

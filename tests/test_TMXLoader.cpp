@@ -259,7 +259,8 @@ TEST_F(TMXLoaderTest, UnreadableFilesReturnFalseAndChangeNothing) {
         SCOPED_TRACE(path);
         const Loaded r = load(map, path);
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.lines, Lines{});
+        EXPECT_EQ(r.lines,
+                  Lines{"Error loading " + path + ": cannot be read or is not well-formed XML"});
         EXPECT_EQ(map.getNumMapColumns(), 3);
         EXPECT_EQ(map.getCell(1, 1), 255);
     }
@@ -430,7 +431,9 @@ TEST_F(TMXLoaderTest, TilesetsThatCannotBeCutDrawNothing) {
         {"image narrower than a tile",
          "tilewidth=\"200\" tileheight=\"8\"",
          image128,
-         {"tileset: 16 x 0", "spacing: 0", "data/maps/tiles256.png has alpha"}},
+         {"tileset: 16 x 0", "spacing: 0", "data/maps/tiles256.png has alpha",
+          "Error loading data/maps/tiles256.png: frames of 200 x 8 in a grid of 0 x 0 cannot be "
+          "cut from it"}},
         {"image without source",
          "tilewidth=\"8\" tileheight=\"8\"",
          "<image width=\"128\" height=\"128\"/>",

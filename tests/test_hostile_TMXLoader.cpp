@@ -1,9 +1,9 @@
 // TMX maps a modder could hand the game whose sizes, layer data, tilesets or
 // nesting are out of bounds. Each load ends in a clear result: a refused map
 // returns false and says why in a "Warning: " line (a file that is no XML at
-// all returns false silently, as a missing one does); an accepted one stores
-// only what fits its grid. None may crash, hang, or allocate what its size
-// does not need.
+// all returns false after an "Error loading" line, as a missing one does);
+// an accepted one stores only what fits its grid. None may crash, hang, or
+// allocate what its size does not need.
 #include <unistd.h>
 
 #include <fstream>
@@ -57,7 +57,7 @@ TEST_F(HostileTmxTest, RefusedMapsReturnFalseAndSayWhy) {
     struct Case {
         const char* file;
         const char* what;
-        bool silent;  // not a TMX document at all: false without a word
+        bool unreadable;  // not a TMX document at all: false with one line saying so
     };
     const Case cases[] = {
         {"tmx_huge.tmx", "width and height 2147483647", false},
@@ -98,8 +98,9 @@ TEST_F(HostileTmxTest, RefusedMapsReturnFalseAndSayWhy) {
 
         Lines lines;
         EXPECT_FALSE(load(loader, std::string("data/hostile/") + c.file, &lines));
-        if (c.silent) {
-            EXPECT_EQ(lines, Lines{});
+        if (c.unreadable) {
+            EXPECT_EQ(lines, Lines{"Error loading data/hostile/" + std::string(c.file) +
+                                   ": cannot be read or is not well-formed XML"});
         } else {
             EXPECT_TRUE(warned(lines)) << "no warning among " << lines.size() << " lines";
         }
@@ -174,8 +175,8 @@ TEST_F(HostileTmxTest, TilesOfNoSizeAreRefused) {
               Lines{"Warning: tileset tiles of 0 x 0 pixels have no size; tileset refused"});
 }
 
-// A map that may not be read is refused like a missing one: false, no
-// output, and the map loaded before stays.
+// A map that may not be read is refused like a missing one: false, the line
+// saying so, and the map loaded before stays.
 TEST_F(HostileTmxTest, UnreadableMapIsRefusedAndKeepsTheEarlierMap) {
     const hostile::UnreadableCopy file(
         kGood, "data/hostile/unreadable-" + std::to_string(getpid()) + ".tmx");
@@ -183,11 +184,15 @@ TEST_F(HostileTmxTest, UnreadableMapIsRefusedAndKeepsTheEarlierMap) {
     ASSERT_TRUE(load(loader, kGood));
     const hostile::Outcome outcome = hostile::runUnprivileged(file, [&] {
         Lines lines;
-        return !load(loader, file.path, &lines) && lines.empty() && cells(loader) == kGoodCells;
+        return !load(loader, file.path, &lines) &&
+               lines == Lines{"Error loading " + file.path +
+                              ": cannot be read or is not well-formed XML"} &&
+               cells(loader) == kGoodCells;
     });
     if (outcome == hostile::Outcome::NotApplicable)
         GTEST_SKIP() << "no unprivileged user can reach the test data here";
-    EXPECT_EQ(outcome, hostile::Outcome::Passed) << "expected false, no output and the earlier map";
+    EXPECT_EQ(outcome, hostile::Outcome::Passed)
+        << "expected false, the line saying so and the earlier map";
 }
 
 // Tile numbers that name no tile of the 256-tile sheet (257 and a million)

@@ -1,4 +1,5 @@
 #include "TMXLoader.h"
+#include "Log.h"
 
 #include <algorithm>
 #include <climits>
@@ -76,7 +77,8 @@ bool TMXLoader::loadMap(const char* mapName) {
         m_State = std::move(state);
         return true;
     } catch (const std::bad_alloc&) {
-        std::cout << "Warning: not enough memory to load " << mapName << std::endl;
+        quimbara::log(quimbara::LogLevel::Warning,
+                      "Warning: not enough memory to load " + std::string(mapName));
         return false;
     }
 }

@@ -11,6 +11,7 @@
 
 #include <SDL/SDL_image.h>
 
+#include "Log.h"
 #include "SizeLimits.h"
 #include "TMXXml.h"
 
@@ -133,16 +134,14 @@ char* putField(char* out, uint32_t gid) {
     return out;
 }
 
-// One line per row, each built in one buffer and written with one call.
+// One line per row, each built in one buffer.
 void writeGrid(const std::vector<uint32_t>& cells, int columns) {
-    if (columns <= 0) return;
-    std::vector<char> line(size_t(columns) * 11 + 1);
+    if (columns <= 0 || !quimbara::logs(quimbara::LogLevel::Debug)) return;
+    std::vector<char> line(size_t(columns) * 11);
     for (size_t start = 0; start < cells.size(); start += size_t(columns)) {
         char* end = line.data();
         for (size_t i = start; i < start + size_t(columns); ++i) end = putField(end, cells[i]);
-        *end++ = '\n';
-        std::cout.write(line.data(), end - line.data());
-        std::cout.flush();
+        quimbara::log(quimbara::LogLevel::Debug, std::string(line.data(), end));
     }
 }
 
@@ -194,11 +193,11 @@ bool TMXReadContext::run(const std::string& path, std::string& problem) {
 }
 
 void TMXReadContext::logElement(const char* name) const {
-    if (logging()) std::cout << ">>>" << name << std::endl;
+    if (logging()) quimbara::log(quimbara::LogLevel::Debug, std::string(">>>") + name);
 }
 
 void TMXReadContext::warn(const std::string& text) const {
-    std::cout << "Warning: " << text << std::endl;
+    quimbara::log(quimbara::LogLevel::Warning, "Warning: " + text);
 }
 
 void TMXReadContext::printGrid(const TileCells& cells, int columns) const {
@@ -392,8 +391,9 @@ void TMXReadContext::cutTilesetImage(TMXTileset& tileset) {
     const int columns =
         tilesAcross(tileset.image.width, tileset.tileWidth, tileset.spacing, tileset.margin);
     if (m_Logging && !stopped()) {
-        std::cout << "tileset: " << rows << " x " << columns << std::endl;
-        std::cout << "spacing: " << tileset.spacing << std::endl;
+        quimbara::log(quimbara::LogLevel::Info,
+                      "tileset: " + std::to_string(rows) + " x " + std::to_string(columns));
+        quimbara::log(quimbara::LogLevel::Info, "spacing: " + std::to_string(tileset.spacing));
     }
     const int64_t tiles = int64_t(rows) * columns;
     if (tiles > kMaxTilesetTiles - m_TilesetTiles) {
@@ -590,7 +590,7 @@ bool TMXReader::read(const std::string& path, TMXMap& map) {
         return context.run(path, m_Problem);
     } catch (const std::bad_alloc&) {
         m_Problem = "not enough memory to load " + path;
-        std::cout << "Warning: " << m_Problem << std::endl;
+        quimbara::log(quimbara::LogLevel::Warning, "Warning: " + m_Problem);
         return false;
     }
 }

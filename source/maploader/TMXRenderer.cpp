@@ -1,4 +1,5 @@
 #include "TMXRenderer.h"
+#include "Log.h"
 
 #include <GL/gl.h>
 
@@ -320,8 +321,9 @@ bool TMXRenderer::loadImages(const TMXMap& map) {
             if (tile.image.empty()) continue;
             std::unique_ptr<CMultiImage> sheet(new CMultiImage());
             if (!loadSheet(*sheet, tile.image, tile.image.width, tile.image.height, 0, 0, 1, 1)) {
-                std::cout << "Warning: tile image " << tile.image.path
-                          << " cannot be loaded; map refused" << std::endl;
+                quimbara::log(quimbara::LogLevel::Warning,
+                              "Warning: tile image " + tile.image.path +
+                                  " cannot be loaded; map refused");
                 return false;
             }
             art.tileSheets.back() = std::move(sheet);
@@ -340,8 +342,9 @@ bool TMXRenderer::loadImages(const TMXMap& map) {
         std::unique_ptr<CImage> image(new CImage());
         if (layer->image.trans) image->setColorKey(*layer->image.trans);
         if (!image->loadImage(layer->image.path.c_str())) {
-            std::cout << "Warning: image layer image " << layer->image.path
-                      << " cannot be loaded; map refused" << std::endl;
+            quimbara::log(quimbara::LogLevel::Warning,
+                          "Warning: image layer image " + layer->image.path +
+                              " cannot be loaded; map refused");
             return false;
         }
         m_LayerImages.push_back(std::move(image));

@@ -1,4 +1,5 @@
 #include "TMXXml.h"
+#include "Log.h"
 
 #include <algorithm>
 #include <climits>
@@ -87,12 +88,14 @@ Parse parseDocument(const std::string& path, TiXmlDocument& doc) {
     switch (checkDocument(path)) {
         case DocumentCheck::Unreadable: return Parse::Unreadable;
         case DocumentCheck::TooLarge:
-            std::cout << "Warning: " << path << " is larger than " << kMaxDocumentBytes
-                      << " bytes; not read" << std::endl;
+            quimbara::log(quimbara::LogLevel::Warning,
+                          "Warning: " + path + " is larger than " +
+                              std::to_string(kMaxDocumentBytes) + " bytes; not read");
             return Parse::Refused;
         case DocumentCheck::TooDeep:
-            std::cout << "Warning: " << path << " nests elements more than " << kMaxNesting
-                      << " deep; not read" << std::endl;
+            quimbara::log(quimbara::LogLevel::Warning,
+                          "Warning: " + path + " nests elements more than " +
+                              std::to_string(kMaxNesting) + " deep; not read");
             return Parse::Refused;
         case DocumentCheck::Fine: break;
     }

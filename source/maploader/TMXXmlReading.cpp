@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "TMXReadContext.h"
+#include "Log.h"
 #include "TMXXml.h"
 
 using namespace tmxxml;
@@ -31,8 +32,8 @@ uint32_t readGid(const TiXmlElement& elem) {
     const char* p = s;
     for (; *p >= '0' && *p <= '9' && value <= UINT32_MAX; ++p) value = value * 10 + (*p - '0');
     if (p == s || *p != '\0' || value > UINT32_MAX) {
-        std::cout << "Warning: object gid '" << s << "' is not a tile number; no tile used"
-                  << std::endl;
+        quimbara::log(quimbara::LogLevel::Warning,
+                      "Warning: object gid '" + std::string(s) + "' is not a tile number; no tile used");
         return 0;
     }
     return static_cast<uint32_t>(value);
@@ -620,10 +621,14 @@ namespace tmxsyntax {
 bool readXmlMap(TMXReadContext& context, const std::string& path) {
     TiXmlDocument doc;
     const Parse parsed = parseDocument(path, doc);
+    if (parsed == Parse::Refused) {
+        context.noteProblem(path + " is too large or nested too deeply");
+        return false;
+    }
     if (parsed != Parse::Parsed || doc.RootElement() == nullptr) {
-        context.noteProblem(parsed == Parse::Refused
-                                ? path + " is too large or nested too deeply"
-                                : path + " cannot be read or is not well-formed XML");
+        const std::string why = "cannot be read or is not well-formed XML";
+        quimbara::log(quimbara::LogLevel::Error, "Error loading " + path + ": " + why);
+        context.noteProblem(path + " " + why);
         return false;
     }
     XmlReading(context).readMapDocument(*doc.RootElement());

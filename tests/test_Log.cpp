@@ -1,0 +1,133 @@
+// The one log channel: every line of the base reaches a game's sink with its
+// level and without its line end, levels below the one set are dropped, and
+// without a sink the lines go to standard output as they always have.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CImage.h"
+#include "CaptureStdout.h"
+#include "GLContext.h"
+#include "Log.h"
+#include "TMXLoader.h"
+#include "TempFile.h"
+
+using quimbara::LogLevel;
+
+namespace {
+
+using Logged = std::vector<std::pair<LogLevel, std::string>>;
+
+// Collects what the base writes while alive, at the level given; puts the
+// channel back as it found it.
+class Collect {
+public:
+    explicit Collect(LogLevel level) {
+        quimbara::setLogLevel(level);
+        quimbara::setLogSink([this](LogLevel l, const std::string& line) {
+            lines.emplace_back(l, line);
+        });
+    }
+    ~Collect() {
+        quimbara::setLogSink({});
+        quimbara::setLogLevel(LogLevel::Debug);
+    }
+    Collect(const Collect&) = delete;
+    Collect& operator=(const Collect&) = delete;
+    Logged lines;
+};
+
+// A map whose load writes lines of three levels: element lines and the grid
+// (Debug), the tileset's cut and the image's lines (Info), a property of the
+// wrong type (Warning). The tests add an image that cannot load (Error).
+const char* const kMap =
+    "<map width=\"2\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><properties>"
+    "<property name=\"lives\" type=\"int\" value=\"many\"/></properties>"
+    "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles256.png\"/>"
+    "</tileset><layer name=\"ground\"><data encoding=\"csv\">1,2</data></layer></map>";
+
+}  // namespace
+
+class LogTest : public GLTest {};
+
+TEST_F(LogTest, EveryLineReachesTheSinkWithItsLevel) {
+    const TempFile map(kMap, ".tmx");
+    Collect collect(LogLevel::Debug);
+    TMXLoader loader;
+    ASSERT_TRUE(loader.loadMap(map.name()));
+    CImage missing;
+    EXPECT_FALSE(missing.loadImage("data/img/no-such-image.png"));
+    const Logged expected = {
+        {LogLevel::Debug, ">>>map"},
+        {LogLevel::Debug, ">>>properties"},
+        {LogLevel::Debug, ">>>property"},
+        {LogLevel::Warning,
+         "Warning: property 'lives' of type int has the value 'many'; read as a string"},
+        {LogLevel::Debug, ">>>tileset"},
+        {LogLevel::Debug, ">>>image"},
+        {LogLevel::Info, "tileset: 16 x 16"},
+        {LogLevel::Info, "spacing: 0"},
+    };
+    ASSERT_GE(collect.lines.size(), expected.size());
+    EXPECT_EQ(Logged(collect.lines.begin(), collect.lines.begin() + 8), expected);
+    // The texture cache's line (new or a hit), the image's and the sheet's.
+    auto has = [&](LogLevel level, const std::string& line) {
+        for (const auto& l : collect.lines)
+            if (l.first == level && l.second == line) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(LogLevel::Info, "data/maps/tiles256.png has alpha"));
+    EXPECT_TRUE(has(LogLevel::Info, "CMultiImage::load: total frames = 256"));
+    EXPECT_TRUE(has(LogLevel::Debug, "   1   2"));
+    EXPECT_TRUE(has(LogLevel::Error, "Error loading data/img/no-such-image.png"));
+    for (const auto& l : collect.lines) EXPECT_EQ(l.second.find('\n'), std::string::npos);
+}
+
+TEST_F(LogTest, LinesBelowTheLevelSetAreDropped) {
+    const TempFile map(kMap, ".tmx");
+    struct Case {
+        LogLevel level;
+        size_t debug, info, warning, error;  // lines of each level kept
+    };
+    // The map writes Debug lines (elements, the grid), at least 3 Info lines
+    // and 1 Warning; the missing image 1 Error.
+    const Case cases[] = {
+        {LogLevel::Info, 0, 3, 1, 1},
+        {LogLevel::Warning, 0, 0, 1, 1},
+        {LogLevel::Error, 0, 0, 0, 1},
+        {LogLevel::Off, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.level));
+        Collect collect(c.level);
+        TMXLoader loader;
+        ASSERT_TRUE(loader.loadMap(map.name()));
+        CImage missing;
+        EXPECT_FALSE(missing.loadImage("data/img/no-such-image.png"));
+        size_t counts[4] = {0, 0, 0, 0};
+        for (const auto& l : collect.lines) ++counts[static_cast<int>(l.first)];
+        EXPECT_EQ(counts[0], c.debug);
+        // New texture or not depends on earlier tests: at least the cut's lines.
+        EXPECT_GE(counts[1], c.info);
+        if (c.info == 0) {
+            EXPECT_EQ(counts[1], 0u);
+        }
+        EXPECT_EQ(counts[2], c.warning);
+        EXPECT_EQ(counts[3], c.error);
+    }
+}
+
+TEST_F(LogTest, WithoutASinkLinesGoToStandardOutput) {
+    {
+        Collect collect(LogLevel::Debug);
+    }  // the empty sink it leaves restores standard output
+    CaptureStdout out;
+    CImage missing;
+    EXPECT_FALSE(missing.loadImage("data/img/no-such-image.png"));
+    EXPECT_EQ(out.stop(), "Error loading data/img/no-such-image.png\n");
+    quimbara::setLogLevel(LogLevel::Off);
+    CaptureStdout none;
+    EXPECT_FALSE(missing.loadImage("data/img/no-such-image.png"));
+    EXPECT_EQ(none.stop(), "");
+    quimbara::setLogLevel(LogLevel::Debug);
+}
