@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "CaptureStdout.h"
+#include "MapRead.h"
 #include "GLContext.h"
 #include "ModelCompare.h"
 #include "ProcStatus.h"
@@ -33,23 +34,7 @@ const std::string kModel = "data/model/";
 const std::string kJson = "data/json/";
 const char* const kExamples = "/usr/share/doc/tiled/examples";
 
-struct Read {
-    bool ok = false;
-    TMXMap map;
-    Lines lines;
-    std::string problem;
-};
-
-Read readMap(const std::string& path, bool logging = false) {
-    Read r;
-    TMXReader reader;
-    reader.setLogging(logging);
-    CaptureStdout out;
-    r.ok = reader.read(path, r.map);
-    r.lines = splitLines(out.stop());
-    r.problem = reader.problem();
-    return r;
-}
+using Read = MapRead;
 
 Lines warnings(const Lines& lines) {
     Lines found;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "CaptureStdout.h"
+#include "MapRead.h"
 #include "TMXReader.h"
 
 using Lines = std::vector<std::string>;
@@ -24,23 +25,7 @@ namespace {
 
 const std::string kModel = "data/model/";
 
-struct Read {
-    bool ok = false;
-    TMXMap map;
-    Lines lines;  // everything the read wrote
-    std::string problem;
-};
-
-Read readMap(const std::string& path, bool logging = false) {
-    Read r;
-    TMXReader reader;
-    reader.setLogging(logging);
-    CaptureStdout out;
-    r.ok = reader.read(path, r.map);
-    r.lines = splitLines(out.stop());
-    r.problem = reader.problem();
-    return r;
-}
+using Read = MapRead;
 
 // Reads a fixture that must read cleanly; the test stops at the first
 // assertion otherwise.

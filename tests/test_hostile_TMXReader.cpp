@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "CaptureStdout.h"
+#include "MapRead.h"
 #include "ProcStatus.h"
 #include "TMXReader.h"
 #include "TempFile.h"
@@ -23,24 +24,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-struct Read {
-    bool ok = false;
-    TMXMap map;
-    Lines warnings;
-    std::string problem;
-};
-
-Read readMap(const std::string& path) {
-    Read r;
-    TMXReader reader;
-    reader.setLogging(false);
-    CaptureStdout out;
-    r.ok = reader.read(path, r.map);
-    for (const std::string& line : splitLines(out.stop()))
-        if (line.rfind("Warning: ", 0) == 0) r.warnings.push_back(line);
-    r.problem = reader.problem();
-    return r;
-}
+using Read = MapRead;
 
 // Whether some warning holds one of the words.
 bool warnedOf(const Lines& warnings, const std::vector<std::string>& words) {
@@ -107,7 +91,7 @@ TEST(HostileTMXReaderTest, EachFaultIsRefusedOrWarnedOf) {
             EXPECT_FALSE(r.ok);
             EXPECT_FALSE(r.problem.empty());
         }
-        EXPECT_TRUE(warnedOf(r.warnings, c.names)) << "warnings:\n" << joined(r.warnings);
+        EXPECT_TRUE(warnedOf(r.warnings(), c.names)) << "warnings:\n" << joined(r.warnings());
         // Nothing the files claim may be allocated: each is at most 22 KB.
         if (peakBefore > 0) {
             EXPECT_LT(peakResidentKiB() - peakBefore, 16 * 1024);
@@ -141,7 +125,7 @@ TEST(HostileTMXReaderTest, WrongTypedPropertiesAreWarnedOf) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(c.asTheEditorReadsIt);
-        EXPECT_TRUE(warnedOf(r.warnings, {c.name})) << "warnings:\n" << joined(r.warnings);
+        EXPECT_TRUE(warnedOf(r.warnings(), {c.name})) << "warnings:\n" << joined(r.warnings());
     }
 }
 
@@ -180,13 +164,13 @@ TEST(HostileTMXReaderTest, HundredsOfThousandsOfObjectsAreBounded) {
         const TMXLayer* crowd = r.map.findLayer("crowd");
         ASSERT_NE(crowd, nullptr);
         if (crowd->objects.size() < size_t(kObjects)) {
-            EXPECT_TRUE(warnedOf(r.warnings, {"object"})) << "dropped objects without a word";
+            EXPECT_TRUE(warnedOf(r.warnings(), {"object"})) << "dropped objects without a word";
         } else {
             // Ids were given in order from 1.
             EXPECT_EQ(crowd->objects.back().id, kObjects);
             EXPECT_EQ(r.map.nextObjectId, kObjects + 1);
         }
     } else {
-        EXPECT_FALSE(r.warnings.empty());
+        EXPECT_FALSE(r.warnings().empty());
     }
 }
