@@ -17,6 +17,16 @@
 
 using testgl::Rgba;
 
+// AddressSanitizer keeps freed memory aside for a while to catch its use, so
+// under it the resident set cannot show that blocks were let go.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUIMBARA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUIMBARA_ASAN 1
+#endif
+#endif
+
 namespace {
 
 using Frame = std::vector<Rgba>;
@@ -179,6 +189,9 @@ TEST_F(TMXViewTest, ViewsWalkedOverALargeMapKeepFewCompiledBlocks) {
             map.drawAllLayers(viewX, viewY, 1024, 768);
             EXPECT_EQ(testgl::pixel(4, 4), tileColour(0)) << viewX << ", " << viewY;
         }
+#ifdef QUIMBARA_ASAN
+    GTEST_SKIP() << "freed memory stays resident under AddressSanitizer";
+#endif
     const long grown = residentKiB() - before;
     // Keeping every block seen would take 1,024 blocks of 64 KiB; at most 256
     // are kept.
