@@ -1,5 +1,5 @@
 // TMXLoader::drawAllLayers for a 1024 x 768 view: the same view of a
-// 2048 x 2048-cell map against one of a 128 x 96-cell map the view just
+// 4096 x 4096-cell map against one of a 128 x 96-cell map the view just
 // covers. Drawing a view must cost what the view holds, not what the map
 // holds: the ratio is the price of the map's size. Both views are drawn
 // again and again, as a game draws them, so their blocks are compiled once.
@@ -20,7 +20,7 @@ namespace {
 using bench::LayerFormat;
 
 constexpr int kViewWidth = 1024, kViewHeight = 768;
-constexpr int kBigSide = 2048;
+constexpr int kBigSide = 4096;
 
 struct ViewedMap {
     std::unique_ptr<TMXLoader> loader;
@@ -72,9 +72,9 @@ bool viewShowsTheMap(ViewedMap& m) {
 
 bool addViewCase() {
     bench::Case c;
-    c.name = "tmx/view-2048x2048";
+    c.name = "tmx/view-4096x4096";
     c.reference =
-        "TMXLoader::drawAllLayers for a 1024 x 768 view of a 2048 x 2048-cell map, finished; "
+        "TMXLoader::drawAllLayers for a 1024 x 768 view of a 4096 x 4096-cell map, finished; "
         "ref: the same view of a 128 x 96-cell map it just covers";
     c.maxRatio = 1.20;
     c.clock = bench::Clock::PROCESS;

@@ -117,6 +117,31 @@ TEST_F(TMXViewTest, AViewShowsWhatTheWholeMapShowsThere) {
     }
 }
 
+TEST_F(TMXViewTest, AViewOutsideTheMapDrawsNothing) {
+    TMXLoader map;
+    ASSERT_TRUE(loadQuietly(map, "data/render/editor/layers.tmx"));
+    int x, y, w, h;
+    map.getPixelBounds(x, y, w, h);
+    struct Case {
+        const char* where;
+        int viewX, viewY;
+    };
+    const Case cases[] = {
+        {"left", x - 300, y},
+        {"above", x, y - 300},
+        {"right", x + w + 10, y},
+        {"below", x, y + h + 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        testgl::resetFrame();
+        // The view is drawn where it is; the window shows the map's corner.
+        glTranslatef(static_cast<float>(-x), static_cast<float>(-y), 0);
+        map.drawAllLayers(c.viewX, c.viewY, 256, 256);
+        EXPECT_EQ(testgl::drawnBox(), (testgl::Box{0, 0, 0, 0}));
+    }
+}
+
 TEST_F(TMXViewTest, LayersMoveByTheirParallaxForTheViewsPlace) {
     // One tile of tiles256.png (8 x 8) at column 20 of a layer whose
     // parallax factor is 0.5: for a view whose centre is c, it moves by
