@@ -148,9 +148,9 @@ void writeFormatLine(int bytesPerPixel, const char* nomeArq) {
     else if (bytesPerPixel == 3)
         quimbara::log(quimbara::LogLevel::Info, std::string(nomeArq) + " has no alpha");
     else
-        quimbara::log(quimbara::LogLevel::Warning,
-                      "Warning: " + std::string(nomeArq) +
-                          " is not truecolor..  this will probably break");
+        quimbara::log(
+            quimbara::LogLevel::Warning,
+            "Warning: " + std::string(nomeArq) + " is not truecolor..  this will probably break");
 }
 
 // Chooses the upload format from the bytes per pixel and the red mask, and

@@ -31,10 +31,9 @@ bool CMultiImage::loadMultiImage(const char* nomeArq, int w, int h, int hSpace, 
     if (!loadImage(nomeArq)) return false;
     if (!geometryAccepted(width, height, hSpace, vSpace, xIni, yIni, column, row, w, h)) {
         quimbara::log(quimbara::LogLevel::Error,
-                      "Error loading " + std::string(nomeArq) + ": frames of " +
-                          std::to_string(w) + " x " + std::to_string(h) + " in a grid of " +
-                          std::to_string(column) + " x " + std::to_string(row) +
-                          " cannot be cut from it");
+                      "Error loading " + std::string(nomeArq) + ": frames of " + std::to_string(w) +
+                          " x " + std::to_string(h) + " in a grid of " + std::to_string(column) +
+                          " x " + std::to_string(row) + " cannot be cut from it");
         return false;
     }
     // A count beyond the grid is capped to the grid, so that every frame

@@ -214,14 +214,12 @@ bool CTilesMap::loadMap(const char* nomeArq) {
     FileBytes file;
     switch (readWholeFile(nomeArq, file)) {
         case ReadResult::CANNOT_OPEN:
-            quimbara::log(quimbara::LogLevel::Error,
-                          "Erro no mapa " + std::string(nomeArq) +
-                              ": nao foi possivel abrir o arquivo");
+            quimbara::log(quimbara::LogLevel::Error, "Erro no mapa " + std::string(nomeArq) +
+                                                         ": nao foi possivel abrir o arquivo");
             return false;
         case ReadResult::CANNOT_READ:
-            quimbara::log(quimbara::LogLevel::Error,
-                          "Erro no mapa " + std::string(nomeArq) +
-                              ": nao foi possivel ler o arquivo");
+            quimbara::log(quimbara::LogLevel::Error, "Erro no mapa " + std::string(nomeArq) +
+                                                         ": nao foi possivel ler o arquivo");
             return false;
         case ReadResult::OK: break;
     }

@@ -24,9 +24,8 @@ class Collect {
 public:
     explicit Collect(LogLevel level) {
         quimbara::setLogLevel(level);
-        quimbara::setLogSink([this](LogLevel l, const std::string& line) {
-            lines.emplace_back(l, line);
-        });
+        quimbara::setLogSink(
+            [this](LogLevel l, const std::string& line) { lines.emplace_back(l, line); });
     }
     ~Collect() {
         quimbara::setLogSink({});
@@ -118,9 +117,7 @@ TEST_F(LogTest, LinesBelowTheLevelSetAreDropped) {
 }
 
 TEST_F(LogTest, WithoutASinkLinesGoToStandardOutput) {
-    {
-        Collect collect(LogLevel::Debug);
-    }  // the empty sink it leaves restores standard output
+    { Collect collect(LogLevel::Debug); }  // the empty sink it leaves restores standard output
     CaptureStdout out;
     CImage missing;
     EXPECT_FALSE(missing.loadImage("data/img/no-such-image.png"));

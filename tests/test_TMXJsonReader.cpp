@@ -18,8 +18,8 @@
 #include <gtest/gtest.h>
 
 #include "CaptureStdout.h"
-#include "MapRead.h"
 #include "GLContext.h"
+#include "MapRead.h"
 #include "ModelCompare.h"
 #include "ProcStatus.h"
 #include "TMXLoader.h"

@@ -37,7 +37,8 @@ Decoded tiles(const std::string& xml) {
     Decoded d{false, TileCells(4, 0), ""};
     TiXmlDocument doc;
     doc.Parse(xml.c_str());
-    d.ok = doc.RootElement() != nullptr && decodeTileElements(*doc.RootElement(), d.cells, d.problem);
+    d.ok =
+        doc.RootElement() != nullptr && decodeTileElements(*doc.RootElement(), d.cells, d.problem);
     return d;
 }
 

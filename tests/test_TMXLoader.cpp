@@ -673,13 +673,15 @@ TEST_F(TMXLoaderTest, InfiniteMapsAreReadAndDrawnFromTheirChunks) {
         std::string data;
     };
     const Case cases[] = {
-        {"csv", "<data encoding=\"csv\"><chunk x=\"-2\" y=\"-1\" width=\"2\" "
-                "height=\"1\">3,4</chunk><chunk x=\"0\" y=\"0\" width=\"2\" "
-                "height=\"1\">1,2</chunk></data>"},
-        {"base64", "<data encoding=\"base64\"><chunk x=\"-2\" y=\"-1\" width=\"2\" "
-                   "height=\"1\">" + layerBase64({3, 4}) +
-                       "</chunk><chunk x=\"0\" y=\"0\" width=\"2\" height=\"1\">" +
-                       layerBase64({1, 2}) + "</chunk></data>"},
+        {"csv",
+         "<data encoding=\"csv\"><chunk x=\"-2\" y=\"-1\" width=\"2\" "
+         "height=\"1\">3,4</chunk><chunk x=\"0\" y=\"0\" width=\"2\" "
+         "height=\"1\">1,2</chunk></data>"},
+        {"base64",
+         "<data encoding=\"base64\"><chunk x=\"-2\" y=\"-1\" width=\"2\" "
+         "height=\"1\">" +
+             layerBase64({3, 4}) + "</chunk><chunk x=\"0\" y=\"0\" width=\"2\" height=\"1\">" +
+             layerBase64({1, 2}) + "</chunk></data>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

@@ -137,8 +137,8 @@ TEST_F(TMXRendererTest, LayerLooksAreComposedThroughGroupsByDrawAllLayers) {
         {"offset 5, -3: the moved tile's top-left", {69, 13, tile16(6)}},
         {"offset 5, -3: its bottom-right", {84, 28, tile16(6)}},
         {"offset 5, -3: the cell it left", {66, 30, kFloor}},
-        {"two groups: offsets add, tints and opacities multiply", {86, 34,
-                                                                   over(kNested, 0.5, kFloor)}},
+        {"two groups: offsets add, tints and opacities multiply",
+         {86, 34, over(kNested, 0.5, kFloor)}},
         {"two groups: the cell the tile left", {95, 17, kFloor}},
         {"a layer in a hidden group is not drawn", {104, 24, kFloor}},
     };
@@ -181,8 +181,7 @@ TEST_F(TMXRendererTest, SetLayerVisibleShowsAndHidesLayersAndGroupsByName) {
         Probe probe;
     };
     const std::vector<Case> cases = {
-        {"plain", false, {8, 24, kFloor}},
-        {"hidden", true, {24, 24, tile16(3)}},
+        {"plain", false, {8, 24, kFloor}},      {"hidden", true, {24, 24, tile16(3)}},
         {"closed", true, {104, 24, tile16(8)}},  // a group: its layer shows
         {"outer", false, {86, 34, kFloor}},      // a group: its layers hide
         {"floor", false, {8, 8, kClear}},
@@ -258,8 +257,8 @@ TEST_F(TMXRendererTest, RepeatedImageLayersCoverThePictureAlongTheirAxes) {
                 const bool inX = c.repeatX || (px >= 0 && px < 24);
                 const bool inY = c.repeatY || (py >= 0 && py < 16);
                 const bool inMap = x >= 0 && x < 64 && y >= 0 && y < 32;
-                const Rgba want = inX && inY ? pictureAt(wrap(px, 24), wrap(py, 16))
-                                             : (inMap ? kFloor : kClear);
+                const Rgba want =
+                    inX && inY ? pictureAt(wrap(px, 24), wrap(py, 16)) : (inMap ? kFloor : kClear);
                 const Rgba got = at(x, y);
                 const bool same = want == kClear ? got == kClear : sameColour(got, want);
                 if (!same && ++wrong <= 3)
@@ -319,9 +318,9 @@ TEST_F(TMXRendererTest, TileObjectsArePlacedStretchedTurnedFlippedAndOrdered) {
 TEST_F(TMXRendererTest, IsometricTileObjectsStandOnTheirBottomCentre) {
     load("editor/objects_isometric.tmx");
     showAll();
-    expectProbes({{57, 1, tile16(1)}, {71, 15, tile16(1)}, {89, 17, tile16(2)},
-                  {103, 31, tile16(2)}},
-                 "isometric tile objects");
+    expectProbes(
+        {{57, 1, tile16(1)}, {71, 15, tile16(1)}, {89, 17, tile16(2)}, {103, 31, tile16(2)}},
+        "isometric tile objects");
     EXPECT_EQ(at(55, 8), kClear);
     EXPECT_EQ(at(64, 17), kClear);
 }
@@ -395,8 +394,7 @@ TEST_F(TMXRendererTest, ALoadShowsEveryAnimationAtItsFirstFrameAgain) {
 // that names one (the editor paints a red square there instead): tile 7 runs
 // 99 (missing), 8 and 9, 100 ms each.
 TEST_F(TMXRendererTest, AFrameNamingAMissingTileShowsTheFirstValidFrame) {
-    const std::vector<std::pair<int, int>> cases = {{0, 8}, {100, 8}, {101, 8}, {201, 9},
-                                                    {301, 8}};
+    const std::vector<std::pair<int, int>> cases = {{0, 8}, {100, 8}, {101, 8}, {201, 9}, {301, 8}};
     for (const auto& c : cases) {
         load("game/missing_frame.tmx");
         map.update(c.first);
@@ -459,9 +457,12 @@ TEST_F(TMXRendererTest, InfiniteMapsDrawTheirChunksAtNegativeCells) {
     EXPECT_EQ(bounds.height, 256);
     showAll();
     const std::vector<Probe> probes = {
-        {-8, -8, tileColour(kSmall8 + 1)},   {-1, -1, tileColour(kSmall8 + 1)},
-        {-48, -104, tileColour(kSmall8 + 2)}, {0, 0, tileColour(kSmall8 + 3)},
-        {47, 63, tileColour(kSmall8 + 4)},   {-9, -9, kClear},
+        {-8, -8, tileColour(kSmall8 + 1)},
+        {-1, -1, tileColour(kSmall8 + 1)},
+        {-48, -104, tileColour(kSmall8 + 2)},
+        {0, 0, tileColour(kSmall8 + 3)},
+        {47, 63, tileColour(kSmall8 + 4)},
+        {-9, -9, kClear},
         {8, 8, kClear},
     };
     for (const Probe& p : probes) EXPECT_EQ(at(p.x, p.y), p.want) << p.x << ", " << p.y;
@@ -487,29 +488,85 @@ struct OrientationCase {
 
 const std::vector<OrientationCase>& orientationCases() {
     static const std::vector<OrientationCase> cases = {
-        {"isometric", 135, 79,
-         {{0, 63, 61}, {2, 107, 26}, {4, 41, 17}, {7, 105, 48}, {9, 41, 33}, {12, 14, 35},
+        {"isometric",
+         135,
+         79,
+         {{0, 63, 61},
+          {2, 107, 26},
+          {4, 41, 17},
+          {7, 105, 48},
+          {9, 41, 33},
+          {12, 14, 35},
           {14, 42, 53}}},
-        {"staggered_x_odd", 87, 87,
-         {{0, 51, 64}, {3, 77, 16}, {4, 4, 31}, {7, 77, 42}, {9, 29, 50}, {12, 15, 59},
+        {"staggered_x_odd",
+         87,
+         87,
+         {{0, 51, 64},
+          {3, 77, 16},
+          {4, 4, 31},
+          {7, 77, 42},
+          {9, 29, 50},
+          {12, 15, 59},
           {14, 47, 57}}},
-        {"staggered_x_even", 87, 87,
-         {{0, 57, 58}, {3, 72, 11}, {4, 10, 37}, {8, 12, 52}, {9, 25, 41}, {11, 75, 47},
+        {"staggered_x_even",
+         87,
+         87,
+         {{0, 57, 58},
+          {3, 72, 11},
+          {4, 10, 37},
+          {8, 12, 52},
+          {9, 25, 41},
+          {11, 75, 47},
           {13, 29, 58}}},
-        {"staggered_y_odd", 151, 55,
-         {{0, 114, 32}, {1, 41, 9}, {3, 113, 9}, {6, 107, 17}, {8, 4, 31}, {12, 32, 38},
+        {"staggered_y_odd",
+         151,
+         55,
+         {{0, 114, 32},
+          {1, 41, 9},
+          {3, 113, 9},
+          {6, 107, 17},
+          {8, 4, 31},
+          {12, 32, 38},
           {13, 77, 42}}},
-        {"staggered_y_even", 151, 55,
-         {{0, 98, 34}, {1, 73, 9}, {4, 3, 21}, {7, 123, 17}, {8, 39, 26}, {11, 132, 28},
+        {"staggered_y_even",
+         151,
+         55,
+         {{0, 98, 34},
+          {1, 73, 9},
+          {4, 3, 21},
+          {7, 123, 17},
+          {8, 39, 26},
+          {11, 132, 28},
           {14, 86, 39}}},
-        {"hexagonal_x_odd", 99, 87,
-         {{0, 62, 64}, {2, 66, 9}, {4, 7, 33}, {5, 35, 42}, {10, 55, 50}, {11, 82, 54},
+        {"hexagonal_x_odd",
+         99,
+         87,
+         {{0, 62, 64},
+          {2, 66, 9},
+          {4, 7, 33},
+          {5, 35, 42},
+          {10, 55, 50},
+          {11, 82, 54},
           {13, 35, 69}}},
-        {"hexagonal_y_even", 151, 67,
-         {{0, 98, 44}, {1, 74, 11}, {3, 132, 13}, {4, 3, 25}, {8, 28, 36}, {12, 18, 49},
+        {"hexagonal_y_even",
+         151,
+         67,
+         {{0, 98, 44},
+          {1, 74, 11},
+          {3, 132, 13},
+          {4, 3, 25},
+          {8, 28, 36},
+          {12, 18, 49},
           {14, 82, 50}}},
-        {"orthogonal", 135, 79,
-         {{0, 98, 56}, {2, 81, 10}, {4, 12, 33}, {5, 36, 34}, {9, 43, 47}, {10, 82, 51},
+        {"orthogonal",
+         135,
+         79,
+         {{0, 98, 56},
+          {2, 81, 10},
+          {4, 12, 33},
+          {5, 36, 34},
+          {9, 43, 47},
+          {10, 82, 51},
           {13, 47, 61}}},
     };
     return cases;

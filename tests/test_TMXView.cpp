@@ -47,7 +47,8 @@ Frame readFrame() {
 int firstDifference(const Frame& a, const Frame& b, int x0, int y0, int x1, int y1) {
     for (int y = std::max(y0, 0); y < std::min(y1, testgl::kHeight); ++y)
         for (int x = std::max(x0, 0); x < std::min(x1, testgl::kWidth); ++x)
-            if (!(a[size_t(y) * testgl::kWidth + size_t(x)] == b[size_t(y) * testgl::kWidth + size_t(x)]))
+            if (!(a[size_t(y) * testgl::kWidth + size_t(x)] ==
+                  b[size_t(y) * testgl::kWidth + size_t(x)]))
                 return y * testgl::kWidth + x;
     return -1;
 }
@@ -187,15 +188,16 @@ TEST_F(TMXViewTest, ViewsWalkedOverALargeMapKeepFewCompiledBlocks) {
     for (size_t i = 0; i < bytes.size(); i += 4) bytes[i] = 1;
     uLongf packedSize = compressBound(static_cast<uLong>(bytes.size()));
     std::string packed(packedSize, '\0');
-    ASSERT_EQ(compress(reinterpret_cast<Bytef*>(&packed[0]), &packedSize,
-                       reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size())),
-              Z_OK);
+    ASSERT_EQ(
+        compress(reinterpret_cast<Bytef*>(&packed[0]), &packedSize,
+                 reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size())),
+        Z_OK);
     packed.resize(packedSize);
     bytes = std::string();
     const std::string side = std::to_string(kSide);
     const TempFile file("<map width=\"" + side + "\" height=\"" + side +
                             "\" tilewidth=\"8\" tileheight=\"8\">"
-                        "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image "
+                            "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image "
                             "source=\"tiles256.png\"/></tileset><layer name=\"ground\">"
                             "<data encoding=\"base64\" compression=\"zlib\">" +
                             base64_encode(reinterpret_cast<const unsigned char*>(packed.data()),

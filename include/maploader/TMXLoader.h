@@ -155,8 +155,7 @@ private:
     // order the layer indices count them. A load builds a new one and
     // replaces the old one only when it is complete.
     struct State {
-        explicit State(std::unique_ptr<CMultiImage> firstSheet)
-            : renderer(std::move(firstSheet)) {}
+        explicit State(std::unique_ptr<CMultiImage> firstSheet) : renderer(std::move(firstSheet)) {}
         TMXMap map;
         TMXRenderer renderer;
         std::vector<const TMXLayer*> tileLayers;

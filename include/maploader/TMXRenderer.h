@@ -107,8 +107,8 @@ private:
     const TMXMap* m_Map = nullptr;
     std::unique_ptr<TMXGeometry> m_Geometry;
     std::unique_ptr<CMultiImage> m_FirstSheet;
-    std::vector<Art> m_Art;            // by the map's tileset index
-    std::vector<size_t> m_ByFirstGid;  // tileset indices by ascending firstGid
+    std::vector<Art> m_Art;                              // by the map's tileset index
+    std::vector<size_t> m_ByFirstGid;                    // tileset indices by ascending firstGid
     std::vector<std::unique_ptr<CImage>> m_LayerImages;  // image layers, in tree order
     std::vector<const TMXLayer*> m_ImageLayers;          // the layers they belong to
     std::unique_ptr<BlockCache> m_Blocks;                // compiled tile layer blocks

@@ -58,7 +58,7 @@ struct TMXTileset {
     int columns = 0, tileCount = 0;
     int offsetX = 0, offsetY = 0;
     TMXObjectAlignment objectAlignment = TMXObjectAlignment::Unspecified;
-    TMXImage image;  // empty for an image collection
+    TMXImage image;              // empty for an image collection
     std::vector<TMXTile> tiles;  // the tiles with data of their own, by id
     TMXProperties properties;
 

@@ -69,7 +69,7 @@ private:
 // the whole layer is ever zero-filled: exactly `size` bytes must come out,
 // and inflating stops as soon as more would.
 Expansion inflateIntoCells(const std::vector<unsigned char>& packed, bool gzip, TileCells& cells,
-                          size_t size) {
+                           size_t size) {
     z_stream stream{};
     if (inflateInit2(&stream, gzip ? 16 + MAX_WBITS : MAX_WBITS) != Z_OK) return Expansion::Corrupt;
     stream.next_in = const_cast<Bytef*>(packed.data());
@@ -133,8 +133,8 @@ void storeLayerBytes(const std::vector<unsigned char>& bytes, TileCells& cells) 
     const size_t count = std::min(bytes.size() / 4, cells.size());
     const unsigned char* b = bytes.data();
     for (size_t i = 0; i < count; ++i, b += 4)
-        cells[i] = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                   uint32_t(b[3]) << 24;
+        cells[i] =
+            uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
 bool decodeBase64Layer(const std::string& text, const std::string& compression, TileCells& cells,

@@ -87,7 +87,8 @@ bool TMXLoader::loadMap(const char* mapName) {
 // set on the current one but none of its frames.
 std::unique_ptr<CMultiImage> TMXLoader::newFirstSheet() const {
     std::unique_ptr<CMultiImage> sheet(new CMultiImage());
-    if (CMultiImage* current = m_State->renderer.firstSheet()) carryDrawingSettings(*current, *sheet);
+    if (CMultiImage* current = m_State->renderer.firstSheet())
+        carryDrawingSettings(*current, *sheet);
     return sheet;
 }
 
@@ -103,8 +104,7 @@ bool TMXLoader::loadInto(const char* mapName, State& state) {
     // A map that gives no cell size has its first tileset's.
     if (!state.map.tilesets.empty()) {
         if (state.map.tileWidth <= 0) state.map.tileWidth = state.map.tilesets.front().tileWidth;
-        if (state.map.tileHeight <= 0)
-            state.map.tileHeight = state.map.tilesets.front().tileHeight;
+        if (state.map.tileHeight <= 0) state.map.tileHeight = state.map.tilesets.front().tileHeight;
     }
     state.renderer.prepare(state.map);
     collectTileLayers(state.map.layers, state.tileLayers);

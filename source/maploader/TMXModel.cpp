@@ -19,12 +19,13 @@ bool parseName(const std::string& text, const char* const (&names)[N], Enum& val
     return false;
 }
 
-const char* const kPropertyTypes[] = {"string", "int", "float", "bool",
+const char* const kPropertyTypes[] = {"string", "int",  "float",  "bool",
                                       "color",  "file", "object", "class"};
 const char* const kOrientations[] = {"orthogonal", "isometric", "staggered", "hexagonal"};
 const char* const kRenderOrders[] = {"right-down", "right-up", "left-down", "left-up"};
-const char* const kAlignments[] = {"unspecified", "topleft", "top",        "topright", "left",
-                                   "center",      "right",   "bottomleft", "bottom",   "bottomright"};
+const char* const kAlignments[] = {"unspecified", "topleft",    "top",   "topright",
+                                   "left",        "center",     "right", "bottomleft",
+                                   "bottom",      "bottomright"};
 
 // A whole decimal integer within int's range.
 bool toInt(const std::string& text, int& value) {
@@ -168,9 +169,7 @@ const char* orientationName(TMXOrientation orientation) {
     return kOrientations[static_cast<int>(orientation)];
 }
 
-const char* renderOrderName(TMXRenderOrder order) {
-    return kRenderOrders[static_cast<int>(order)];
-}
+const char* renderOrderName(TMXRenderOrder order) { return kRenderOrders[static_cast<int>(order)]; }
 
 bool parseOrientation(const std::string& text, TMXOrientation& orientation) {
     return parseName(text, kOrientations, orientation);

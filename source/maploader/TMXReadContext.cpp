@@ -222,9 +222,8 @@ void TMXReadContext::refusePart(const std::string& why) {
 
 void TMXReadContext::setPropertyValue(TMXProperty& property, const std::string& value) {
     auto misfit = [&](const char* readAs) {
-        warn("property '" + property.name + "' of type " +
-                       propertyTypeName(property.type) + " has the value '" + value +
-                       "'; read as " + readAs);
+        warn("property '" + property.name + "' of type " + propertyTypeName(property.type) +
+             " has the value '" + value + "'; read as " + readAs);
     };
     auto asString = [&]() {
         misfit("a string");
@@ -386,8 +385,8 @@ bool TMXReadContext::measureImage(TMXImage& image, const Source& from, bool decl
 void TMXReadContext::cutTilesetImage(TMXTileset& tileset) {
     m_TilesetTiles -= tileset.tileCount;
     tileset.tileCount = 0;
-    const int rows = tilesAcross(tileset.image.height, tileset.tileHeight, tileset.spacing,
-                                 tileset.margin);
+    const int rows =
+        tilesAcross(tileset.image.height, tileset.tileHeight, tileset.spacing, tileset.margin);
     const int columns =
         tilesAcross(tileset.image.width, tileset.tileWidth, tileset.spacing, tileset.margin);
     if (m_Logging && !stopped()) {
@@ -416,7 +415,8 @@ void TMXReadContext::finishTileset(TMXTileset& tileset) {
     if (tileset.isCollection()) {
         const int64_t tiles = static_cast<int64_t>(tileset.tiles.size());
         if (tiles > kMaxTilesetTiles - m_TilesetTiles) {
-            refusePart("tileset '" + tileset.name + "' has more tiles than the tilesets may hold; "
+            refusePart("tileset '" + tileset.name +
+                       "' has more tiles than the tilesets may hold; "
                        "tileset refused");
             return;
         }
@@ -425,9 +425,9 @@ void TMXReadContext::finishTileset(TMXTileset& tileset) {
     }
     for (const TMXTile& tile : tileset.tiles)
         for (const TMXFrame& frame : tile.animation) {
-            const bool known = tileset.isCollection() ? tileset.tile(frame.tileId) != nullptr
-                                                      : frame.tileId >= 0 &&
-                                                            frame.tileId < tileset.tileCount;
+            const bool known = tileset.isCollection()
+                                   ? tileset.tile(frame.tileId) != nullptr
+                                   : frame.tileId >= 0 && frame.tileId < tileset.tileCount;
             if (!known)
                 warn("tile " + std::to_string(tile.id) + " of tileset '" + tileset.name +
                      "' animates tile " + std::to_string(frame.tileId) +
@@ -461,7 +461,8 @@ int TMXReadContext::tilesetIndexFor(const std::string& source, const Source& fro
     int firstGid = 1;
     for (const TMXTileset& t : m_Map.tilesets) {
         int64_t past = int64_t(t.firstGid) + std::max<int64_t>(t.tileCount, 1);
-        for (const TMXTile& tile : t.tiles) past = std::max(past, int64_t(t.firstGid) + tile.id + 1);
+        for (const TMXTile& tile : t.tiles)
+            past = std::max(past, int64_t(t.firstGid) + tile.id + 1);
         firstGid = static_cast<int>(std::min<int64_t>(std::max<int64_t>(firstGid, past), INT_MAX));
     }
     tileset.firstGid = firstGid;

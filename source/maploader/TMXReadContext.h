@@ -74,8 +74,7 @@ public:
     // colour are set; `declaredWidth`/`declaredHeight` say whether the file
     // gave them. False, after a refusal naming it, when it cannot be found
     // or decoded.
-    bool measureImage(TMXImage& image, const Source& from, bool declaredWidth,
-                      bool declaredHeight);
+    bool measureImage(TMXImage& image, const Source& from, bool declaredWidth, bool declaredHeight);
     // Cuts a measured tileset image as the editor does and hands the tileset
     // (the map's last) to the hook.
     void cutTilesetImage(TMXTileset& tileset);

@@ -304,9 +304,8 @@ bool TMXRenderer::loadTilesetImage(const TMXTileset& tileset, size_t index) {
         art.sheet = art.ownSheet.get();
     }
     const int rows = tileset.columns > 0 ? tileset.tileCount / tileset.columns : 0;
-    const bool loaded = loadSheet(*art.sheet, tileset.image, tileset.tileWidth,
-                                  tileset.tileHeight, tileset.spacing, tileset.margin,
-                                  tileset.columns, rows);
+    const bool loaded = loadSheet(*art.sheet, tileset.image, tileset.tileWidth, tileset.tileHeight,
+                                  tileset.spacing, tileset.margin, tileset.columns, rows);
     art.frames = loaded ? art.sheet->getFrameCount() : 0;
     return loaded || tileset.tileCount == 0;
 }
@@ -321,9 +320,9 @@ bool TMXRenderer::loadImages(const TMXMap& map) {
             if (tile.image.empty()) continue;
             std::unique_ptr<CMultiImage> sheet(new CMultiImage());
             if (!loadSheet(*sheet, tile.image, tile.image.width, tile.image.height, 0, 0, 1, 1)) {
-                quimbara::log(quimbara::LogLevel::Warning,
-                              "Warning: tile image " + tile.image.path +
-                                  " cannot be loaded; map refused");
+                quimbara::log(
+                    quimbara::LogLevel::Warning,
+                    "Warning: tile image " + tile.image.path + " cannot be loaded; map refused");
                 return false;
             }
             art.tileSheets.back() = std::move(sheet);
@@ -342,9 +341,9 @@ bool TMXRenderer::loadImages(const TMXMap& map) {
         std::unique_ptr<CImage> image(new CImage());
         if (layer->image.trans) image->setColorKey(*layer->image.trans);
         if (!image->loadImage(layer->image.path.c_str())) {
-            quimbara::log(quimbara::LogLevel::Warning,
-                          "Warning: image layer image " + layer->image.path +
-                              " cannot be loaded; map refused");
+            quimbara::log(quimbara::LogLevel::Warning, "Warning: image layer image " +
+                                                           layer->image.path +
+                                                           " cannot be loaded; map refused");
             return false;
         }
         m_LayerImages.push_back(std::move(image));
@@ -629,7 +628,8 @@ void TMXRenderer::drawCells(const TMXLayer& layer, const View* view) {
         if (view != nullptr) {
             double x = 0, y = 0;
             m_Geometry->cellAnchor(col, row, x, y);
-            if (x - m_ReachLeft > view->x + view->width || x + m_Map->tileWidth + m_ReachRight < view->x ||
+            if (x - m_ReachLeft > view->x + view->width ||
+                x + m_Map->tileWidth + m_ReachRight < view->x ||
                 y - m_Map->tileHeight - m_ReachUp > view->y + view->height ||
                 y + m_ReachDown < view->y)
                 return;

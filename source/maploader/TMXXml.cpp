@@ -88,9 +88,9 @@ Parse parseDocument(const std::string& path, TiXmlDocument& doc) {
     switch (checkDocument(path)) {
         case DocumentCheck::Unreadable: return Parse::Unreadable;
         case DocumentCheck::TooLarge:
-            quimbara::log(quimbara::LogLevel::Warning,
-                          "Warning: " + path + " is larger than " +
-                              std::to_string(kMaxDocumentBytes) + " bytes; not read");
+            quimbara::log(quimbara::LogLevel::Warning, "Warning: " + path + " is larger than " +
+                                                           std::to_string(kMaxDocumentBytes) +
+                                                           " bytes; not read");
             return Parse::Refused;
         case DocumentCheck::TooDeep:
             quimbara::log(quimbara::LogLevel::Warning,

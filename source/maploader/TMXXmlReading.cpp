@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "TMXReadContext.h"
 #include "Log.h"
+#include "TMXReadContext.h"
 #include "TMXXml.h"
 
 using namespace tmxxml;
@@ -32,8 +32,8 @@ uint32_t readGid(const TiXmlElement& elem) {
     const char* p = s;
     for (; *p >= '0' && *p <= '9' && value <= UINT32_MAX; ++p) value = value * 10 + (*p - '0');
     if (p == s || *p != '\0' || value > UINT32_MAX) {
-        quimbara::log(quimbara::LogLevel::Warning,
-                      "Warning: object gid '" + std::string(s) + "' is not a tile number; no tile used");
+        quimbara::log(quimbara::LogLevel::Warning, "Warning: object gid '" + std::string(s) +
+                                                       "' is not a tile number; no tile used");
         return 0;
     }
     return static_cast<uint32_t>(value);
@@ -305,8 +305,7 @@ bool XmlReading::readTilesetDocument(const TiXmlElement& root, const Source& sel
         return false;
     }
     if (root.Attribute("source") != nullptr) {
-        m_Context.refusePart("tileset file " + self.path +
-                             " names a tileset file itself; refused");
+        m_Context.refusePart("tileset file " + self.path + " names a tileset file itself; refused");
         return false;
     }
     if (!readTilesetAttributes(root, tileset)) return false;
@@ -326,10 +325,12 @@ bool XmlReading::readTilesetAttributes(const TiXmlElement& elem, TMXTileset& til
     tileset.columns = std::max(readInt(elem, "columns"), 0);
     const std::string alignment = readText(elem, "objectalignment");
     if (!alignment.empty() && !parseObjectAlignment(alignment, tileset.objectAlignment))
-        m_Context.warn("tileset object alignment '" + alignment + "' is not known; unspecified used");
+        m_Context.warn("tileset object alignment '" + alignment +
+                       "' is not known; unspecified used");
     if (tileset.tileWidth > 0 && tileset.tileHeight > 0) return true;
     m_Context.refusePart("tileset tiles of " + std::to_string(tileset.tileWidth) + " x " +
-               std::to_string(tileset.tileHeight) + " pixels have no size; tileset refused");
+                         std::to_string(tileset.tileHeight) +
+                         " pixels have no size; tileset refused");
     return false;
 }
 
@@ -470,8 +471,8 @@ void XmlReading::readData(const TiXmlElement& elem, TMXLayer& layer) {
 // are the text or tile elements of `holder` (the data element, or a chunk of
 // it). Without an encoding the cells are a list of tile elements; text
 // without any tile element is read as base64, as older maps write it.
-bool XmlReading::decodeCells(const TiXmlElement& data, const TiXmlElement& holder,
-                             TileCells& cells, std::string& problem, bool exactLength) {
+bool XmlReading::decodeCells(const TiXmlElement& data, const TiXmlElement& holder, TileCells& cells,
+                             std::string& problem, bool exactLength) {
     const std::string encoding = readText(data, "encoding");
     const std::string compression = readText(data, "compression");
     const std::string* found = elementText(holder);
@@ -510,8 +511,8 @@ void XmlReading::readChunk(const TiXmlElement& elem, const TiXmlElement& data, T
     std::string problem;
     if (!decodeCells(data, elem, chunk.gids, problem, true)) {
         m_Context.refusePart("chunk at " + std::to_string(chunk.x) + ", " +
-                             std::to_string(chunk.y) + " of layer '" + layer.name + "' " +
-                             problem + "; map refused");
+                             std::to_string(chunk.y) + " of layer '" + layer.name + "' " + problem +
+                             "; map refused");
         return;
     }
     layer.chunks.push_back(std::move(chunk));
@@ -612,7 +613,6 @@ void XmlReading::readObjectShape(const TiXmlElement& elem, TMXObject& object) {
          child = child->NextSiblingElement())
         skip(*child);
 }
-
 
 }  // namespace
 
