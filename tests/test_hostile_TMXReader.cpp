@@ -117,9 +117,8 @@ TEST(HostileTMXReaderTest, WrongTypedPropertiesAreWarnedOf) {
         {"speed", p.getFloat("speed", 5) == 5 && p.getFloat("speed", 6) == 6},
         {"tint", p.getColor("tint", 5) == 5 && p.getColor("tint", 6) == 6},
         {"target", p.getObject("target", 5) == 0},
-        // The editor reads any word but "false" as true; only the warning
-        // is asked for.
-        {"alive", true},
+        // The editor reads any word but "false" or "0" as true.
+        {"alive", p.getBool("alive", false)},
         {"kind", p.getString("kind") == "1"},
     };
     for (const Case& c : cases) {

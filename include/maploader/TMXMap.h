@@ -37,8 +37,9 @@ struct TMXMap {
     std::vector<TMXTileset> tilesets;  // in document order
     std::vector<TMXLayer> layers;      // bottom first
 
-    // The tileset a gid's tile belongs to (flags ignored); null for gid 0 or
-    // one below every firstGid.
+    // The tileset a gid's tile belongs to (flags ignored): the one with the
+    // largest firstGid not above it, the later one when two share it; null
+    // for gid 0 or one below every firstGid.
     const TMXTileset* tilesetFor(uint32_t gid) const;
     // The first layer of that name, depth first through groups; null if none.
     const TMXLayer* findLayer(const std::string& name) const;

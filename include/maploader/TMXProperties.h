@@ -21,6 +21,9 @@ public:
     std::vector<TMXProperty> list;
 
     bool empty() const { return list.empty(); }
+    // Adds a property, or replaces the one of the same name (a name given
+    // twice keeps its last value, as the editor does).
+    void set(TMXProperty property);
     // The property of that name; null when there is none.
     const TMXProperty* find(const std::string& name) const;
 

@@ -39,8 +39,8 @@ public:
     // Loads every image-collection tile's picture and every image layer's
     // image; false, after a warning, when one cannot be loaded.
     bool loadImages(const TMXMap& map);
-    // Settles what drawing needs from the whole map: its geometry, the order
-    // in which gids find their tileset, and every animation at its first
+    // Settles what drawing needs from the whole map: its geometry, how far
+    // tiles reach out of their cells, and every animation at its first
     // frame. Called once, after the loads.
     void prepare(const TMXMap& map);
 
@@ -108,7 +108,6 @@ private:
     std::unique_ptr<TMXGeometry> m_Geometry;
     std::unique_ptr<CMultiImage> m_FirstSheet;
     std::vector<Art> m_Art;                              // by the map's tileset index
-    std::vector<size_t> m_ByFirstGid;                    // tileset indices by ascending firstGid
     std::vector<std::unique_ptr<CImage>> m_LayerImages;  // image layers, in tree order
     std::vector<const TMXLayer*> m_ImageLayers;          // the layers they belong to
     std::unique_ptr<BlockCache> m_Blocks;                // compiled tile layer blocks

@@ -764,13 +764,7 @@ void JsonReading::readProperties(const JsonObject& holder, TMXProperties& proper
     forEachObject(holder, "properties", [&](const JsonObject& o) {
         TMXProperty property;
         readProperty(o, property);
-        // A name given twice keeps its last value, as the editor does.
-        auto same = std::find_if(properties.list.begin(), properties.list.end(),
-                                 [&](const TMXProperty& p) { return p.name == property.name; });
-        if (same != properties.list.end())
-            *same = std::move(property);
-        else
-            properties.list.push_back(std::move(property));
+        properties.set(std::move(property));
     });
 }
 
@@ -778,9 +772,7 @@ void JsonReading::readProperty(const JsonObject& o, TMXProperty& property) {
     property.name = textMember(o, "name");
     property.propertyType = textMember(o, "propertytype");
     const std::string typeName = textMember(o, "type");
-    if (!parsePropertyType(typeName, property.type))
-        m_Context.warn("property '" + property.name + "' has the unknown type '" + typeName +
-                       "'; read as a string");
+    m_Context.setPropertyType(property, typeName);
     const std::optional<JsonValue> value = member(o, "value");
     if (property.type == TMXPropertyType::Class) {
         JsonObject members;

@@ -55,6 +55,15 @@ const TMXLayer* findIn(const std::vector<TMXLayer>& layers, const std::string& n
 
 }  // namespace
 
+void TMXProperties::set(TMXProperty property) {
+    auto same = std::find_if(list.begin(), list.end(),
+                             [&](const TMXProperty& p) { return p.name == property.name; });
+    if (same != list.end())
+        *same = std::move(property);
+    else
+        list.push_back(std::move(property));
+}
+
 const TMXProperty* TMXProperties::find(const std::string& name) const {
     for (const TMXProperty& property : list)
         if (property.name == name) return &property;
@@ -158,7 +167,7 @@ const TMXTileset* TMXMap::tilesetFor(uint32_t gid) const {
     const TMXTileset* best = nullptr;
     for (const TMXTileset& tileset : tilesets)
         if (tileset.firstGid >= 1 && uint32_t(tileset.firstGid) <= number &&
-            (best == nullptr || tileset.firstGid > best->firstGid))
+            (best == nullptr || tileset.firstGid >= best->firstGid))
             best = &tileset;
     return best;
 }

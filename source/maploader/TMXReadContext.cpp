@@ -220,6 +220,12 @@ void TMXReadContext::refusePart(const std::string& why) {
     m_PartRefused = true;
 }
 
+void TMXReadContext::setPropertyType(TMXProperty& property, const std::string& typeName) {
+    if (!parsePropertyType(typeName, property.type))
+        warn("property '" + property.name + "' has the unknown type '" + typeName +
+             "'; read as a string");
+}
+
 void TMXReadContext::setPropertyValue(TMXProperty& property, const std::string& value) {
     auto misfit = [&](const char* readAs) {
         warn("property '" + property.name + "' of type " + propertyTypeName(property.type) +

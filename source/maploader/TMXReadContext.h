@@ -51,6 +51,9 @@ public:
     bool stopped() const { return m_MapRefused; }
     bool refused() const { return m_MapRefused || m_PartRefused; }
 
+    // Sets a property's type from its name ("string" when empty); an unknown
+    // name is read as a string, with a warning.
+    void setPropertyType(TMXProperty& property, const std::string& typeName);
     // Sets a property's value from its text, normalised to its type (not for
     // class properties, whose value is their members). A value that does not
     // fit its type is kept as the editor keeps it: an int, float or colour

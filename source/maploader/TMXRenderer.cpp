@@ -275,6 +275,14 @@ struct TMXRenderer::BlockCache {
     // one after the other could put it under a tile it covers, so these are
     // drawn tile by tile.
     std::set<const TMXLayer*> tileByTile;
+    // The non-empty cells of layers drawn tile by tile in the geometry's
+    // order, found once: the order does not change, and finding it sorts
+    // every cell of the layer.
+    struct Cell {
+        int col, row;
+        uint32_t gid;
+    };
+    std::map<const TMXLayer*, std::vector<Cell>> drawOrder;
 };
 
 // The picture a gid shows now: its sheet and frame, its size, its tileset.
@@ -356,17 +364,12 @@ void TMXRenderer::prepare(const TMXMap& map) {
     m_Map = &map;
     m_Geometry.reset(new TMXGeometry(map));
     if (!map.tilesets.empty()) artFor(map.tilesets.size() - 1);
-    m_ByFirstGid.clear();
-    for (size_t i = 0; i < map.tilesets.size(); ++i) {
-        m_ByFirstGid.push_back(i);
+    for (size_t i = 0; i < map.tilesets.size(); ++i)
         m_Art[i].animations.assign(map.tilesets[i].tiles.size(), Animation());
-    }
-    std::stable_sort(m_ByFirstGid.begin(), m_ByFirstGid.end(), [&map](size_t a, size_t b) {
-        return map.tilesets[a].firstGid < map.tilesets[b].firstGid;
-    });
     measureReach(map);
     m_Blocks->blocks.clear();
     m_Blocks->tileByTile.clear();
+    m_Blocks->drawOrder.clear();
 }
 
 // How far the tiles of the map's tilesets reach beyond their cells, and
@@ -394,8 +397,8 @@ void TMXRenderer::measureReach(const TMXMap& map) {
 
 void TMXRenderer::release() {
     m_Blocks->blocks.clear();
+    m_Blocks->drawOrder.clear();
     m_Art.clear();
-    m_ByFirstGid.clear();
     m_LayerImages.clear();
     m_ImageLayers.clear();
     m_FirstSheet.reset();
@@ -459,14 +462,11 @@ int TMXRenderer::currentFrameTile(size_t tileset, const TMXTile& tile) const {
 // ---------------------------------------------------------------------------
 // Finding a gid's picture
 
-// The tileset with the largest firstGid not above the tile number.
+// The map's tileset of a tile number, and its place among the map's tilesets.
 const TMXTileset* TMXRenderer::tilesetFor(uint32_t number, size_t& index) const {
-    auto after = std::upper_bound(
-        m_ByFirstGid.begin(), m_ByFirstGid.end(), number,
-        [this](uint32_t n, size_t i) { return int64_t(n) < m_Map->tilesets[i].firstGid; });
-    if (after == m_ByFirstGid.begin()) return nullptr;
-    index = *(after - 1);
-    return &m_Map->tilesets[index];
+    const TMXTileset* tileset = m_Map->tilesetFor(number);
+    if (tileset != nullptr) index = static_cast<size_t>(tileset - m_Map->tilesets.data());
+    return tileset;
 }
 
 // False for gid 0, a gid beyond its tileset's tiles, or a collection tile
@@ -624,18 +624,26 @@ void TMXRenderer::drawCells(const TMXLayer& layer, const View* view) {
         }
         return;
     }
-    m_Geometry->forEachCell(layer, [this, view](int col, int row, uint32_t gid) {
+    auto found = m_Blocks->drawOrder.find(&layer);
+    if (found == m_Blocks->drawOrder.end()) {
+        std::vector<BlockCache::Cell> cells;
+        m_Geometry->forEachCell(layer, [&cells](int col, int row, uint32_t gid) {
+            cells.push_back({col, row, gid});
+        });
+        found = m_Blocks->drawOrder.emplace(&layer, std::move(cells)).first;
+    }
+    for (const BlockCache::Cell& cell : found->second) {
         if (view != nullptr) {
             double x = 0, y = 0;
-            m_Geometry->cellAnchor(col, row, x, y);
+            m_Geometry->cellAnchor(cell.col, cell.row, x, y);
             if (x - m_ReachLeft > view->x + view->width ||
                 x + m_Map->tileWidth + m_ReachRight < view->x ||
                 y - m_Map->tileHeight - m_ReachUp > view->y + view->height ||
                 y + m_ReachDown < view->y)
-                return;
+                continue;
         }
-        drawCell(col, row, gid);
-    });
+        drawCell(cell.col, cell.row, cell.gid);
+    }
 }
 
 void TMXRenderer::drawCell(int col, int row, uint32_t gid) {

@@ -229,13 +229,7 @@ void XmlReading::readProperties(const TiXmlElement& elem, TMXProperties& propert
         enter(*child);
         TMXProperty property;
         readProperty(*child, property);
-        // A name given twice keeps its last value, as the editor does.
-        auto same = std::find_if(properties.list.begin(), properties.list.end(),
-                                 [&](const TMXProperty& p) { return p.name == property.name; });
-        if (same != properties.list.end())
-            *same = std::move(property);
-        else
-            properties.list.push_back(std::move(property));
+        properties.set(std::move(property));
     }
 }
 
@@ -245,9 +239,7 @@ void XmlReading::readProperty(const TiXmlElement& elem, TMXProperty& property) {
     property.name = readText(elem, "name");
     property.propertyType = readText(elem, "propertytype");
     const std::string typeName = readText(elem, "type");
-    if (!parsePropertyType(typeName, property.type))
-        m_Context.warn("property '" + property.name + "' has the unknown type '" + typeName +
-                       "'; read as a string");
+    m_Context.setPropertyType(property, typeName);
 
     std::string value = readText(elem, "value");
     if (elem.Attribute("value") == nullptr)
