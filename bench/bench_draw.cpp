@@ -10,6 +10,11 @@
 // tiles as frames of one sheet, then the sprites) inside a CImage batch,
 // against a loop written for the job: vertex arrays filled from the list of
 // quads and drawn with one call per texture. All three pictures must match.
+//
+// "draw/view-frame" and "draw/view-calls" draw the frame as a game would with
+// the fast paths: the map through a view of the window (compiled blocks of
+// cells), the sprites in one batch; against the same quads in per-quad
+// immediate mode. The pictures must match.
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,7 +150,7 @@ bool addSprites(Scene& scene) {
 }
 
 void drawWithBase(Scene& s);
-void drawBare(const Scene& s);
+void drawBare(Scene& s);
 
 std::vector<unsigned char> readFrame() {
     std::vector<unsigned char> rgba(1024 * 768 * 4);
@@ -185,7 +190,7 @@ void drawWithBase(Scene& s) {
 }
 
 // The calls of CMultiImage::drawFrame, in its order, with nothing around them.
-void drawBare(const Scene& s) {
+void drawBare(Scene& s) {
     glClear(GL_COLOR_BUFFER_BIT);
     for (const Quad& q : s.quads) {
         if (!glIsEnabled(GL_TEXTURE_2D)) glEnable(GL_TEXTURE_2D);
@@ -211,6 +216,15 @@ void drawBare(const Scene& s) {
 }
 
 Scene& readyScene() { return *scene(); }
+
+// The map through a view of the whole window, then the sprites in a batch.
+void drawFastPaths(Scene& s) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    s.map.drawAllLayers(0, 0, 1024, 768);
+    CImage::beginBatch();
+    for (auto& sprite : s.sprites) sprite->draw();
+    CImage::endBatch();
+}
 
 // The tiles as frames of their sheet, then the sprites, inside a batch or
 // (for the picture check) drawn immediately.
@@ -253,7 +267,7 @@ struct HandArrays {
     }
 };
 
-void drawHandArrays(const Scene& s) {
+void drawHandArrays(Scene& s) {
     static HandArrays arrays;
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_TEXTURE_2D);
@@ -285,88 +299,93 @@ std::string batchedPictureCheck() {
     return "";
 }
 
-// The whole frame counts the renderer's threads too; the issuing alone is
-// the drawing thread's time, the finish left out.
-bool addDrawCase(const char* name, bool wholeFrame, const char* reference) {
+// Each pair of frames is timed on two clocks: the whole frame counts the
+// renderer's threads too (glFinish timed); the issuing alone is the drawing
+// thread's time, the finish left out.
+using Frame = void (*)(Scene&);
+
+bool addFrameCase(const char* name, bool wholeFrame, double maxRatio, const char* reference,
+                  std::string (*check)(), Frame ours, Frame ref) {
     bench::Case c;
     c.name = name;
     c.reference = reference;
-    c.maxRatio = 1.10;
+    c.maxRatio = maxRatio;
     c.clock = wholeFrame ? bench::Clock::PROCESS : bench::Clock::THREAD;
     // A frame takes about 0.1 s: a repetition needs a good number of them.
     c.minSeconds = 4;
     c.inputs = [] { return scene() ? std::string() : std::string("cannot build the scene"); };
-    c.check = [] {
-        return samePicture(readyScene()) ? std::string()
-                                         : std::string("the two loops drew different pictures");
+    c.check = check;
+    c.ours = [ours, wholeFrame] {
+        ours(readyScene());
+        if (wholeFrame) glFinish();
     };
-    if (wholeFrame) {
-        c.ours = [] {
-            drawWithBase(readyScene());
-            glFinish();
-        };
-        c.ref = [] {
-            drawBare(readyScene());
-            glFinish();
-        };
-    } else {
-        c.ours = [] { drawWithBase(readyScene()); };
-        c.ref = [] { drawBare(readyScene()); };
-        c.settle = [] { glFinish(); };
-    }
+    c.ref = [ref, wholeFrame] {
+        ref(readyScene());
+        if (wholeFrame) glFinish();
+    };
+    if (!wholeFrame) c.settle = [] { glFinish(); };
     return bench::addCase(c);
 }
 
-// The same pair of clocks for the batch against the hand-written arrays.
+std::string basePictureCheck() {
+    return samePicture(readyScene()) ? std::string()
+                                     : std::string("the two loops drew different pictures");
+}
+
+// The view and the batch must draw what per-quad immediate mode draws.
+std::string fastPictureCheck() {
+    Scene& s = readyScene();
+    drawFastPaths(s);
+    const std::vector<unsigned char> fast = readFrame();
+    drawBare(s);
+    return readFrame() == fast
+               ? std::string()
+               : std::string("the view and batch drew another picture than immediate mode");
+}
+
+void drawBatched(Scene& s) { drawThroughBase(s, true); }
+
 // The batch reads the colour and the matrix of every quad (two glGetFloatv,
 // about 22 ns each on Mesa, 0.65 ms for the frame's 14,288 quads) and
 // transforms its corners in full, which the hand-written loop, knowing its
 // quads, skips: issuing the calls may cost half as much again, the finished
 // frame no more than the usual margin.
 constexpr double kBatchedCallsTarget = 1.50;
+// The fast paths must beat per-quad immediate mode by 2.5x on the whole
+// frame (filling the sprites' pixels is most of what remains) and by 10x on
+// the drawing thread, which is what a game's thread pays for on a GPU.
+constexpr double kFastFrameTarget = 1 / 2.5;
+constexpr double kFastCallsTarget = 1 / 10.0;
 
-bool addBatchedCase(const char* name, bool wholeFrame, double maxRatio, const char* reference) {
-    bench::Case c;
-    c.name = name;
-    c.reference = reference;
-    c.maxRatio = maxRatio;
-    c.clock = wholeFrame ? bench::Clock::PROCESS : bench::Clock::THREAD;
-    c.minSeconds = 4;
-    c.inputs = [] { return scene() ? std::string() : std::string("cannot build the scene"); };
-    c.check = batchedPictureCheck;
-    if (wholeFrame) {
-        c.ours = [] {
-            drawThroughBase(readyScene(), true);
-            glFinish();
-        };
-        c.ref = [] {
-            drawHandArrays(readyScene());
-            glFinish();
-        };
-    } else {
-        c.ours = [] { drawThroughBase(readyScene(), true); };
-        c.ref = [] { drawHandArrays(readyScene()); };
-        c.settle = [] { glFinish(); };
-    }
-    return bench::addCase(c);
-}
+const bool frame = addFrameCase("draw/frame", true, 1.10,
+                                "TMXLoader::draw of 128x96 cells + 2000 CSprite::draw, until "
+                                "glFinish; ref: the same OpenGL calls from a list of quads",
+                                basePictureCheck, drawWithBase, drawBare);
+const bool calls = addFrameCase("draw/calls", false, 1.10,
+                                "the same frame, issuing the calls only (glFinish not timed); "
+                                "ref: the same OpenGL calls from a list of quads",
+                                basePictureCheck, drawWithBase, drawBare);
 
-const bool frame =
-    addDrawCase("draw/frame", true,
-                "TMXLoader::draw of 128x96 cells + 2000 CSprite::draw, until glFinish; "
-                "ref: the same OpenGL calls from a list of quads");
-const bool calls = addDrawCase("draw/calls", false,
-                               "the same frame, issuing the calls only (glFinish not timed); "
-                               "ref: the same OpenGL calls from a list of quads");
-
-const bool batchedFrame =
-    addBatchedCase("draw/batched-frame", true, 1.10,
-                   "the tiles as 12288 CMultiImage::drawFrame + 2000 CSprite::draw in one batch, "
-                   "until glFinish; ref: vertex arrays filled from the list of quads, one "
-                   "glDrawArrays per texture");
+const bool batchedFrame = addFrameCase(
+    "draw/batched-frame", true, 1.10,
+    "the tiles as 12288 CMultiImage::drawFrame + 2000 CSprite::draw in one batch, until "
+    "glFinish; ref: vertex arrays filled from the list of quads, one glDrawArrays per texture",
+    batchedPictureCheck, drawBatched, drawHandArrays);
 const bool batchedCalls =
-    addBatchedCase("draw/batched-calls", false, kBatchedCallsTarget,
-                   "the same batched frame, issuing the calls only (glFinish not timed); ref: "
-                   "the same hand-written arrays");
+    addFrameCase("draw/batched-calls", false, kBatchedCallsTarget,
+                 "the same batched frame, issuing the calls only (glFinish not timed); ref: "
+                 "the same hand-written arrays",
+                 batchedPictureCheck, drawBatched, drawHandArrays);
+
+const bool viewFrame =
+    addFrameCase("draw/view-frame", true, kFastFrameTarget,
+                 "TMXLoader::drawAllLayers(view of the window) + 2000 CSprite::draw in one "
+                 "batch, until glFinish; ref: the same quads in per-quad immediate mode",
+                 fastPictureCheck, drawFastPaths, drawBare);
+const bool viewCalls =
+    addFrameCase("draw/view-calls", false, kFastCallsTarget,
+                 "the same fast frame, issuing the calls only (glFinish not timed); ref: the "
+                 "same quads in per-quad immediate mode",
+                 fastPictureCheck, drawFastPaths, drawBare);
 
 }  // namespace

@@ -228,9 +228,10 @@ void printRow(const std::vector<std::string>& cells, const std::vector<size_t>& 
 }
 
 void printNotes(const std::vector<std::string>& legend, const std::vector<std::string>& errors) {
-    std::cout << "\nours, reference: processor time of one operation (median); for draw/frame\n"
-                 "of all threads, the renderer's included. ratio: median of the ratios of\n"
-                 "alternating batches of the two, each repetition's, then their median.\n"
+    std::cout << "\nours, reference: processor time of one operation (median); for the\n"
+                 "draw/*-frame cases of all threads, the renderer's included. ratio: median\n"
+                 "of the ratios of alternating batches of the two, each repetition's, then\n"
+                 "their median.\n"
                  "peak: growth of the resident set during one operation in a fresh process.\n";
     if (!bench::glRenderer().empty())
         std::cout << "OpenGL renderer: " << bench::glRenderer() << "\n";
