@@ -722,6 +722,52 @@ TEST(TMXGeometryPick, PointsNearCellEdges) {
 }
 
 // ---------------------------------------------------------------------------
+// Walking a box of cells: the order of the whole layer's walk, restricted to
+// the box, so that a view draws overlapping tiles as the whole map does.
+
+TEST(TMXGeometryCells, ABoxOfCellsIsWalkedInTheLayersDrawOrder) {
+    std::vector<PickMap> maps(std::begin(kPickMaps), std::end(kPickMaps));
+    for (TMXRenderOrder order :
+         {TMXRenderOrder::RightUp, TMXRenderOrder::LeftDown, TMXRenderOrder::LeftUp}) {
+        Scene s = scene(Ortho, 16, 8, 4, 4, {});
+        s.order = order;
+        maps.push_back({"orthogonal in another render order", s});
+    }
+    // Tiles one pixel high: every staggered cell sits at one height.
+    maps.push_back({"staggered x, flat tiles", staggered(scene(Stag, 32, 1, 4, 4, {}), X, Odd)});
+    struct Box {
+        int col0, row0, col1, row1;
+    };
+    const Box boxes[] = {{-3, -2, 3, 3}, {-1, 0, 2, 3}, {1, -2, 1, 3}, {2, 2, 1, 3}};
+    for (const PickMap& m : maps) {
+        const TMXMap map = buildMap(m.scene);
+        const TMXGeometry geometry(map);
+        // Every cell of a 7 x 6 layer from (-3, -2) holds a tile.
+        TMXLayer layer;
+        layer.x = -3;
+        layer.y = -2;
+        layer.width = 7;
+        layer.height = 6;
+        layer.gids.assign(42, 1);
+        std::vector<std::pair<int, int>> whole;
+        geometry.forEachCell(layer, [&](int col, int row, uint32_t) {
+            whole.push_back({col, row});
+        });
+        for (const Box& b : boxes) {
+            std::vector<std::pair<int, int>> expected, walked;
+            for (const auto& cell : whole)
+                if (cell.first >= b.col0 && cell.first <= b.col1 && cell.second >= b.row0 &&
+                    cell.second <= b.row1)
+                    expected.push_back(cell);
+            geometry.forEachCellIn(b.col0, b.row0, b.col1, b.row1, [&](int col, int row) {
+                walked.push_back({col, row});
+            });
+            EXPECT_EQ(walked, expected) << m.name << ", box from " << b.col0 << "," << b.row0;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Object positions. Measured: a 10 x 6 tile object at (20, 36) on a 4 x 3
 // isometric map of 32 x 16 tiles is exported centred above (32, 28) (its
 // pixels span x 27..36, y 22..27); other orientations draw objects where

@@ -118,6 +118,97 @@ TEST_F(TMXViewTest, AViewShowsWhatTheWholeMapShowsThere) {
     }
 }
 
+// A layer's cells as CSV: pseudo-random tiles of the 64 16 x 16 tiles of
+// tiles256.png, about one cell in six empty and one in five flipped.
+std::string randomCells(int count, unsigned seed) {
+    std::string csv;
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const unsigned pick = (seed >> 8) % 1536;
+        uint32_t gid = pick % 6 == 0 ? 0 : 1 + pick % 64;
+        if (gid != 0 && pick % 5 == 0) gid |= 0x80000000u | ((pick & 64) ? 0x20000000u : 0);
+        csv += (i ? "," : "") + std::to_string(gid);
+    }
+    return csv;
+}
+
+TEST_F(TMXViewTest, SmallViewsOfLargerMapsShowWhatTheWholeMapShows) {
+    // Maps of 40 x 40 cells of 16 x 8 pixels holding 16 x 16 tiles
+    // moved by a tile offset, so that tiles reach out of their cells on
+    // every side; finite, or in chunks of 16 x 16 cells.
+    struct Case {
+        const char* name;
+        const char* grid;
+        bool chunks;
+    };
+    const Case cases[] = {
+        {"isometric", "orientation=\"isometric\"", false},
+        {"isometric in chunks", "orientation=\"isometric\"", true},
+        {"staggered y odd", "orientation=\"staggered\" staggeraxis=\"y\" staggerindex=\"odd\"",
+         false},
+        {"staggered x even", "orientation=\"staggered\" staggeraxis=\"x\" staggerindex=\"even\"",
+         true},
+        {"hexagonal y even",
+         "orientation=\"hexagonal\" staggeraxis=\"y\" staggerindex=\"even\" hexsidelength=\"2\"",
+         false},
+        {"hexagonal x odd",
+         "orientation=\"hexagonal\" staggeraxis=\"x\" staggerindex=\"odd\" hexsidelength=\"4\"",
+         true},
+        {"orthogonal in chunks", "orientation=\"orthogonal\"", true},
+    };
+    constexpr int kSide = 40, kChunk = 16;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string data;
+        if (c.chunks) {
+            data = "<data encoding=\"csv\">";
+            for (int cy = -kChunk; cy < kSide - kChunk; cy += kChunk)
+                for (int cx = -kChunk; cx < kSide - kChunk; cx += kChunk)
+                    data += "<chunk x=\"" + std::to_string(cx) + "\" y=\"" + std::to_string(cy) +
+                            "\" width=\"16\" height=\"16\">" +
+                            randomCells(kChunk * kChunk, unsigned(cx * 7 + cy)) + "</chunk>";
+            data += "</data>";
+        } else {
+            data = "<data encoding=\"csv\">" + randomCells(kSide * kSide, 5) + "</data>";
+        }
+        const std::string side = std::to_string(kSide);
+        const TempFile file(std::string("<map ") + c.grid + " infinite=\"" +
+                                (c.chunks ? "1" : "0") + "\" width=\"" + side + "\" height=\"" +
+                                side +
+                                "\" tilewidth=\"16\" tileheight=\"8\"><tileset firstgid=\"1\" "
+                                "tilewidth=\"16\" tileheight=\"16\"><tileoffset x=\"3\" y=\"2\"/>"
+                                "<image source=\"tiles256.png\"/></tileset><layer name=\"ground\" "
+                                "width=\"" +
+                                side + "\" height=\"" + side + "\">" + data + "</layer></map>",
+                            ".tmx");
+        TMXLoader map;
+        ASSERT_TRUE(loadQuietly(map, file.path()));
+        int x, y, w, h;
+        map.getPixelBounds(x, y, w, h);
+        // Views of 60 x 44 pixels at 5 x 5 places, from beyond the picture's
+        // top-left corner to beyond its bottom-right one; each sees a small
+        // part of the map.
+        constexpr int kViewW = 60, kViewH = 44, kSteps = 4;
+        ASSERT_GE(w, 3 * kViewW);
+        ASSERT_GE(h, 3 * kViewH);
+        for (int i = 0; i <= kSteps; ++i)
+            for (int j = 0; j <= kSteps; ++j) {
+                const int viewX = x - 20 + (w + 40 - kViewW) * j / kSteps;
+                const int viewY = y - 20 + (h + 40 - kViewH) * i / kSteps;
+                auto drawn = [&](auto draw) {
+                    testgl::resetFrame();
+                    glTranslatef(static_cast<float>(-viewX), static_cast<float>(-viewY), 0);
+                    draw();
+                    return readFrame();
+                };
+                const Frame whole = drawn([&] { map.drawAllLayers(); });
+                const Frame part = drawn([&] { map.drawAllLayers(viewX, viewY, kViewW, kViewH); });
+                EXPECT_EQ(firstDifference(whole, part, 0, 0, kViewW, kViewH), -1)
+                    << "view at " << viewX << ", " << viewY;
+            }
+    }
+}
+
 TEST_F(TMXViewTest, AViewOutsideTheMapDrawsNothing) {
     TMXLoader map;
     ASSERT_TRUE(loadQuietly(map, "data/render/editor/layers.tmx"));

@@ -41,6 +41,13 @@ public:
     void forEachCell(const TMXLayer& layer,
                      const std::function<void(int col, int row, uint32_t gid)>& visit) const;
 
+    // Every cell of a box of cells (columns col0 to col1, rows row0 to row1,
+    // ends included, empty or not) in the order forEachCell visits them, so
+    // that a part of a layer can be drawn as the whole layer draws it. The
+    // cost follows the box, not the layer.
+    void forEachCellIn(int col0, int row0, int col1, int row1,
+                       const std::function<void(int col, int row)>& visit) const;
+
     // The rectangle the editor's renderer gives the map alone: its cells for
     // a finite map; for an infinite one, the cells its tile layers' x, y,
     // width and height cover (all tile layers, hidden ones and those inside

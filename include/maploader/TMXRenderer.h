@@ -56,7 +56,8 @@ public:
     // Orthogonal tile layers whose tiles stay within their cell's column are
     // drawn from vertex arrays, compiled for blocks of 32 x 32 cells when a
     // block is first seen and kept for the blocks seen lately; the others
-    // are drawn tile by tile. The cost follows the view, not the map.
+    // are drawn tile by tile, walking only the cells the view may see. The
+    // cost follows the view, not the map.
     void drawView(double x, double y, double width, double height);
     // Fills the picture's rectangle with the map's background colour, if any.
     void drawBackground();
@@ -98,6 +99,7 @@ private:
     void refreshAnimatedQuads(Block& block);
     int shownTile(uint32_t gid) const;
     void cellRange(const View& view, int& col0, int& row0, int& col1, int& row1) const;
+    bool reachesInto(int col, int row, const View& view) const;
     void drawObjects(const TMXLayer& layer);
     void drawObject(const TMXObject& object);
     void drawImageLayer(const TMXLayer& layer, const Look& look);

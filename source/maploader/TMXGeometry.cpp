@@ -386,6 +386,53 @@ void TMXGeometry::forEachCell(
     }
 }
 
+// The same orders as setDrawKey gives, walked instead of sorted.
+void TMXGeometry::forEachCellIn(int col0, int row0, int col1, int row1,
+                                const std::function<void(int col, int row)>& visit) const {
+    if (col0 > col1 || row0 > row1) return;
+    switch (m_Map.orientation) {
+        case TMXOrientation::Orthogonal: {
+            const TMXRenderOrder order = m_Map.renderOrder;
+            const bool up = order == TMXRenderOrder::RightUp || order == TMXRenderOrder::LeftUp;
+            const bool left = order == TMXRenderOrder::LeftDown || order == TMXRenderOrder::LeftUp;
+            for (int64_t i = 0; i <= int64_t(row1) - row0; ++i) {
+                const int row = int(up ? row1 - i : row0 + i);
+                for (int64_t j = 0; j <= int64_t(col1) - col0; ++j)
+                    visit(int(left ? col1 - j : col0 + j), row);
+            }
+            return;
+        }
+        case TMXOrientation::Isometric:
+            // Diagonal by diagonal, each from its lowest column.
+            for (int64_t d = int64_t(col0) + row0; d <= int64_t(col1) + row1; ++d)
+                for (int64_t col = std::max<int64_t>(col0, d - row1);
+                     col <= std::min<int64_t>(col1, d - row0); ++col)
+                    visit(int(col), int(d - col));
+            return;
+        case TMXOrientation::Staggered:
+        case TMXOrientation::Hexagonal: {
+            const HexMeasures h(m_Map);
+            if (!h.staggerX) {
+                for (int64_t row = row0; row <= row1; ++row)
+                    for (int64_t col = col0; col <= col1; ++col) visit(int(col), int(row));
+                return;
+            }
+            if (h.tileHeight == 0) {
+                // Every cell at one height: column by column, rows in file order.
+                for (int64_t col = col0; col <= col1; ++col)
+                    for (int64_t row = row0; row <= row1; ++row) visit(int(col), int(row));
+                return;
+            }
+            // A row's unshifted columns, then its shifted ones half a row lower.
+            for (int64_t row = row0; row <= row1; ++row)
+                for (int pass = 0; pass < 2; ++pass)
+                    for (int64_t col = col0; col <= col1; ++col)
+                        if (h.shifted(col) == (pass == 1)) visit(int(col), int(row));
+            return;
+        }
+    }
+}
+
 TMXPixelRect TMXGeometry::mapBounds() const { return toPixelRect(mapPixels(m_Map)); }
 
 TMXPixelRect TMXGeometry::pixelBounds() const {

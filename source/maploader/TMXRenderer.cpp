@@ -101,12 +101,53 @@ void drawSheetTile(CMultiImage& sheet, int frame, int width, int height, uint32_
 // at most this many blocks are kept once they have left the view.
 constexpr int kBlockSide = 32;
 constexpr size_t kMaxKeptBlocks = 256;
+// Cells added on each side of the box a view's corners give on grids other
+// than orthogonal ones (see TMXRenderer::cellRange).
+constexpr int kCellSlack = 3;
 
 int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 int clampToInt(double v) {
     if (!(v == v)) return 0;
     return static_cast<int>(std::clamp(v, double(INT_MIN / 2), double(INT_MAX / 2)));
+}
+
+// The cells of a box of a tile layer's cells (ends included): for a chunked
+// layer only the chunks that reach into the box are asked, the first chunk
+// holding a tile for a cell giving it, as TMXLayer::gidAt does.
+class BoxCells {
+public:
+    BoxCells(const TMXLayer& layer, int64_t col0, int64_t row0, int64_t col1, int64_t row1)
+        : m_Layer(layer) {
+        for (const TMXChunk& chunk : layer.chunks)
+            if (chunk.x <= col1 && chunk.x + int64_t(chunk.width) > col0 && chunk.y <= row1 &&
+                chunk.y + int64_t(chunk.height) > row0)
+                m_Chunks.push_back(&chunk);
+    }
+
+    uint32_t gidAt(int col, int row) const {
+        if (m_Layer.chunks.empty()) return m_Layer.gidAt(col, row);
+        for (const TMXChunk* chunk : m_Chunks) {
+            const int64_t c = int64_t(col) - chunk->x, r = int64_t(row) - chunk->y;
+            if (c < 0 || r < 0 || c >= chunk->width || r >= chunk->height) continue;
+            const size_t index = size_t(r) * size_t(chunk->width) + size_t(c);
+            if (index < chunk->gids.size() && chunk->gids[index] != 0) return chunk->gids[index];
+        }
+        return 0;
+    }
+
+private:
+    const TMXLayer& m_Layer;
+    std::vector<const TMXChunk*> m_Chunks;
+};
+
+// How many cells a layer stores: its grid's, or its chunks' together.
+uint64_t storedCells(const TMXLayer& layer) {
+    if (layer.chunks.empty()) return uint64_t(std::max(layer.width, 0)) * std::max(layer.height, 0);
+    uint64_t cells = 0;
+    for (const TMXChunk& chunk : layer.chunks)
+        cells += uint64_t(std::max(chunk.width, 0)) * std::max(chunk.height, 0);
+    return cells;
 }
 
 // Texture coordinates of a frame's corner (x, y in 0..1 of the picture drawn)
@@ -275,9 +316,9 @@ struct TMXRenderer::BlockCache {
     // one after the other could put it under a tile it covers, so these are
     // drawn tile by tile.
     std::set<const TMXLayer*> tileByTile;
-    // The non-empty cells of layers drawn tile by tile in the geometry's
-    // order, found once: the order does not change, and finding it sorts
-    // every cell of the layer.
+    // The non-empty cells, in the geometry's order, of chunked layers whose
+    // box of cells holds more cells than their chunks: found once, since
+    // finding them sorts every cell of the layer.
     struct Cell {
         int col, row;
         uint32_t gid;
@@ -386,13 +427,27 @@ void TMXRenderer::measureReach(const TMXMap& map) {
             tallest = std::max(tallest, tile.image.height);
             if (!tile.animation.empty()) m_TilesFitColumns = false;
         }
-        m_ReachLeft = std::max(m_ReachLeft, double(-tileset.offsetX));
-        m_ReachRight = std::max(m_ReachRight, double(tileset.offsetX + widest - map.tileWidth));
-        m_ReachUp = std::max(m_ReachUp, double(tallest - map.tileHeight - tileset.offsetY));
-        m_ReachDown = std::max(m_ReachDown, double(tileset.offsetY));
+        // Where a tile may cover, from its cell's anchor.
+        double left, right, top, bottom;
+        if (map.orientation == TMXOrientation::Hexagonal) {
+            // Turned by sixths about its centre, a tile stays within the
+            // circle through its corners.
+            const double radius = std::hypot(widest, tallest) / 2;
+            const double centreX = tileset.offsetX + widest / 2.0;
+            const double centreY = tileset.offsetY - tallest / 2.0;
+            left = centreX - radius, right = centreX + radius;
+            top = centreY - radius, bottom = centreY + radius;
+        } else {
+            // A tile flipped on its side stands as wide as it was tall.
+            const int side = std::max(widest, tallest);
+            left = tileset.offsetX, right = tileset.offsetX + side;
+            top = tileset.offsetY - side, bottom = tileset.offsetY;
+        }
+        m_ReachLeft = std::max(m_ReachLeft, -left);
+        m_ReachRight = std::max(m_ReachRight, right - map.tileWidth);
+        m_ReachUp = std::max(m_ReachUp, -top - map.tileHeight);
+        m_ReachDown = std::max(m_ReachDown, bottom);
     }
-    // A tile flipped on its side is as wide as it was tall.
-    m_ReachRight = std::max(m_ReachRight, m_ReachUp);
 }
 
 void TMXRenderer::release() {
@@ -596,32 +651,29 @@ void TMXRenderer::drawLayerWithLook(const TMXLayer& layer, const Look& look, con
 }
 
 // Each tile stands with its bottom-left corner on its cell's anchor, shifted
-// by its tileset's tile offset. An orthogonal map's finite layer is walked in
-// its render order over the cells a view may see; other layers in the
-// geometry's order, tiles out of the view skipped.
+// by its tileset's tile offset. The cells are walked in the geometry's order
+// over the layer's box of cells, or the part of it a view may see, so that
+// the cost follows the view. A chunked layer whose box holds more cells
+// than its chunks (chunks far apart) walks its own cells instead, sorted
+// once.
 void TMXRenderer::drawCells(const TMXLayer& layer, const View* view) {
-    if (m_Map->orientation == TMXOrientation::Orthogonal && layer.chunks.empty()) {
-        int col0 = layer.x, row0 = layer.y;
-        int col1 = layer.x + layer.width - 1, row1 = layer.y + layer.height - 1;
-        if (view != nullptr) {
-            int c0, r0, c1, r1;
-            cellRange(*view, c0, r0, c1, r1);
-            col0 = std::max(col0, c0), row0 = std::max(row0, r0);
-            col1 = std::min(col1, c1), row1 = std::min(row1, r1);
-        }
-        const bool up = m_Map->renderOrder == TMXRenderOrder::RightUp ||
-                        m_Map->renderOrder == TMXRenderOrder::LeftUp;
-        const bool left = m_Map->renderOrder == TMXRenderOrder::LeftDown ||
-                          m_Map->renderOrder == TMXRenderOrder::LeftUp;
-        for (int i = 0; i <= row1 - row0; ++i) {
-            const int row = up ? row1 - i : row0 + i;
-            for (int j = 0; j <= col1 - col0; ++j) {
-                const int col = left ? col1 - j : col0 + j;
-                const uint32_t gid =
-                    layer.gids[size_t(row - layer.y) * size_t(layer.width) + size_t(col - layer.x)];
-                if (gid != 0) drawCell(col, row, gid);
-            }
-        }
+    int64_t col0 = layer.x, row0 = layer.y;
+    int64_t col1 = int64_t(layer.x) + layer.width - 1, row1 = int64_t(layer.y) + layer.height - 1;
+    if (view != nullptr) {
+        int c0, r0, c1, r1;
+        cellRange(*view, c0, r0, c1, r1);
+        col0 = std::max<int64_t>(col0, c0), row0 = std::max<int64_t>(row0, r0);
+        col1 = std::min<int64_t>(col1, c1), row1 = std::min<int64_t>(row1, r1);
+    }
+    if (col0 > col1 || row0 > row1) return;
+    const auto drawSeen = [this, view](int col, int row, uint32_t gid) {
+        if (gid != 0 && (view == nullptr || reachesInto(col, row, *view))) drawCell(col, row, gid);
+    };
+    if (uint64_t(col1 - col0 + 1) * uint64_t(row1 - row0 + 1) <= storedCells(layer)) {
+        const BoxCells cells(layer, col0, row0, col1, row1);
+        m_Geometry->forEachCellIn(
+            int(col0), int(row0), int(col1), int(row1),
+            [&](int col, int row) { drawSeen(col, row, cells.gidAt(col, row)); });
         return;
     }
     auto found = m_Blocks->drawOrder.find(&layer);
@@ -632,18 +684,17 @@ void TMXRenderer::drawCells(const TMXLayer& layer, const View* view) {
         });
         found = m_Blocks->drawOrder.emplace(&layer, std::move(cells)).first;
     }
-    for (const BlockCache::Cell& cell : found->second) {
-        if (view != nullptr) {
-            double x = 0, y = 0;
-            m_Geometry->cellAnchor(cell.col, cell.row, x, y);
-            if (x - m_ReachLeft > view->x + view->width ||
-                x + m_Map->tileWidth + m_ReachRight < view->x ||
-                y - m_Map->tileHeight - m_ReachUp > view->y + view->height ||
-                y + m_ReachDown < view->y)
-                continue;
-        }
-        drawCell(cell.col, cell.row, cell.gid);
-    }
+    for (const BlockCache::Cell& cell : found->second) drawSeen(cell.col, cell.row, cell.gid);
+}
+
+// Whether a cell's tile, however far tiles reach out of their cells, may
+// show in a view.
+bool TMXRenderer::reachesInto(int col, int row, const View& view) const {
+    double x = 0, y = 0;
+    m_Geometry->cellAnchor(col, row, x, y);
+    return x - m_ReachLeft <= view.x + view.width &&
+           x + m_Map->tileWidth + m_ReachRight >= view.x &&
+           y - m_Map->tileHeight - m_ReachUp <= view.y + view.height && y + m_ReachDown >= view.y;
 }
 
 void TMXRenderer::drawCell(int col, int row, uint32_t gid) {
@@ -657,13 +708,40 @@ void TMXRenderer::drawCell(int col, int row, uint32_t gid) {
                   m_Map->orientation == TMXOrientation::Hexagonal);
 }
 
-// The cells of an orthogonal map whose tiles may reach into a view.
+// A box of cells holding every cell whose tile may reach into a view. An
+// orthogonal map's is exact. Elsewhere the cells whose anchors could show a
+// tile in the view are boxed by the cells under the corners of the
+// rectangle those anchors lie in, grown by kCellSlack cells on each side: an
+// anchor sits on a neighbouring cell's ground, and the staggered grids' cell
+// edges are not straight lines. Grids with tiles too small to pick from give
+// every cell.
 void TMXRenderer::cellRange(const View& view, int& col0, int& row0, int& col1, int& row1) const {
-    const double w = std::max(m_Map->tileWidth, 1), h = std::max(m_Map->tileHeight, 1);
-    col0 = clampToInt(std::floor((view.x - m_ReachRight) / w));
-    col1 = clampToInt(std::floor((view.x + view.width + m_ReachLeft) / w));
-    row0 = clampToInt(std::floor((view.y - m_ReachDown) / h));
-    row1 = clampToInt(std::floor((view.y + view.height + m_ReachUp) / h));
+    const double w = m_Map->tileWidth, h = m_Map->tileHeight;
+    if (m_Map->orientation == TMXOrientation::Orthogonal) {
+        col0 = clampToInt(std::floor((view.x - m_ReachRight) / std::max(w, 1.0)));
+        col1 = clampToInt(std::floor((view.x + view.width + m_ReachLeft) / std::max(w, 1.0)));
+        row0 = clampToInt(std::floor((view.y - m_ReachDown) / std::max(h, 1.0)));
+        row1 = clampToInt(std::floor((view.y + view.height + m_ReachUp) / std::max(h, 1.0)));
+        return;
+    }
+    if (m_Map->tileWidth < 2 || m_Map->tileHeight < 2) {
+        col0 = row0 = INT_MIN / 2;
+        col1 = row1 = INT_MAX / 2;
+        return;
+    }
+    const double left = view.x - w - m_ReachRight, right = view.x + view.width + m_ReachLeft;
+    const double top = view.y - m_ReachDown, bottom = view.y + view.height + h + m_ReachUp;
+    col0 = row0 = INT_MAX;
+    col1 = row1 = INT_MIN;
+    for (double x : {left, right})
+        for (double y : {top, bottom}) {
+            int col = 0, row = 0;
+            m_Geometry->pixelToCell(x, y, col, row);
+            col0 = std::min(col0, col), col1 = std::max(col1, col);
+            row0 = std::min(row0, row), row1 = std::max(row1, row);
+        }
+    col0 = clampToInt(double(col0) - kCellSlack), row0 = clampToInt(double(row0) - kCellSlack);
+    col1 = clampToInt(double(col1) + kCellSlack), row1 = clampToInt(double(row1) + kCellSlack);
 }
 
 // Blocks are compiled only for orthogonal maps whose first sheet draws as
@@ -738,22 +816,7 @@ void TMXRenderer::drawBlocks(const TMXLayer& layer, const View& view) {
 // The cells of one block, rows in the render order's direction, as quads.
 void TMXRenderer::compileBlock(const TMXLayer& layer, int blockX, int blockY, Block& block) {
     const int64_t col0 = int64_t(blockX) * kBlockSide, row0 = int64_t(blockY) * kBlockSide;
-    // Only the chunks that reach into the block are asked for cells.
-    std::vector<const TMXChunk*> chunks;
-    for (const TMXChunk& chunk : layer.chunks)
-        if (chunk.x < col0 + kBlockSide && chunk.x + int64_t(chunk.width) > col0 &&
-            chunk.y < row0 + kBlockSide && chunk.y + int64_t(chunk.height) > row0)
-            chunks.push_back(&chunk);
-    auto gidAt = [&](int col, int row) -> uint32_t {
-        if (layer.chunks.empty()) return layer.gidAt(col, row);
-        for (const TMXChunk* chunk : chunks) {
-            const int64_t c = int64_t(col) - chunk->x, r = int64_t(row) - chunk->y;
-            if (c < 0 || r < 0 || c >= chunk->width || r >= chunk->height) continue;
-            const uint32_t gid = chunk->gids[size_t(r) * size_t(chunk->width) + size_t(c)];
-            if (gid != 0) return gid;
-        }
-        return 0;
-    };
+    const BoxCells cells(layer, col0, row0, col0 + kBlockSide - 1, row0 + kBlockSide - 1);
     const bool up = m_Map->renderOrder == TMXRenderOrder::RightUp ||
                     m_Map->renderOrder == TMXRenderOrder::LeftUp;
     const bool left = m_Map->renderOrder == TMXRenderOrder::LeftDown ||
@@ -763,7 +826,7 @@ void TMXRenderer::compileBlock(const TMXLayer& layer, int blockX, int blockY, Bl
         const int row = static_cast<int>(row0 + (up ? kBlockSide - 1 - i : i));
         for (int j = 0; j < kBlockSide; ++j) {
             const int col = static_cast<int>(col0 + (left ? kBlockSide - 1 - j : j));
-            const uint32_t gid = gidAt(col, row);
+            const uint32_t gid = cells.gidAt(col, row);
             Quad quad;
             if (gid == 0 || !quadFor(gid, col, row, quad)) continue;
             const double cellLeft = col * cellW;
