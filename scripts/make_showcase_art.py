@@ -13,17 +13,21 @@ Files written:
   img/showcase_sprites.png   128 x 128, 4 x 4 frames of 32 x 32: row 0 the
                              player walking, row 1 the player hit, row 2 a
                              slime hopping, row 3 the slime hit.
-  img/showcase_minimap.png   32 x 16, 4 x 2 flat tiles of 8 x 8 for the
-                             minimap, in the order of MINIMAP_COLOURS.
+  img/showcase_minimap.png   16 x 8, 4 x 2 flat tiles of 3 x 3 for the
+                             minimap (one 3-pixel cell per level cell, so the
+                             48-cell level fits the 160-pixel panel), in the
+                             order of MINIMAP_COLOURS, from the top-left; the
+                             rest is transparent, there to make both sides
+                             powers of two.
   img/showcase_marker.png    16 x 16, a yellow cross centred on (8, 8) that
                              marks a text anchor.
   maps/showcase_terrain.png  128 x 64, 4 x 2 ground tiles of 32 x 32.
   maps/showcase_terrain.tsx  the external tileset of the ground tiles.
   maps/showcase_props.png    128 x 64, 4 x 2 prop tiles of 32 x 32 on a
                              transparent background.
-  maps/showcase.tmx          the 20 x 14 level: layer "ground" (CSV, external
+  maps/showcase.tmx          the 48 x 32 level: layer "ground" (CSV, external
                              tileset), layer "props" (CSV, embedded tileset,
-                             one sign flipped left to right) and layer
+                             signs flipped left to right) and layer
                              "bridge" (base64).
   maps/showcase_minimap.txt  the same level as a text tile map, one minimap
                              tile per cell.
@@ -91,69 +95,116 @@ GROUND_LETTERS = "gfpswrox"
 # Prop tiles of showcase_props.png, by level letter.
 PROP_LETTERS = "TRB>=lLC"
 
-# The level, 20 columns by 14 rows of 32-pixel cells (640 x 448 pixels).
+# The level, 48 columns by 32 rows of 32-pixel cells (1536 x 1024 pixels),
+# larger than the showcase's 640 x 448 level area, so the camera scrolls over
+# it. It is painted below, place by place, into three grids of letters, one
+# letter per cell.
+COLUMNS = 48
+ROWS = 32
 # Ground: g grass, f flowers, p path, s sand, w water, r rippled water,
 # o plaza stone, x dark grass.
-GROUND = [
-    "gggggggggggggggggggg",
-    "gggffggggggggggffggg",
-    "gggggggggxpggggggggg",
-    "ggfgggggggpgggggggfg",
-    "ggpppppppppppppppppg",
-    "ggpgggggggpggggggggg",
-    "ggpooooogxpgsssssssg",
-    "ggpoooooggpgswwrwwsg",
-    "ggpoooooggpgswwwwrsg",
-    "ggppppppppppsrwwwwsg",
-    "gggggggggxpgswwwwwsg",
-    "ggfffgggggpgssssssgg",
-    "gggggggggggggggfgggg",
-    "gggggggggggggggggggg",
-]
 # Props: T tree, R rock, B bush, > sign pointing right, < the same sign
 # flipped left to right, L lamp, C crate, . nothing.
-PROPS = [
-    "TTTTTTTTTTTTTTTTTTTT",
-    "T..........R.......T",
-    "T.....B.>...<....B.T",
-    "T..................T",
-    "T..................T",
-    "T.R.....C..........T",
-    "T..L...L...........T",
-    "T..................T",
-    "T..L...L...........T",
-    "T..................T",
-    "T..R...............T",
-    "T.....B.....B......T",
-    "T.........R....R...T",
-    "TTTTTTTTTTTTTTTTTTTT",
-]
-# Bridge layer: = planks across the pond, l lily pad, . nothing.
-BRIDGE = [
-    "....................",
-    "....................",
-    "....................",
-    "....................",
-    "....................",
-    "....................",
-    "....................",
-    "................l...",
-    "..............l.....",
-    "............======..",
-    "....................",
-    "....................",
-    "....................",
-    "....................",
-]
-COLUMNS = 20
-ROWS = 14
+# Bridge layer: = planks across water, l lily pad, . nothing.
+
+
+def blank(letter):
+    return [[letter] * COLUMNS for _ in range(ROWS)]
+
+
+def paint(grid, letter, c0, r0, c1, r1):
+    """Sets columns c0..c1 of rows r0..r1, inclusive."""
+    for r in range(r0, r1 + 1):
+        for c in range(c0, c1 + 1):
+            grid[r][c] = letter
+
+
+def place(grid, letter, cells):
+    for c, r in cells:
+        grid[r][c] = letter
+
+
+def paint_ground():
+    g = blank("g")
+    # Dark grass and flower meadows break up the fields.
+    for c0, r0, c1, r1 in [(14, 2, 16, 3), (33, 10, 35, 11), (9, 27, 11, 28), (43, 16, 45, 18),
+                           (2, 12, 3, 14), (18, 20, 20, 21)]:
+        paint(g, "x", c0, r0, c1, r1)
+    for c0, r0, c1, r1 in [(3, 18, 10, 21), (13, 26, 19, 29), (17, 4, 20, 6), (44, 11, 45, 13)]:
+        paint(g, "f", c0, r0, c1, r1)
+    # The village plaza in the north-west, and the quarry in the north.
+    paint(g, "o", 4, 3, 11, 7)
+    paint(g, "s", 27, 2, 37, 6)
+    # Roads: two running east-west, two north-south, and the short ways to
+    # the plaza, the quarry and both ends of the pond's bridge.
+    paint(g, "p", 2, 9, 45, 9)
+    paint(g, "p", 2, 24, 45, 24)
+    paint(g, "p", 23, 2, 23, 29)
+    paint(g, "p", 41, 9, 41, 24)
+    paint(g, "p", 7, 8, 7, 8)
+    paint(g, "p", 32, 7, 32, 8)
+    paint(g, "p", 24, 17, 24, 17)
+    paint(g, "p", 39, 17, 40, 17)
+    # The pond in the middle, a sand shore round its water.
+    paint(g, "s", 25, 13, 38, 21)
+    paint(g, "w", 26, 14, 37, 20)
+    place(g, "r", [(28, 16), (33, 14), (36, 19), (27, 19)])
+    # The lake in the south-east, with its beach.
+    paint(g, "s", 28, 25, 46, 30)
+    paint(g, "w", 31, 26, 46, 30)
+    place(g, "r", [(34, 28), (40, 27), (45, 29), (37, 30)])
+    return g
+
+
+def paint_props():
+    t = blank(".")
+    # A wall of trees round the level, a forest in the north-east and groves.
+    paint(t, "T", 0, 0, COLUMNS - 1, 0)
+    paint(t, "T", 0, ROWS - 1, COLUMNS - 1, ROWS - 1)
+    paint(t, "T", 0, 0, 0, ROWS - 1)
+    paint(t, "T", COLUMNS - 1, 0, COLUMNS - 1, ROWS - 1)
+    paint(t, "T", 39, 1, 46, 4)
+    place(t, "T", [(40, 5), (42, 5), (43, 6), (45, 5), (46, 6), (38, 2), (39, 6)])
+    paint(t, "T", 14, 13, 16, 15)
+    place(t, "T", [(17, 14), (15, 16), (13, 17), (18, 16), (12, 14)])
+    place(t, "T", [(2, 27), (3, 29), (5, 28), (2, 30), (6, 30), (20, 11), (12, 21), (35, 22),
+                   (26, 27), (45, 20), (29, 11), (8, 14)])
+    # The plaza's lamps and the crates beside it.
+    place(t, "L", [(4, 3), (11, 3), (4, 7), (11, 7), (21, 10), (25, 10)])
+    place(t, "C", [(12, 4), (12, 5), (13, 4), (39, 16), (40, 18)])
+    # Signs where the roads cross: pointing east on the east side, west on the west.
+    place(t, ">", [(24, 8), (24, 23)])
+    place(t, "<", [(22, 8), (22, 23)])
+    # Rocks in the quarry and on the beach, bushes in the meadows.
+    place(t, "R", [(28, 3), (30, 5), (33, 2), (35, 4), (37, 6), (29, 30), (30, 26), (44, 22),
+                   (10, 12), (19, 27)])
+    place(t, "B", [(4, 19), (8, 21), (15, 27), (18, 29), (6, 26), (10, 16), (27, 8), (36, 11)])
+    return t
+
+
+def paint_bridge():
+    b = blank(".")
+    paint(b, "=", 26, 17, 37, 17)
+    place(b, "l", [(28, 15), (35, 19), (31, 19), (34, 15), (33, 28), (38, 27), (43, 27), (36, 29)])
+    return b
+
+
+def as_rows(grid):
+    return ["".join(row) for row in grid]
+
+
+GROUND = as_rows(paint_ground())
+PROPS = as_rows(paint_props())
+BRIDGE = as_rows(paint_bridge())
 
 # TMX global tile ids: the external ground tileset first, then the props.
 GROUND_FIRSTGID = 1
 PROPS_FIRSTGID = GROUND_FIRSTGID + len(GROUND_LETTERS)
 FLIPPED_HORIZONTALLY = 0x80000000
 
-# Minimap tiles, 1-based numbers of the text tile map.
+# Minimap tiles, 1-based numbers of the text tile map, MINIMAP_CELL pixels a side.
+MINIMAP_CELL = 3
+MINIMAP_SHEET = (16, 8)
 MINIMAP_COLOURS = [GRASS, PATH, SAND, WATER, PLAZA, LEAF, ROCK, PLANK]
 MINIMAP_OF_GROUND = {"g": 1, "f": 1, "x": 1, "p": 2, "s": 3, "w": 4, "r": 4, "o": 5}
 MINIMAP_OF_PROP = {"T": 6, "B": 6, "R": 7, "C": 7, "L": 7, ">": 7, "<": 7}
@@ -401,11 +452,11 @@ def sprite_sheet():
 
 
 def minimap_sheet():
-    sheet = Image.new("RGBA", (32, 16), CLEAR)
+    sheet = Image.new("RGBA", MINIMAP_SHEET, CLEAR)
     for k, colour in enumerate(MINIMAP_COLOURS):
-        x0, y0 = (k % 4) * 8, (k // 4) * 8
-        for y in range(y0, y0 + 8):
-            for x in range(x0, x0 + 8):
+        x0, y0 = (k % 4) * MINIMAP_CELL, (k // 4) * MINIMAP_CELL
+        for y in range(y0, y0 + MINIMAP_CELL):
+            for x in range(x0, x0 + MINIMAP_CELL):
                 sheet.putpixel((x, y), colour)
     return sheet
 
@@ -422,9 +473,13 @@ def marker_image():
 # The level ------------------------------------------------------------------
 
 def check_level():
-    for name, grid in (("ground", GROUND), ("props", PROPS), ("bridge", BRIDGE)):
-        if len(grid) != ROWS or any(len(row) != COLUMNS for row in grid):
-            raise ValueError("%s is not %d x %d" % (name, COLUMNS, ROWS))
+    """Every letter painted must name a tile of its layer's tileset."""
+    layers = (("ground", GROUND, GROUND_LETTERS), ("props", PROPS, PROP_LETTERS + "<."),
+              ("bridge", BRIDGE, PROP_LETTERS + "."))
+    for name, grid, letters in layers:
+        unknown = set("".join(grid)) - set(letters)
+        if unknown:
+            raise ValueError("%s has letters without a tile: %s" % (name, sorted(unknown)))
 
 
 def ground_gid(col, row):

@@ -20,9 +20,10 @@ constexpr int IDLE_RATE = 3;            // frames per second standing still
 constexpr float T = layout::TILE;
 
 // Where each sprite starts, how it moves and the rectangle its top-left
-// corner stays in. The player starts on the plaza, away from the slimes,
-// which patrol the level's paths: row 4, row 9 (over the bridge) and
-// column 10, crossing each other where the paths meet.
+// corner stays in. The player may go anywhere in the level; it starts south
+// of the crossroads in the middle, away from the slimes, which patrol lanes
+// spread over the level: the north road, the pond's bridge, the east road,
+// the south road and the quarry.
 struct Start {
     int row;
     int rate;  // frames per second
@@ -31,11 +32,13 @@ struct Start {
     float minX, minY, maxX, maxY;
 };
 const Start STARTS[] = {
-    {PLAYER_ROW, IDLE_RATE, 5 * T, 7 * T, 0.0, 0.0, 0, 0, layout::MAP_WIDTH - T,
-     layout::MAP_HEIGHT - T},
-    {SLIME_ROW, 6, 2 * T, 4 * T, 110.0, 0.0, 2 * T, 4 * T, 18 * T, 4 * T},
-    {SLIME_ROW, 8, 15 * T, 9 * T, -80.0, 0.0, 2 * T, 9 * T, 18 * T, 9 * T},
-    {SLIME_ROW, 5, 10 * T, 2 * T, 0.0, 70.0, 10 * T, 2 * T, 10 * T, 11 * T},
+    {PLAYER_ROW, IDLE_RATE, 22 * T, 12 * T, 0.0, 0.0, 0, 0, layout::LEVEL_WIDTH - T,
+     layout::LEVEL_HEIGHT - T},
+    {SLIME_ROW, 6, 16 * T, 9 * T, 110.0, 0.0, 14 * T, 9 * T, 30 * T, 9 * T},
+    {SLIME_ROW, 8, 34 * T, 17 * T, -80.0, 0.0, 24 * T, 17 * T, 39 * T, 17 * T},
+    {SLIME_ROW, 5, 41 * T, 12 * T, 0.0, 70.0, 41 * T, 9 * T, 41 * T, 24 * T},
+    {SLIME_ROW, 7, 6 * T, 24 * T, 90.0, 0.0, 3 * T, 24 * T, 20 * T, 24 * T},
+    {SLIME_ROW, 4, 30 * T, 4 * T, -60.0, 0.0, 27 * T, 4 * T, 37 * T, 4 * T},
 };
 
 int firstFrameOf(int row) { return row * FRAMES_PER_ROW; }

@@ -25,8 +25,9 @@ public:
     // area and shows which ones touch.
     void update(double ms);
 
-    // Draws every sprite at its position (the level's top-left is (0, 0)),
-    // the player in front.
+    // Draws every sprite at its position in level pixels (the level's
+    // top-left is (0, 0); the caller's camera transform places them), the
+    // player in front.
     void draw();
 
     // The player's position (its frame's top-left corner).

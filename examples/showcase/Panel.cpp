@@ -10,6 +10,10 @@ constexpr int FONT_SHEET_SIZE = 128;  // 16 x 16 glyphs of 8 x 8 pixels
 constexpr int MINIMAP_TILES = 8;      // flat tiles on the minimap sheet, 4 per row
 constexpr float MARK_HALF = 8.0f;     // the marker is 16 x 16, its cross at the middle
 
+// The camera's frame on the minimap: the level area scaled as the level is.
+constexpr int CAMERA_FRAME_WIDTH = layout::AREA_WIDTH * layout::MINIMAP_CELL / layout::TILE;
+constexpr int CAMERA_FRAME_HEIGHT = layout::AREA_HEIGHT * layout::MINIMAP_CELL / layout::TILE;
+
 // One example of the alignment strip: the flag's name, drawn with that flag
 // at one anchor.
 struct AlignmentExample {
@@ -48,25 +52,49 @@ bool Panel::load(const char* fontSheet, const char* minimapSheet, const char* mi
 void Panel::draw(const Status& status) {
     text(layout::PANEL_X + layout::PANEL_WIDTH / 2, layout::TITLE_Y, 2.0f, "SHOWCASE",
          CFont::CFONT_HCENTER);
-    drawMinimap(status.playerX, status.playerY);
+    drawMinimap(status);
     drawStatus(status);
     drawAlignments();
 }
 
 // A text tile map always draws from (0, 0), so the minimap is moved into the
-// panel with the modelview matrix. The player's dot sits at the minimap cell
-// under the player's centre: a level cell of 32 pixels is a minimap cell of 8.
-void Panel::drawMinimap(float playerX, float playerY) {
+// panel with the modelview matrix. Level pixels scale by MINIMAP_CELL / TILE:
+// the camera's frame and the player's dot (at the minimap cell under the
+// player's centre) are placed that way, the dot in front.
+void Panel::drawMinimap(const Status& status) {
     glPushMatrix();
     glTranslatef(layout::MINIMAP_X, layout::MINIMAP_Y, 0.0f);
     minimap.draw();
     glPopMatrix();
 
+    drawCameraFrame(status.cameraX, status.cameraY);
+
     const float scale = float(layout::MINIMAP_CELL) / layout::TILE;
-    const float centreX = layout::MINIMAP_X + (playerX + layout::TILE / 2) * scale;
-    const float centreY = layout::MINIMAP_Y + (playerY + layout::TILE / 2) * scale;
+    const float centreX = layout::MINIMAP_X + (status.playerX + layout::TILE / 2) * scale;
+    const float centreY = layout::MINIMAP_Y + (status.playerY + layout::TILE / 2) * scale;
     playerDot.setPosition(centreX - MARK_HALF, centreY - MARK_HALF);
     playerDot.draw();
+}
+
+// A one-pixel white outline round the part of the minimap the level area
+// shows, drawn as four untextured rectangles (rectangles, unlike lines, fill
+// exactly the pixels they cover). Whole minimap pixels, rounded down, so the
+// frame keeps its size as the camera moves. OpenGL draws it directly, so the
+// quads collected before it are drawn first, or they would land on top.
+void Panel::drawCameraFrame(int cameraX, int cameraY) {
+    CImage::flushBatch();
+    const int left = layout::MINIMAP_X + cameraX * layout::MINIMAP_CELL / layout::TILE;
+    const int top = layout::MINIMAP_Y + cameraY * layout::MINIMAP_CELL / layout::TILE;
+    const int right = left + CAMERA_FRAME_WIDTH;
+    const int bottom = top + CAMERA_FRAME_HEIGHT;
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT);  // the colour and texturing come back
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glRecti(left, top, right, top + 1);
+    glRecti(left, bottom - 1, right, bottom);
+    glRecti(left, top + 1, left + 1, bottom - 1);
+    glRecti(right - 1, top + 1, right, bottom - 1);
+    glPopAttrib();
 }
 
 void Panel::drawStatus(const Status& status) {
@@ -82,6 +110,7 @@ void Panel::drawStatus(const Status& status) {
     }
     y += layout::STATUS_LINE;
     line("Player " + numberPair(int(status.playerX), int(status.playerY)));
+    line("Camera " + numberPair(status.cameraX, status.cameraY));
     line("Cell   " + numberPair(status.playerCol, status.playerRow));
     line("Top tile " + std::to_string(status.topTile));
     line("Hits   " + std::to_string(status.hits));

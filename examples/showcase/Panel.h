@@ -8,33 +8,38 @@
 #include "CImage.h"
 #include "CTilesMap.h"
 
-// Everything the showcase draws around the level: the title, a minimap (the
-// level as a text tile map, one 8-pixel cell per level cell, with a dot for
-// the player), status lines, and a strip showing each of the font's
-// alignment flags at an anchor marked with a yellow cross.
+// Everything the showcase draws around the level area: the title, a minimap
+// (the whole level as a text tile map, one 3-pixel cell per level cell, with
+// a dot for the player and a frame round what the camera shows), status
+// lines, and a strip showing each of the font's alignment flags at an anchor
+// marked with a yellow cross.
 class Panel {
 public:
     // What the status lines report.
     struct Status {
         std::vector<std::string> layers;  // the level's layer names, bottom first
         float playerX, playerY;           // the player's top-left corner in the level
+        int cameraX, cameraY;             // the level pixel at the level area's top-left
         int playerCol, playerRow;         // the level cell under the player's centre
         int topTile;                      // the top layer's tile there, -1 for none
         int hits;                         // times the player has touched a slime
         int sprites;                      // sprites on the level
     };
 
-    // Loads the glyph sheet (16 x 16 cells), the minimap's tile sheet (8-pixel
+    // Loads the glyph sheet (16 x 16 cells), the minimap's tile sheet (3-pixel
     // tiles, 4 per row) and text map, and the 16 x 16 marker image. False when
     // any of them cannot be loaded.
     bool load(const char* fontSheet, const char* minimapSheet, const char* minimapMap,
               const char* markerImage);
 
-    // Draws the panel, the minimap and the alignment strip.
+    // Draws the panel, the minimap and the alignment strip. Inside a sprite
+    // batch too: the camera's frame on the minimap flushes it before it is
+    // drawn with OpenGL directly.
     void draw(const Status& status);
 
 private:
-    void drawMinimap(float playerX, float playerY);
+    void drawMinimap(const Status& status);
+    static void drawCameraFrame(int cameraX, int cameraY);
     void drawStatus(const Status& status);
     void drawAlignments();
     void text(float x, float y, float scale, const std::string& line, int flags);

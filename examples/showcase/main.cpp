@@ -1,11 +1,13 @@
 // Quimbara showcase: one 800 x 600 window that uses every part of the game
 // base. A TMX level of three layers (CSV and base64 data, an external .tsx
-// tileset and an embedded one, a tile flipped by its gid's flag) is drawn
-// with drawAllLayers; the player and patrolling slimes are CSprites that move
-// and animate through update(), shown in their "hit" frames while their boxes
-// touch; a text tile map is the minimap; text in the bitmap font shows each
-// alignment flag. The arrow keys move the player; Escape or closing the
-// window quits.
+// tileset and an embedded one, a tile flipped by its gid's flag), larger than
+// the window, is seen through a camera that follows the player: only what the
+// camera sees is drawn, with drawAllLayers(view). The player and patrolling
+// slimes are CSprites that move and animate through update(), shown in their
+// "hit" frames while their boxes touch; they and the panel's text are drawn
+// in sprite batches. A text tile map is the minimap, framing what the camera
+// shows; text in the bitmap font shows each alignment flag. The arrow keys
+// move the player; Escape or closing the window quits.
 //
 // Data paths are relative to the working directory, which must be bin/
 // (scripts/run.sh showcase starts it there): the TMX loader opens tilesets
@@ -18,6 +20,7 @@
 #include <SDL/SDL_opengl.h>
 
 #include "Actors.h"
+#include "CImage.h"
 #include "Layout.h"
 #include "Panel.h"
 #include "TMXLoader.h"
@@ -39,12 +42,18 @@ struct Arrows {
     bool left = false, right = false, up = false, down = false;
 };
 
+// The level pixel shown at the level area's top-left corner.
+struct Camera {
+    int x = 0, y = 0;
+};
+
 // Everything the showcase runs on.
 struct Showcase {
     TMXLoader level;
     Actors actors;
     Panel panel;
     Arrows arrows;
+    Camera camera;
     bool done = false;
 };
 
@@ -112,10 +121,33 @@ void handleEvents(Showcase& game) {
     }
 }
 
+// The player's centre in level pixels.
+float playerCentreX(Showcase& game) { return game.actors.playerX() + layout::TILE / 2; }
+float playerCentreY(Showcase& game) { return game.actors.playerY() + layout::TILE / 2; }
+
+// One axis of the camera: the level area's middle on the player's centre,
+// kept between the map's edges so the area never shows anything outside the
+// map. Whole pixels, so the tiles stay sharp.
+int follow(float centre, int areaSize, int mapStart, int mapSize) {
+    const int last = std::max(mapStart, mapStart + mapSize - areaSize);
+    return std::clamp(int(centre) - areaSize / 2, mapStart, last);
+}
+
+// The camera follows the player, within the map's picture.
+Camera cameraOn(Showcase& game) {
+    int mapX, mapY, mapW, mapH;
+    game.level.getPixelBounds(mapX, mapY, mapW, mapH);
+    Camera camera;
+    camera.x = follow(playerCentreX(game), layout::AREA_WIDTH, mapX, mapW);
+    camera.y = follow(playerCentreY(game), layout::AREA_HEIGHT, mapY, mapH);
+    return camera;
+}
+
 void update(Showcase& game, double ms) {
     const Arrows& a = game.arrows;
     game.actors.steer(a.left, a.right, a.up, a.down);
     game.actors.update(std::min(ms, LONGEST_STEP_MS));
+    game.camera = cameraOn(game);
 }
 
 // Draw -----------------------------------------------------------------------
@@ -127,24 +159,53 @@ Panel::Status statusOf(Showcase& game) {
     for (int i = 0; i < game.level.getNumLayers(); ++i) {
         status.layers.push_back(game.level.getLayerName(i));
     }
-    const float centreX = game.actors.playerX() + layout::TILE / 2;
-    const float centreY = game.actors.playerY() + layout::TILE / 2;
+    const float centreX = playerCentreX(game);
+    const float centreY = playerCentreY(game);
     game.level.convertWorldToCell(centreX, centreY, status.playerCol, status.playerRow);
     status.topTile = game.level.getCellFromWorld(centreX, centreY);
     status.playerX = game.actors.playerX();
     status.playerY = game.actors.playerY();
+    status.cameraX = game.camera.x;
+    status.cameraY = game.camera.y;
     status.hits = game.actors.playerHits();
     status.sprites = game.actors.count();
     return status;
 }
 
-// The level and the sprites share world coordinates: the map's top-left
-// corner is at (0, 0), which is also the window's.
+// The level area shows the level from the camera: the level and the sprites
+// share level pixels, moved by (-camera) so the camera's pixel lands on the
+// area's top-left corner, and only the cells the area can see are drawn.
+// Those cells are whole, so the last ones reach past the area; the scissor
+// keeps them (and sprites there) off the panel and the strip. The sprites'
+// batch is drawn before the scissor goes, since a batch is drawn at its end.
+void drawLevelArea(Showcase& game) {
+    const Camera& camera = game.camera;
+    glEnable(GL_SCISSOR_TEST);
+    // The scissor box counts y from the window's bottom.
+    glScissor(0, layout::WINDOW_HEIGHT - layout::AREA_HEIGHT, layout::AREA_WIDTH,
+              layout::AREA_HEIGHT);
+    glPushMatrix();
+    glTranslatef(-camera.x, -camera.y, 0.0f);
+    game.level.drawAllLayers(camera.x, camera.y, layout::AREA_WIDTH, layout::AREA_HEIGHT);
+    CImage::beginBatch();
+    game.actors.draw();
+    CImage::endBatch();
+    glPopMatrix();
+    glDisable(GL_SCISSOR_TEST);
+}
+
+// The panel's minimap, markers and text in one batch: a few texture runs
+// instead of a draw per glyph.
+void drawPanel(Showcase& game) {
+    CImage::beginBatch();
+    game.panel.draw(statusOf(game));
+    CImage::endBatch();
+}
+
 void draw(Showcase& game) {
     glClear(GL_COLOR_BUFFER_BIT);
-    game.level.drawAllLayers();
-    game.actors.draw();
-    game.panel.draw(statusOf(game));
+    drawLevelArea(game);
+    drawPanel(game);
     SDL_GL_SwapBuffers();
 }
 

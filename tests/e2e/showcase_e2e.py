@@ -7,22 +7,35 @@ Runs the real program from the project's bin/ directory (its working
 directory by design) on its own Xvfb, reads the window back and checks
 pixels whose colours come from scripts/make_showcase_art.py, which drew the
 art: every layer of the TMX level, the flipped sign, the minimap, the player,
-and where the bitmap font put each aligned text. Then it walks the player up
-into a slime's lane with the arrow key, waits for the collision to show the
-hit frames and for them to go when the two part, and ends with Escape.
+and where the bitmap font put each aligned text. The level is larger than the
+window's level area, so every view is checked against the level's own
+picture, put together here from the art's tiles, at the camera position the
+status lines report (read glyph by glyph with the font's sheet): outside the
+sprites, the level area must be exactly that part of the level, the camera
+where it follows the player, nothing drawn past the area's edges, and the
+minimap must frame the camera's view and mark the player.
+
+Then it walks the player up into a slime's lane with the arrow key, waits for
+the collision to show the hit frames and for them to go when the two part;
+holds Right until the view scrolls, with the player staying at the area's
+centre; walks on until the camera stops at the map's right edge and the
+player reaches the area's edge, and down into the bottom-right corner; and
+ends with Escape.
 
 Runs: the main session; closing the window; started away from bin/.
 --save-shot writes the window as it looked during the collision, once every
-check has passed (scripts/screenshots.sh makes docs/showcase.png this way). Needs Debian's /usr/bin/python3 (python3-pil,
-python3-xlib) and Xvfb; the X helpers are in xsession.py.
+check has passed (scripts/screenshots.sh makes docs/showcase.png this way).
+Needs Debian's /usr/bin/python3 (python3-pil, python3-xlib) and Xvfb; the X
+helpers are in xsession.py.
 """
 import os
+import re
 import shutil
 import sys
 import tempfile
 import time
 
-from PIL import Image, ImageChops
+from PIL import Image, ImageChops, ImageDraw
 from Xlib import X, XK
 from Xlib.error import XError
 from Xlib.ext import xtest
@@ -30,13 +43,24 @@ from Xlib.ext import xtest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xsession import Failure, Program, check, ok, run_on_private_display, wait_for  # noqa: E402
 
+# Where the showcase draws, as examples/showcase/Layout.h places it.
 WINDOW = (800, 600)
 TITLE = "Quimbara Showcase"
 TILE = 32
-LEVEL_AREA = (0, 0, 640, 448)  # where the level and its sprites are drawn
-MINIMAP = (640, 40)  # the minimap's top-left corner; one 8-pixel cell per level cell
+AREA = (640, 448)  # the level area's size, at the window's top-left corner
+LEVEL_AREA = (0, 0) + AREA
+MINIMAP = (648, 40)  # the minimap's top-left corner; one 3-pixel cell per level cell
+STATUS = (648, 148)  # the first status line's first glyph cell
+STATUS_LINE = 12  # pixels from one status line to the next
+STATUS_LINES = 13
+STATUS_CHARS = 19
+GLYPH = 8  # the font's cells, drawn at their size in the status lines
 WHITE = (255, 255, 255)
 NO_DATA_LINE = "Showcase: data files missing; run it from the bin/ directory"
+
+# The slime of the north road patrols row 9 between columns 14 and 30, over
+# the column the player starts in.
+SLIME_LANE_Y = 9 * TILE
 
 
 def load_art(root):
@@ -45,28 +69,247 @@ def load_art(root):
     return make_showcase_art
 
 
-def level_pixel(col, row, dx, dy):
-    """Window pixel at (dx, dy) inside the tile of level cell (col, row)."""
-    return col * TILE + dx, row * TILE + dy
+def level_size(art):
+    return art.COLUMNS * TILE, art.ROWS * TILE
 
 
-def minimap_pixel(col, row):
-    return MINIMAP[0] + col * 8 + 4, MINIMAP[1] + row * 8 + 4
+# --- pictures ------------------------------------------------------------------
+
+def level_picture(art):
+    """The whole level as RGB: each cell's ground tile, then its prop and its
+    bridge-layer tile over it (the '<' sign is the '>' one flipped)."""
+    def tiles(drawers):
+        made = {letter: draw() for letter, draw in drawers.items()}
+        if ">" in made:
+            made["<"] = made[">"].transpose(Image.FLIP_LEFT_RIGHT)
+        return made
+    ground, props = tiles(art.GROUND_TILES), tiles(art.PROP_TILES)
+    picture = Image.new("RGBA", level_size(art))
+    for row in range(art.ROWS):
+        for col in range(art.COLUMNS):
+            corner = (col * TILE, row * TILE)
+            picture.paste(ground[art.GROUND[row][col]], corner)
+            for grid in (art.PROPS, art.BRIDGE):
+                letter = grid[row][col]
+                if letter != ".":
+                    picture.alpha_composite(props[letter], corner)
+    return picture.convert("RGB")
 
 
-def pixel_table(art):
-    """(what, window pixel, colour it must have) for cells no slime walks over."""
+def sprite_colours(art):
+    return {c[:3] for c in (art.OUTLINE, art.SKIN, art.TUNIC, art.TUNIC_HIT, art.BOOTS, art.EYE,
+                            art.SLIME, art.SLIME_HIT, art.SLIME_SHINE, art.STAR)}
+
+
+def nonzero(difference):
+    """255 where an RGB difference image is not black, else 0."""
+    return difference.convert("L", (1, 1, 1, 0)).point(lambda v: 255 if v else 0)
+
+
+def colour_mask(area, colours):
+    """255 on the RGB image's pixels of the given colours, else 0."""
+    mask = Image.new("L", area.size, 0)
+    for colour in colours:
+        # Pixels equal to the colour differ from it by 0 in all three channels.
+        difference = ImageChops.difference(area, Image.new("RGB", area.size, colour[:3]))
+        mask = ImageChops.lighter(mask, ImageChops.invert(nonzero(difference)))
+    return mask
+
+
+def extent(shot, region, colours):
+    """Smallest box (x0, y0, x1, y1), end exclusive, in window coordinates,
+    holding the region's pixels of the given colours; None when there are none."""
+    box = colour_mask(shot.crop(region).convert("RGB"), colours).getbbox()
+    if box is None:
+        return None
+    return box[0] + region[0], box[1] + region[1], box[2] + region[0], box[3] + region[1]
+
+
+# --- the status lines ----------------------------------------------------------
+
+def glyph_table(root):
+    """Each printable character by the pixels its glyph inks, as bytes."""
+    sheet = Image.open(os.path.join(root, "bin", "data", "img", "font8x8.png")).convert("RGBA")
+    table = {}
+    for code in range(32, 127):
+        x, y = code % 16 * GLYPH, code // 16 * GLYPH
+        ink = sheet.crop((x, y, x + GLYPH, y + GLYPH)).getchannel("A").point(
+            lambda v: 255 if v else 0)
+        table.setdefault(ink.tobytes(), chr(code))
+    return table
+
+
+def status_lines(shot, glyphs):
+    """The status lines as text: each glyph cell's white pixels looked up in
+    the font ('?' for a cell that is no glyph)."""
+    lines = []
+    for k in range(STATUS_LINES):
+        y = STATUS[1] + k * STATUS_LINE
+        row = shot.crop((STATUS[0], y, STATUS[0] + STATUS_CHARS * GLYPH, y + GLYPH))
+        ink = colour_mask(row.convert("RGB"), {WHITE})
+        chars = [glyphs.get(ink.crop((i * GLYPH, 0, (i + 1) * GLYPH, GLYPH)).tobytes(), "?")
+                 for i in range(STATUS_CHARS)]
+        lines.append("".join(chars).rstrip())
+    return lines
+
+
+def status_of(shot, glyphs):
+    """The status lines that give a pair of numbers, such as "Camera 400,176",
+    by their label: {"Camera": (400, 176), ...}."""
+    pairs = {}
+    for line in status_lines(shot, glyphs):
+        found = re.fullmatch(r"(\w+) +(-?\d+),(-?\d+)", line)
+        if found:
+            pairs[found.group(1)] = (int(found.group(2)), int(found.group(3)))
+    return pairs
+
+
+# --- what a view must show -----------------------------------------------------
+
+def expected_camera(art, player):
+    """The level area's middle on the player's centre, kept inside the level."""
+    level = level_size(art)
+    return tuple(min(max(player[i] + TILE // 2 - AREA[i] // 2, 0), level[i] - AREA[i])
+                 for i in (0, 1))
+
+
+def level_problems(shot, art, picture, camera):
+    """The level area must be the level's picture seen from the camera, but
+    where a sprite (a pixel of a sprite's colour) covers it."""
+    area = shot.crop(LEVEL_AREA).convert("RGB")
+    expected = picture.crop((camera[0], camera[1], camera[0] + AREA[0], camera[1] + AREA[1]))
+    differs = nonzero(ImageChops.difference(area, expected))
+    stray = ImageChops.subtract(differs, colour_mask(area, sprite_colours(art)))
+    box = stray.getbbox()
+    if box is None:
+        return []
+    count = stray.histogram()[255]
+    return ["level area: %d pixels within %s differ from the level seen from camera %s" %
+            (count, box, camera)]
+
+
+# The tunic's rows and columns within the player's frame: rows 15..25 (one
+# lower on the frames that bob), columns 10..22 facing right, 9..21 mirrored.
+TUNIC_TOP = 15
+TUNIC_LEFT = 10
+
+
+def player_box(shot, art):
+    """Where the player's tunic is, normal or hit; None when it is not seen."""
+    return extent(shot, LEVEL_AREA, {art.TUNIC[:3], art.TUNIC_HIT[:3]})
+
+
+def player_problems(shot, art, player, camera):
+    """The player's sprite must be at its level position minus the camera's
+    (a pixel of slack: the status gives whole pixels of a fractional position)."""
+    box = player_box(shot, art)
+    x, y = player[0] - camera[0], player[1] - camera[1]
+    if box is None or not (abs(box[0] - (x + TUNIC_LEFT)) <= 2 and
+                           abs(box[1] - (y + TUNIC_TOP)) <= 2):
+        return ["player: tunic at %s, expected its corner near (%d, %d)" %
+                (box, x + TUNIC_LEFT, y + TUNIC_TOP)]
+    return []
+
+
+def minimap_pixel(col, row, cell):
+    """Window pixel in the middle of a level cell's minimap cell."""
+    return MINIMAP[0] + col * cell + cell // 2, MINIMAP[1] + row * cell + cell // 2
+
+
+def minimap_problems(shot, art, player, camera):
+    """The camera's view is framed by a white one-pixel outline at 3/32 of the
+    level's scale (under the player's dot), and the player's dot (the yellow
+    marker) is centred on the player's centre."""
+    cell = art.MINIMAP_CELL
+    region = MINIMAP + (MINIMAP[0] + art.COLUMNS * cell, MINIMAP[1] + art.ROWS * cell)
+    area = shot.crop(region).convert("RGB")
+    left = camera[0] * cell // TILE
+    top = camera[1] * cell // TILE
+    frame = Image.new("L", area.size, 0)
+    ImageDraw.Draw(frame).rectangle(
+        (left, top, left + AREA[0] * cell // TILE - 1, top + AREA[1] * cell // TILE - 1),
+        outline=255)
+    frame = ImageChops.subtract(frame, colour_mask(area, {art.MARKER}))
+    problems = []
+    wrong = ImageChops.difference(colour_mask(area, {WHITE}), frame).getbbox()
+    if wrong is not None:
+        problems.append("minimap: the white pixels within %s of the minimap are not the outline "
+                        "of the camera's view from (%d, %d)" % (wrong, left, top))
+    dot = extent(shot, region, {art.MARKER})
+    centre = [MINIMAP[i] + (player[i] + TILE / 2) * cell / TILE for i in (0, 1)]
+    if dot is None or any(abs((dot[i] + dot[i + 2]) / 2 - centre[i]) > 1 for i in (0, 1)):
+        problems.append("minimap: player's dot spans %s, expected it centred on (%.1f, %.1f)" %
+                        (dot, centre[0], centre[1]))
+    return problems
+
+
+# Just right of and just below the level area: only the window's background
+# may show there, whatever part of the level the area shows.
+AREA_MARGINS = [(AREA[0], 0, MINIMAP[0], AREA[1]), (0, AREA[1], AREA[0], AREA[1] + GLYPH)]
+BACKGROUND_PIXEL = (WINDOW[0] - 1, WINDOW[1] - 1)
+
+
+def clip_problems(shot):
+    background = shot.getpixel(BACKGROUND_PIXEL)[:3]
+    problems = []
+    for region in AREA_MARGINS:
+        area = shot.crop(region).convert("RGB")
+        drawn = nonzero(ImageChops.difference(area, Image.new("RGB", area.size, background)))
+        if drawn.getbbox() is not None:
+            problems.append("something is drawn past the level area in %s" % (region,))
+    return problems
+
+
+def view_problems(shot, art, picture, glyphs):
+    """Everything a view of the level must get right, from the player's and
+    the camera's positions as the status lines give them."""
+    status = status_of(shot, glyphs)
+    if "Player" not in status or "Camera" not in status:
+        return ["status lines read %r" % status_lines(shot, glyphs)]
+    player, camera = status["Player"], status["Camera"]
+    problems = []
+    if camera != expected_camera(art, player):
+        problems.append("camera %s with the player at %s, expected %s" %
+                        (camera, player, expected_camera(art, player)))
+    return (problems + level_problems(shot, art, picture, camera) +
+            player_problems(shot, art, player, camera) +
+            minimap_problems(shot, art, player, camera) + clip_problems(shot))
+
+
+# The sign west of the north crossroads, the east one flipped left to right.
+FLIPPED_SIGN = (22, 8)
+
+
+def feature_table(art):
+    """(what, level cell, pixel in it, colour it must have) for named parts of
+    the level around the player's start, on cells no slime walks over."""
     return [
-        ("ground layer (CSV, external .tsx): grass", level_pixel(5, 2, 16, 16), art.GRASS),
-        ("ground layer: pond water", level_pixel(15, 8, 16, 16), art.WATER),
-        ("props layer (embedded tileset): tree over grass", level_pixel(0, 0, 16, 16), art.LEAF),
-        ("props layer: sign pointing right, arrow head", level_pixel(8, 2, 28, 11), art.WOOD),
-        ("props layer: flipped sign, board's left end", level_pixel(12, 2, 3, 11), art.WOOD),
-        ("bridge layer (base64): lily pad on the water", level_pixel(16, 7, 12, 18), art.LILY),
-        ("minimap: pond water", minimap_pixel(15, 8), art.WATER),
-        ("minimap: tree in the corner", minimap_pixel(0, 0), art.LEAF),
-        ("player on the plaza, tunic", level_pixel(5, 7, 16, 20), art.TUNIC),
+        ("ground layer (CSV, external .tsx): grass", (20, 7), (16, 16), art.GRASS),
+        ("ground layer: pond water", (30, 18), (16, 16), art.WATER),
+        ("props layer (embedded tileset): tree over grass", (15, 14), (16, 16), art.LEAF),
+        ("props layer: sign pointing right, arrow head", (24, 8), (28, 11), art.WOOD),
+        ("props layer: flipped sign, board's left end", FLIPPED_SIGN, (3, 11), art.WOOD),
+        ("bridge layer (base64): lily pad on the water", (28, 15), (12, 18), art.LILY),
     ]
+
+
+def feature_problems(shot, art, glyphs):
+    """The named features at their place in the level area, seen from the
+    camera, and their cells on the minimap."""
+    camera = status_of(shot, glyphs).get("Camera")
+    if camera is None:
+        return ["no camera position in the status lines"]
+    px = shot.load()
+    problems = []
+
+    def expect(what, xy, colour):
+        if px[xy][:3] != colour[:3]:
+            problems.append("%s: %s is %s, expected %s" % (what, xy, px[xy][:3], colour[:3]))
+    for what, (col, row), (dx, dy), colour in feature_table(art):
+        expect(what, (col * TILE + dx - camera[0], row * TILE + dy - camera[1]), colour)
+    expect("minimap: pond water", minimap_pixel(30, 18, art.MINIMAP_CELL), art.WATER)
+    expect("minimap: tree in the corner", minimap_pixel(0, 0, art.MINIMAP_CELL), art.LEAF)
+    return problems
 
 
 # Text: for each string, the region searched for white pixels and the cell
@@ -87,22 +330,6 @@ TEXTS = [
 TEXT_SLACK = 7
 
 
-def extent(shot, region, colours):
-    """Smallest box (x0, y0, x1, y1), end exclusive, in window coordinates,
-    holding the region's pixels of the given colours; None when there are none."""
-    area = shot.crop(region).convert("RGB")
-    mask = Image.new("L", area.size, 0)
-    for colour in colours:
-        # Pixels equal to the colour differ from it by 0 in all three channels.
-        difference = ImageChops.difference(area, Image.new("RGB", area.size, colour[:3]))
-        exact = difference.convert("L", (1, 1, 1, 0)).point(lambda v: 255 if v == 0 else 0)
-        mask = ImageChops.lighter(mask, exact)
-    box = mask.getbbox()
-    if box is None:
-        return None
-    return box[0] + region[0], box[1] + region[1], box[2] + region[0], box[3] + region[1]
-
-
 def text_problems(shot):
     problems = []
     for what, region, box in TEXTS:
@@ -113,12 +340,6 @@ def text_problems(shot):
         if not fits:
             problems.append("%s: white pixels span %s, expected within %s" % (what, inked, box))
     return problems
-
-
-def pixel_problems(shot, table):
-    px = shot.load()
-    return ["%s: %s is %s, expected %s" % (what, xy, px[xy][:3], colour[:3])
-            for what, xy, colour in table if px[xy][:3] != colour[:3]]
 
 
 def wait_screen(screen, window, problems_of, timeout, what):
@@ -134,22 +355,6 @@ def wait_screen(screen, window, problems_of, timeout, what):
         return wait_for(good, timeout, what)
     except Failure as failure:
         raise Failure("%s: %s" % (failure, "; ".join(last)))
-
-
-# The tunic's first row within the player's frame (one lower on the frames
-# that bob).
-TUNIC_TOP = 15
-
-
-def player_box(shot, art):
-    """Where the player's tunic is, normal or hit; None when it is not seen."""
-    return extent(shot, LEVEL_AREA, {art.TUNIC[:3], art.TUNIC_HIT[:3]})
-
-
-def player_above(shot, art, y):
-    """The player's box when its tunic's top is at y or above; else None."""
-    box = player_box(shot, art)
-    return box if box is not None and box[1] <= y else None
 
 
 def player_hit(shot, art):
@@ -197,45 +402,140 @@ def quiet_log(program):
 
 # --- the runs ------------------------------------------------------------------
 
-def main_session(binary, bin_dir, display, screen, art):
+class Views:
+    """The running showcase's window as the checks see it: shots, the status
+    lines' numbers, keys held until the status shows their effect."""
+
+    def __init__(self, screen, window, art, root):
+        self.screen, self.window, self.art = screen, window, art
+        self.picture = level_picture(art)
+        self.glyphs = glyph_table(root)
+
+    def problems(self, shot):
+        return view_problems(shot, self.art, self.picture, self.glyphs)
+
+    def status(self, shot):
+        return status_of(shot, self.glyphs)
+
+    def wait(self, problems_of, timeout, what):
+        return wait_screen(self.screen, self.window, problems_of, timeout, what)
+
+    def settled(self, what):
+        """A shot once the player has stopped, its view checked whole, and its status."""
+        time.sleep(0.3)
+        shot = self.wait(self.problems, 5, what)
+        return shot, self.status(shot)
+
+    def hold(self, key, label, test, timeout):
+        """Holds the arrow key until the status pair under label passes test."""
+        def reached():
+            pair = self.status(self.screen.shot(self.window)).get(label)
+            return pair if pair is not None and test(pair) else None
+        return hold_key_until(self.screen, key, reached, timeout)
+
+    def until(self, predicate, timeout, what):
+        return wait_for(lambda: shot_if(self.screen.shot(self.window), predicate), timeout, what)
+
+
+def check_start(views, art):
+    """The first view, checked whole with the named features and the texts;
+    returns its status."""
+    shot = views.wait(lambda s: (views.problems(s) + feature_problems(s, art, views.glyphs) +
+                                 text_problems(s)), 15, "the level, minimap, player and texts")
+    status = views.status(shot)
+    camera = status["Camera"]
+    ok("camera at %s centred on the player at %s; the level area is the level seen from there, "
+       "clipped to the area; the minimap frames the view and marks the player" %
+       (camera, status["Player"]))
+    ok("all three map layers, the flipped sign, the minimap and the player drawn")
+    flipped_tip = (FLIPPED_SIGN[0] * TILE + 28 - camera[0], FLIPPED_SIGN[1] * TILE + 11 - camera[1])
+    check(shot.getpixel(flipped_tip)[:3] != art.WOOD[:3], "the flipped sign still points right")
+    ok("the flipped sign points left")
+    ok("text aligned by LEFT, HCENTER, RIGHT, TOP, VCENTER and BOTTOM at their anchors")
+    return status
+
+
+def walk_into_slime(views, art, start):
+    """Up into reach of the slime's lane, where it touches the player in
+    passing; returns the window as it looked during the collision."""
+    # A player whose frame's top lies within a cell of the lane touches the
+    # slime. The key is let go half a cell below the lane; the player stops a
+    # little further up, once the key-up has arrived.
+    views.hold("Up", "Player", lambda p: p[1] <= SLIME_LANE_Y + TILE // 2, 10)
+    _, status = views.settled("the view after walking up")
+    moved, camera = status["Player"], status["Camera"]
+    check(moved[0] == start["Player"][0],
+          "Up moved the player sideways: %r -> %r" % (start["Player"], moved))
+    check(SLIME_LANE_Y - TILE <= moved[1] <= SLIME_LANE_Y + TILE,
+          "the player stopped out of the slime's reach: at %r" % (moved,))
+    check(camera[1] < start["Camera"][1], "the camera did not follow the player up")
+    ok("holding Up walks the player up (y from %d to %d), the camera with it (y from %d to %d)" %
+       (start["Player"][1], moved[1], start["Camera"][1], camera[1]))
+
+    hit = views.until(lambda s: player_hit(s, art), 20, "the player's hit frames")
+    ok("a slime touching the player switches it to its hit frames")
+    views.until(lambda s: player_normal(s, art), 20,
+                "the player's normal frames after the slime has passed")
+    ok("parted, the player shows its normal frames again")
+    return hit
+
+
+def scroll_right(views, art):
+    """Holding Right moves the camera and the level under a player that
+    stays at the level area's centre."""
+    before, status = views.settled("the view before scrolling")
+    camera = status["Camera"]
+    views.hold("Right", "Camera", lambda c: c[0] >= camera[0] + 5 * TILE, 10)
+    shot, status = views.settled("the view after scrolling right")
+    scrolled = status["Camera"]
+    check(scrolled[0] > camera[0] and scrolled[1] == camera[1],
+          "holding Right moved the camera from %r to %r" % (camera, scrolled))
+    check(ImageChops.difference(before.crop(LEVEL_AREA), shot.crop(LEVEL_AREA)).getbbox(),
+          "the level area did not change")
+    box = player_box(shot, art)
+    check(abs((box[0] + box[2]) / 2 - AREA[0] / 2) <= 2,
+          "the player left the area's centre: tunic at %r" % (box,))
+    ok("holding Right scrolls the view (camera x from %d to %d) with the player at the area's "
+       "centre" % (camera[0], scrolled[0]))
+
+
+def walk_to_corner(views, art):
+    """On to the level's right edge, then down to its bottom-right corner: the
+    camera stops at the map's edges and the player walks on to the area's."""
+    level = level_size(art)
+    last = (level[0] - TILE, level[1] - TILE)  # the player's last position in the level
+    views.hold("Right", "Player", lambda p: p[0] >= last[0], 15)
+    shot, status = views.settled("the view at the level's right edge")
+    check(status["Camera"][0] == level[0] - AREA[0],
+          "camera %r at the right edge" % (status["Camera"],))
+    box = player_box(shot, art)
+    check(box[2] > AREA[0] - TILE, "the player is not at the area's right edge: %r" % (box,))
+    ok("the camera stops at the map's right edge (x = %d) and the player walks on to the area's "
+       "edge (tunic to x = %d)" % (status["Camera"][0], box[2]))
+
+    views.hold("Down", "Player", lambda p: p[1] >= last[1], 15)
+    shot, status = views.settled("the view in the level's bottom-right corner")
+    check(status["Camera"] == (level[0] - AREA[0], level[1] - AREA[1]),
+          "camera %r in the bottom-right corner" % (status["Camera"],))
+    box = player_box(shot, art)
+    check(box[3] > AREA[1] - TILE, "the player is not at the area's bottom edge: %r" % (box,))
+    ok("in the bottom-right corner the camera stops at both edges, %r" % (status["Camera"],))
+
+
+def main_session(binary, root, display, screen, art):
     """Returns the window as it looked while a slime touched the player."""
-    program = Program(binary, bin_dir, display)
+    program = Program(binary, os.path.join(root, "bin"), display)
     try:
         window = wait_for(lambda: full_window(screen, program), 15, "a window of %dx%d" % WINDOW)
         check(window.get_wm_name() == TITLE, "title %r" % window.get_wm_name())
         ok("window %r of %dx%d" % (TITLE, WINDOW[0], WINDOW[1]))
 
-        table = pixel_table(art)
-        shot = wait_screen(screen, window, lambda s: pixel_problems(s, table) + text_problems(s), 15,
-                           "the level, minimap, player and texts")
-        ok("all three map layers, the flipped sign, the minimap and the player drawn")
-        flipped_tip = level_pixel(12, 2, 28, 11)
-        check(shot.getpixel(flipped_tip)[:3] != art.WOOD[:3], "the flipped sign still points right")
-        ok("the flipped sign points left")
-        ok("text aligned by LEFT, HCENTER, RIGHT, TOP, VCENTER and BOTTOM at their anchors")
-
-        start = player_box(shot, art)
+        views = Views(screen, window, art, root)
+        start = check_start(views, art)
         screen.point_at(window)  # keys go to the window under the pointer
-        # Up into reach of the slime that patrols row 4 (y = 128): a player
-        # whose frame's top lies between y = 96 and 160 touches it in passing.
-        # The key is let go with the player's frame top near 145, and the
-        # player stops a little further up, once the key-up has arrived.
-        hold_key_until(screen, "Up", lambda: player_above(screen.shot(window), art, 145 + TUNIC_TOP),
-                       10)
-        time.sleep(0.3)
-        moved = player_box(screen.shot(window), art)
-        check(moved is not None and moved[0] == start[0],
-              "Up moved the player sideways: %r -> %r" % (start, moved))
-        check(96 + TUNIC_TOP <= moved[1] <= 160 + TUNIC_TOP + 1,
-              "the player stopped out of the slime's reach: tunic at %r" % (moved,))
-        ok("holding Up walks the player up (tunic from y = %d to %d)" % (start[1], moved[1]))
-
-        hit = wait_for(lambda: shot_if(screen.shot(window), lambda s: player_hit(s, art)), 20,
-                       "the player's hit frames")
-        ok("a slime touching the player switches it to its hit frames")
-        wait_for(lambda: shot_if(screen.shot(window), lambda s: player_normal(s, art)), 20,
-                 "the player's normal frames after the slime has passed")
-        ok("parted, the player shows its normal frames again")
+        hit = walk_into_slime(views, art, start)
+        scroll_right(views, art)
+        walk_to_corner(views, art)
 
         screen.key("Escape")
         status = program.wait_exit()
@@ -283,11 +583,10 @@ def main():
     art = load_art(root)
 
     empty = tempfile.mkdtemp(prefix="showcase-e2e-")
-    bin_dir = os.path.join(root, "bin")
 
     def sessions(display, screen):
-        hit = main_session(binary, bin_dir, display, screen, art)
-        close_session(binary, bin_dir, display, screen)
+        hit = main_session(binary, root, display, screen, art)
+        close_session(binary, os.path.join(root, "bin"), display, screen)
         away_from_bin_session(binary, empty, display)
         if save_shot:
             hit.save(save_shot)
