@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -61,17 +62,34 @@ std::string jsonName(const std::string& source) {
     return source;
 }
 
-// An image found under data/model/ as found under data/json/.
-void moveImage(TMXImage& image) {
-    if (image.path.rfind(kModel, 0) == 0) image.path = kJson + image.path.substr(kModel.size());
+// An image found under one folder as found under another.
+void moveImage(TMXImage& image, const std::string& from, const std::string& to) {
+    if (image.path.rfind(from, 0) == 0) image.path = to + image.path.substr(from.size());
 }
 
-void asTwinLayers(std::vector<TMXLayer>& layers) {
+void moveLayerImages(std::vector<TMXLayer>& layers, const std::string& from,
+                     const std::string& to) {
     for (TMXLayer& layer : layers) {
-        moveImage(layer.image);
+        moveImage(layer.image, from, to);
+        moveLayerImages(layer.layers, from, to);
+    }
+}
+
+// The map as read from a copy of its folder: every image found under `to`
+// instead of `from`.
+void moveImages(TMXMap& map, const std::string& from, const std::string& to) {
+    for (TMXTileset& tileset : map.tilesets) {
+        moveImage(tileset.image, from, to);
+        for (TMXTile& tile : tileset.tiles) moveImage(tile.image, from, to);
+    }
+    moveLayerImages(map.layers, from, to);
+}
+
+void renameTemplates(std::vector<TMXLayer>& layers) {
+    for (TMXLayer& layer : layers) {
         for (TMXObject& object : layer.objects)
             object.templateSource = jsonName(object.templateSource);
-        asTwinLayers(layer.layers);
+        renameTemplates(layer.layers);
     }
 }
 
@@ -79,12 +97,9 @@ void asTwinLayers(std::vector<TMXLayer>& layers) {
 // the names of its tileset and template files and the folder its images are
 // found in.
 TMXMap asJsonTwin(TMXMap map) {
-    for (TMXTileset& tileset : map.tilesets) {
-        tileset.source = jsonName(tileset.source);
-        moveImage(tileset.image);
-        for (TMXTile& tile : tileset.tiles) moveImage(tile.image);
-    }
-    asTwinLayers(map.layers);
+    for (TMXTileset& tileset : map.tilesets) tileset.source = jsonName(tileset.source);
+    renameTemplates(map.layers);
+    moveImages(map, kModel, kJson);
     return map;
 }
 
@@ -195,6 +210,30 @@ TEST(TMXJsonReaderTest, EachSyntaxReadsFilesOfTheOther) {
     EXPECT_EQ(crate.name, "crate");
     EXPECT_EQ(crate.gid, 10u);  // tile 1 of props.tsj
     EXPECT_EQ(json.map.layers[0].objects[2].shape, TMXShape::Ellipse);
+}
+
+TEST(TMXJsonReaderTest, ByteOrderMarksBeforeEitherSyntaxAreSkipped) {
+    // A copy of cross.tmj's folder in which the map, its JSON and XML
+    // templates, the JSON tileset a template names and the XML tileset the
+    // map names all start with a UTF-8 byte-order mark.
+    const std::string copy = testing::TempDir() + "json-bom-" + std::to_string(getpid()) + "/";
+    std::error_code error;
+    fs::copy(kJson, copy, fs::copy_options::recursive, error);
+    ASSERT_FALSE(error) << error.message();
+    for (const char* file : {"cross.tmj", "templates/crate.tj", "templates/zone.tx",
+                             "templates/props.tsj", "tilesets/terrain.tsx"}) {
+        std::ifstream in(copy + file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        std::ofstream(copy + file, std::ios::binary) << "\xEF\xBB\xBF" << text;
+    }
+    const Read plain = readMap(kJson + "cross.tmj");
+    Read marked = readMap(copy + "cross.tmj");
+    fs::remove_all(copy, error);
+    ASSERT_TRUE(plain.ok) << plain.problem;
+    ASSERT_TRUE(marked.ok) << marked.problem;
+    moveImages(marked.map, copy, kJson);
+    const auto differences = modelcompare::differences(plain.map, marked.map);
+    EXPECT_TRUE(differences.empty()) << modelcompare::describe(differences);
 }
 
 namespace {

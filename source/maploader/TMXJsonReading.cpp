@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -69,7 +70,13 @@ Parse parseDocument(const std::string& path, Document& doc, const TMXReadContext
     if (simdjson::padded_string::load(path).get(text) != simdjson::SUCCESS ||
         doc.parser.allocate(std::max<size_t>(text.size(), 1), kMaxNesting) != simdjson::SUCCESS)
         return Parse::Unreadable;
-    const simdjson::error_code parsed = doc.parser.parse(text).get(doc.root);
+    // The parser wants the text without a byte-order mark; the padding it
+    // reads past the end stays the string's.
+    const size_t bom = sizeof tmxsyntax::kUtf8Bom - 1;
+    const size_t skip =
+        text.size() >= bom && std::memcmp(text.data(), tmxsyntax::kUtf8Bom, bom) == 0 ? bom : 0;
+    const simdjson::error_code parsed =
+        doc.parser.parse(text.data() + skip, text.size() - skip, false).get(doc.root);
     if (parsed == simdjson::DEPTH_ERROR) {
         context.warn(path + " nests arrays and objects more than " + std::to_string(kMaxNesting) +
                      " deep; not read");

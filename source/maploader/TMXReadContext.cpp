@@ -578,6 +578,10 @@ namespace tmxsyntax {
 bool isJson(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return false;
+    char start[sizeof(kUtf8Bom) - 1] = {};
+    const size_t got = std::fread(start, 1, sizeof start, file);
+    const bool marked = got == sizeof start && std::memcmp(start, kUtf8Bom, sizeof start) == 0;
+    if (!marked) std::rewind(file);
     int c;
     while ((c = std::fgetc(file)) == ' ' || c == '\t' || c == '\n' || c == '\r') {
     }

@@ -124,7 +124,12 @@ private:
 // kind through the context; a false result has been reported through it.
 namespace tmxsyntax {
 
-// Whether a file is written in JSON: its first non-blank byte is '{'.
+// The byte-order mark some editors put before UTF-8 text; both syntaxes
+// skip it.
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+// Whether a file is written in JSON: its first non-blank byte after a
+// byte-order mark is '{'.
 bool isJson(const std::string& path);
 
 // A template's content: its object, and the tileset its gid counts from.
