@@ -26,6 +26,9 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
+// The folder of a file's path, with its final '/'.
+std::string folderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+
 // Colour of tile k in the test tilesets (tile_colour in the fixture script).
 Rgba tileColour(int k) {
     return {static_cast<uint8_t>(k % 256), static_cast<uint8_t>((k * 37 + 11) % 256),
@@ -465,8 +468,10 @@ TEST_F(TMXLoaderTest, TilesetImageThatCannotBeLoadedRefusesTheMap) {
                                "<image source=\"missing.png\" width=\"128\" height=\"128\"/>"));
     const Loaded r = load(map, file.path());
     EXPECT_FALSE(r.ok);
+    // Both places the image was looked for are named.
     EXPECT_EQ(warnings(r.lines),
-              Lines{"Warning: image data/maps/missing.png cannot be loaded; map refused"});
+              Lines{"Warning: image data/maps/missing.png (nor " + folderOf(file.path()) +
+                    "missing.png) cannot be loaded; map refused"});
     // The map loaded before stays, and still draws.
     EXPECT_EQ(map.getNumMapColumns(), 3);
     EXPECT_EQ(map.getCell(1, 1), 255);
@@ -724,12 +729,12 @@ TEST_F(TMXLoaderTest, ExternalTilesetIsReadWithPathsRelativeToItsFolder) {
 TEST_F(TMXLoaderTest, ExternalTilesetsThatCannotBeUsedAreRefused) {
     struct Case {
         const char* source;
-        std::string warning;
+        std::string warning;  // $ stands for the map's folder
     };
     const Case cases[] = {
         {"tilesets/none.tsx",
-         "Warning: tileset file data/maps/tilesets/none.tsx cannot be read or holds no tileset; "
-         "refused"},
+         "Warning: tileset file data/maps/tilesets/none.tsx (nor $tilesets/none.tsx) cannot be "
+         "read or holds no tileset; refused"},
         {"tilesets/broken.tsx",
          "Warning: tileset file data/maps/tilesets/broken.tsx cannot be read or holds no "
          "tileset; refused"},
@@ -753,7 +758,10 @@ TEST_F(TMXLoaderTest, ExternalTilesetsThatCannotBeUsedAreRefused) {
             "\"/><layer name=\"ground\"><data encoding=\"csv\">1,257</data></layer></map>");
         const Loaded r = load(map, file.path());
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(warnings(r.lines), Lines{c.warning});
+        std::string warning = c.warning;
+        if (const size_t folder = warning.find('$'); folder != std::string::npos)
+            warning.replace(folder, 1, folderOf(file.path()));
+        EXPECT_EQ(warnings(r.lines), Lines{warning});
         // The refused map is dropped whole; this loader held none before.
         EXPECT_EQ(map.getNumMapColumns(), 0);
         EXPECT_EQ(map.getCell(0, 0), -1);

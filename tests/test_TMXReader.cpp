@@ -3,8 +3,12 @@
 // (scripts/make_model_fixtures.py writes them into tests/data/model/; the
 // editor's own JSON export of each agrees with the values below). No OpenGL
 // context is needed: images are only measured.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -900,6 +904,44 @@ TEST(TMXReaderTest, SubFolderMapFindsFilesRelativeToItself) {
         EXPECT_TRUE(sameFile(props->image.path, "data/model/templates/props.png"))
             << props->image.path;
     }
+}
+
+// A file the map names that is in neither place tried refuses the map with
+// both places named, so that whoever moved it sees where it is looked for.
+TEST(TMXReaderTest, AMissingFileIsReportedWithBothPlacesTried) {
+    const std::string folder = testing::TempDir() + "missing-" + std::to_string(getpid()) + "/";
+    fs::create_directories(folder);
+    const std::string head = "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">";
+    struct Case {
+        const char* what;
+        std::string body;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"tileset image",
+         "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image "
+         "source=\"nowhere.png\"/></tileset>",
+         "Warning: image data/maps/nowhere.png (nor " + folder +
+             "nowhere.png) cannot be loaded; map refused"},
+        {"tileset file", "<tileset firstgid=\"1\" source=\"nowhere.tsx\"/>",
+         "Warning: tileset file data/maps/nowhere.tsx (nor " + folder +
+             "nowhere.tsx) cannot be read or holds no tileset; refused"},
+        {"template", "<objectgroup name=\"things\"><object template=\"nowhere.tx\"/></objectgroup>",
+         "Warning: template data/maps/nowhere.tx (nor " + folder +
+             "nowhere.tx) cannot be read or holds no object; map refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder + "map.tmx";
+        std::ofstream(path) << head << c.body << "</map>";
+        const Read r = readMap(path);
+        EXPECT_FALSE(r.ok);
+        const Lines found = r.warnings();
+        EXPECT_NE(std::find(found.begin(), found.end(), c.warning), found.end())
+            << "warnings:\n"
+            << ::testing::PrintToString(found);
+    }
+    fs::remove_all(folder);
 }
 
 // With logging on, each tileset image's cut is written as rows x columns

@@ -402,8 +402,7 @@ bool JsonReading::readTilesetDocument(const JsonObject& root, const Source& self
                                       TMXTileset& tileset) {
     const std::string type = textMember(root, "type", "tileset");
     if (type != "tileset") {
-        m_Context.refusePart("tileset file " + self.path +
-                             " cannot be read or holds no tileset; refused");
+        m_Context.refuseTilesetFile(self.path);
         return false;
     }
     if (member(root, "source")) {
@@ -875,7 +874,7 @@ bool readJsonTileset(TMXReadContext& context, const std::string& path, TMXTilese
     }
     JsonObject root;
     if (parsed != Parse::Parsed || !rootObject(doc, root)) {
-        context.refusePart("tileset file " + path + " cannot be read or holds no tileset; refused");
+        context.refuseTilesetFile(path);
         return false;
     }
     return JsonReading(context, path)
@@ -893,7 +892,7 @@ bool readJsonTemplate(TMXReadContext& context, const std::string& path, Template
         (root["type"].error() != simdjson::SUCCESS ||
          (root["type"].get_string().get(type) == simdjson::SUCCESS && type == "template"));
     if (!usable) {
-        context.refusePart("template " + path + " cannot be read or holds no object; map refused");
+        context.refuseTemplateFile(path);
         return false;
     }
     JsonReading reading(context, path);

@@ -220,6 +220,14 @@ void TMXReadContext::refusePart(const std::string& why) {
     m_PartRefused = true;
 }
 
+void TMXReadContext::refuseTilesetFile(const std::string& shown) {
+    refusePart("tileset file " + shown + " cannot be read or holds no tileset; refused");
+}
+
+void TMXReadContext::refuseTemplateFile(const std::string& shown) {
+    refusePart("template " + shown + " cannot be read or holds no object; map refused");
+}
+
 void TMXReadContext::setPropertyType(TMXProperty& property, const std::string& typeName) {
     if (!parsePropertyType(typeName, property.type))
         warn("property '" + property.name + "' has the unknown type '" + typeName +
@@ -303,6 +311,14 @@ std::string TMXReadContext::resolve(const std::string& source, const Source& fro
     return exists(usual) || !exists(beside) ? usual : beside;
 }
 
+std::string TMXReadContext::placesTried(const std::string& source, const Source& from) const {
+    const std::string path = resolve(source, from);
+    const std::string beside = folderOf(from.path) + source;
+    if (!from.isMap || beside == path || exists(path) || (!source.empty() && source[0] == '/'))
+        return path;
+    return path + " (nor " + beside + ")";
+}
+
 bool TMXReadContext::acceptMapSize(int columns, int rows) {
     if (columns >= 0 && rows >= 0 && columns <= kMaxMapSide && rows <= kMaxMapSide &&
         int64_t(columns) * rows <= kMaxMapCells)
@@ -371,7 +387,7 @@ bool TMXReadContext::measureImage(TMXImage& image, const Source& from, bool decl
     if (image.source.empty()) return true;
     image.path = resolve(image.source, from);
     if (!imageSize(image.path, image.decodedWidth, image.decodedHeight)) {
-        refusePart("image " + image.path + " cannot be loaded; map refused");
+        refusePart("image " + placesTried(image.source, from) + " cannot be loaded; map refused");
         return false;
     }
     if (image.width > image.decodedWidth || image.height > image.decodedHeight) {
@@ -447,8 +463,12 @@ bool TMXReadContext::readTilesetFile(const std::string& source, const Source& fr
                                      TMXTileset& tileset) {
     const std::string path = resolve(source, from);
     beginOtherFile();
-    const bool read = tmxsyntax::isJson(path) ? tmxsyntax::readJsonTileset(*this, path, tileset)
-                                              : tmxsyntax::readXmlTileset(*this, path, tileset);
+    bool read = false;
+    if (!exists(path))
+        refuseTilesetFile(placesTried(source, from));
+    else
+        read = tmxsyntax::isJson(path) ? tmxsyntax::readJsonTileset(*this, path, tileset)
+                                       : tmxsyntax::readXmlTileset(*this, path, tileset);
     endOtherFile();
     if (!read) return false;
     finishTileset(tileset);
@@ -500,8 +520,12 @@ bool TMXReadContext::applyTemplate(const std::string& source, const Source& from
     tmxsyntax::TemplateContent content;
     beginOtherFile();
     m_TemplateStack.push_back(key);
-    const bool read = tmxsyntax::isJson(path) ? tmxsyntax::readJsonTemplate(*this, path, content)
-                                              : tmxsyntax::readXmlTemplate(*this, path, content);
+    bool read = false;
+    if (!exists(path))
+        refuseTemplateFile(placesTried(source, from));
+    else
+        read = tmxsyntax::isJson(path) ? tmxsyntax::readJsonTemplate(*this, path, content)
+                                       : tmxsyntax::readXmlTemplate(*this, path, content);
     m_TemplateStack.pop_back();
     TMXObject& templated = content.object;
     if (read && templated.gid != 0 && !content.tilesetSource.empty()) {

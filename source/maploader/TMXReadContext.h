@@ -45,6 +45,10 @@ public:
     // (so that the log shows the whole map) but the read fails.
     void refuseMap(const std::string& why);
     void refusePart(const std::string& why);
+    // The refusals of a tileset file or a template file that cannot be read
+    // or does not hold one, shown as `shown`.
+    void refuseTilesetFile(const std::string& shown);
+    void refuseTemplateFile(const std::string& shown);
     // Records why a read failed without a warning: a file that cannot be
     // read or parsed says nothing.
     void noteProblem(const std::string& why);
@@ -63,6 +67,9 @@ public:
 
     // Where a file named by `from` is found.
     std::string resolve(const std::string& source, const Source& from) const;
+    // How a file named by `from` is shown in a refusal: where it was found,
+    // or, when the map names a file that is in neither place tried, both.
+    std::string placesTried(const std::string& source, const Source& from) const;
 
     // Limits. Each refuses (with its warning) and returns false when a size
     // from the file passes them.

@@ -292,8 +292,7 @@ void XmlReading::readTilesetElement(const TiXmlElement& elem) {
 bool XmlReading::readTilesetDocument(const TiXmlElement& root, const Source& self,
                                      TMXTileset& tileset) {
     if (root.ValueStr() != "tileset") {
-        m_Context.refusePart("tileset file " + self.path +
-                             " cannot be read or holds no tileset; refused");
+        m_Context.refuseTilesetFile(self.path);
         return false;
     }
     if (root.Attribute("source") != nullptr) {
@@ -635,7 +634,7 @@ bool readXmlTileset(TMXReadContext& context, const std::string& path, TMXTileset
         return false;
     }
     if (parsed != Parse::Parsed || doc.RootElement() == nullptr) {
-        context.refusePart("tileset file " + path + " cannot be read or holds no tileset; refused");
+        context.refuseTilesetFile(path);
         return false;
     }
     return XmlReading(context).readTilesetDocument(*doc.RootElement(),
@@ -648,7 +647,7 @@ bool readXmlTemplate(TMXReadContext& context, const std::string& path, TemplateC
     const TiXmlElement* root = doc.RootElement();
     const TiXmlElement* object = root != nullptr ? root->FirstChildElement("object") : nullptr;
     if (parsed != Parse::Parsed || root->ValueStr() != "template" || object == nullptr) {
-        context.refusePart("template " + path + " cannot be read or holds no object; map refused");
+        context.refuseTemplateFile(path);
         return false;
     }
     XmlReading(context).readObject(*object, content.object, TMXReadContext::Source{path, false});
