@@ -135,7 +135,8 @@ std::string randomCells(int count, unsigned seed) {
 TEST_F(TMXViewTest, SmallViewsOfLargerMapsShowWhatTheWholeMapShows) {
     // Maps of 40 x 40 cells of 16 x 8 pixels holding 16 x 16 tiles
     // moved by a tile offset, so that tiles reach out of their cells on
-    // every side; finite, or in chunks of 16 x 16 cells.
+    // every side; finite, or in chunks of 16 x 16 cells; over a repeated
+    // image layer, which shows where cells are empty.
     struct Case {
         const char* name;
         const char* grid;
@@ -172,15 +173,17 @@ TEST_F(TMXViewTest, SmallViewsOfLargerMapsShowWhatTheWholeMapShows) {
             data = "<data encoding=\"csv\">" + randomCells(kSide * kSide, 5) + "</data>";
         }
         const std::string side = std::to_string(kSide);
-        const TempFile file(std::string("<map ") + c.grid + " infinite=\"" +
-                                (c.chunks ? "1" : "0") + "\" width=\"" + side + "\" height=\"" +
-                                side +
-                                "\" tilewidth=\"16\" tileheight=\"8\"><tileset firstgid=\"1\" "
-                                "tilewidth=\"16\" tileheight=\"16\"><tileoffset x=\"3\" y=\"2\"/>"
-                                "<image source=\"tiles256.png\"/></tileset><layer name=\"ground\" "
-                                "width=\"" +
-                                side + "\" height=\"" + side + "\">" + data + "</layer></map>",
-                            ".tmx");
+        const TempFile file(
+            std::string("<map ") + c.grid + " infinite=\"" + (c.chunks ? "1" : "0") +
+                "\" width=\"" + side + "\" height=\"" + side +
+                "\" tilewidth=\"16\" tileheight=\"8\"><tileset firstgid=\"1\" "
+                "tilewidth=\"16\" tileheight=\"16\"><tileoffset x=\"3\" y=\"2\"/>"
+                "<image source=\"tiles256.png\"/></tileset><imagelayer name=\"sky\" "
+                "offsetx=\"5\" offsety=\"3\" repeatx=\"1\" repeaty=\"1\"><image "
+                "source=\"tiles256.png\"/></imagelayer><layer name=\"ground\" "
+                "width=\"" +
+                side + "\" height=\"" + side + "\">" + data + "</layer></map>",
+            ".tmx");
         TMXLoader map;
         ASSERT_TRUE(loadQuietly(map, file.path()));
         int x, y, w, h;

@@ -102,7 +102,7 @@ private:
     bool reachesInto(int col, int row, const View& view) const;
     void drawObjects(const TMXLayer& layer);
     void drawObject(const TMXObject& object);
-    void drawImageLayer(const TMXLayer& layer, const Look& look);
+    void drawImageLayer(const TMXLayer& layer, const Look& look, const View* view);
     Look lookOf(const TMXLayer& layer) const;
     void measureReach(const TMXMap& map);
 

@@ -644,7 +644,7 @@ void TMXRenderer::drawLayerWithLook(const TMXLayer& layer, const Look& look, con
                 drawCells(layer, seen);
             break;
         case TMXLayerType::Objects: drawObjects(layer); break;
-        case TMXLayerType::Image: drawImageLayer(layer, look); break;
+        case TMXLayerType::Image: drawImageLayer(layer, look, seen); break;
         case TMXLayerType::Group: break;
     }
     if (moved) glPopMatrix();
@@ -943,8 +943,9 @@ void TMXRenderer::drawObject(const TMXObject& object) {
 }
 
 // The picture at the layer's offset; repeated, it covers the map's picture
-// along the repeated axes, from copies lined up with the unrepeated one.
-void TMXRenderer::drawImageLayer(const TMXLayer& layer, const Look& look) {
+// along the repeated axes, from copies lined up with the unrepeated one. For
+// a view, only the copies that reach into it are drawn.
+void TMXRenderer::drawImageLayer(const TMXLayer& layer, const Look& look, const View* view) {
     auto found = std::find(m_ImageLayers.begin(), m_ImageLayers.end(), &layer);
     if (found == m_ImageLayers.end()) return;
     CImage& image = *m_LayerImages[size_t(found - m_ImageLayers.begin())];
@@ -953,17 +954,25 @@ void TMXRenderer::drawImageLayer(const TMXLayer& layer, const Look& look) {
     const TMXPixelRect bounds = pixelBounds();
     // The picture's rectangle in the layer's own coordinates.
     const double left = bounds.x - look.offsetX, top = bounds.y - look.offsetY;
+    // The copies along one axis: those covering the picture when repeated,
+    // else the one; of those, the ones reaching into the view.
     auto span = [](bool repeat, double from, int length, int step, int64_t& first, int64_t& last) {
-        if (!repeat) {
-            first = last = 0;
-            return;
-        }
+        first = last = 0;
+        if (!repeat) return;
         first = static_cast<int64_t>(std::floor(from / step));
         last = static_cast<int64_t>(std::ceil((from + length) / step));
+    };
+    auto seen = [](double from, double length, int step, int64_t& first, int64_t& last) {
+        first = std::max(first, static_cast<int64_t>(std::ceil(from / step)) - 1);
+        last = std::min(last, static_cast<int64_t>(std::floor((from + length) / step)));
     };
     int64_t firstX, lastX, firstY, lastY;
     span(layer.repeatX, left, bounds.width, w, firstX, lastX);
     span(layer.repeatY, top, bounds.height, h, firstY, lastY);
+    if (view != nullptr) {
+        seen(view->x, view->width, w, firstX, lastX);
+        seen(view->y, view->height, h, firstY, lastY);
+    }
     for (int64_t j = firstY; j <= lastY; ++j)
         for (int64_t i = firstX; i <= lastX; ++i) {
             image.setPosition(static_cast<float>(i * w), static_cast<float>(j * h));
