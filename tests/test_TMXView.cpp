@@ -132,11 +132,24 @@ std::string randomCells(int count, unsigned seed) {
     return csv;
 }
 
+// An object layer of tile objects spread over the first 300 x 300 pixels of
+// object space: stretched, some turned, some flipped on their side.
+std::string scatteredObjects() {
+    std::string objects = "<objectgroup name=\"things\">";
+    for (int k = 0; k < 24; ++k) {
+        const uint32_t gid = uint32_t(1 + k % 7) | (k % 3 == 0 ? 0x20000000u : 0);
+        objects += "<object gid=\"" + std::to_string(gid) + "\" x=\"" +
+                   std::to_string(k * 53 % 300) + "\" y=\"" + std::to_string(k * 89 % 300) +
+                   "\" width=\"24\" height=\"12\" rotation=\"" + (k % 4 == 1 ? "35" : "0") + "\"/>";
+    }
+    return objects + "</objectgroup>";
+}
+
 TEST_F(TMXViewTest, SmallViewsOfLargerMapsShowWhatTheWholeMapShows) {
     // Maps of 40 x 40 cells of 16 x 8 pixels holding 16 x 16 tiles
     // moved by a tile offset, so that tiles reach out of their cells on
     // every side; finite, or in chunks of 16 x 16 cells; over a repeated
-    // image layer, which shows where cells are empty.
+    // image layer, which shows where cells are empty, and under tile objects.
     struct Case {
         const char* name;
         const char* grid;
@@ -182,7 +195,8 @@ TEST_F(TMXViewTest, SmallViewsOfLargerMapsShowWhatTheWholeMapShows) {
                 "offsetx=\"5\" offsety=\"3\" repeatx=\"1\" repeaty=\"1\"><image "
                 "source=\"tiles256.png\"/></imagelayer><layer name=\"ground\" "
                 "width=\"" +
-                side + "\" height=\"" + side + "\">" + data + "</layer></map>",
+                side + "\" height=\"" + side + "\">" + data + "</layer>" + scatteredObjects() +
+                "</map>",
             ".tmx");
         TMXLoader map;
         ASSERT_TRUE(loadQuietly(map, file.path()));

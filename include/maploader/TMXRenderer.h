@@ -79,6 +79,7 @@ private:
     struct Look;
     struct Animation;
     struct TileImage;
+    struct ObjectPlace;
     struct View;
     struct Quad;
     struct Block;
@@ -100,7 +101,9 @@ private:
     int shownTile(uint32_t gid) const;
     void cellRange(const View& view, int& col0, int& row0, int& col1, int& row1) const;
     bool reachesInto(int col, int row, const View& view) const;
-    void drawObjects(const TMXLayer& layer);
+    void drawObjects(const TMXLayer& layer, const View* view);
+    bool placeObject(const TMXObject& object, ObjectPlace& place) const;
+    bool reachesInto(const TMXObject& object, const View& view) const;
     void drawObject(const TMXObject& object);
     void drawImageLayer(const TMXLayer& layer, const Look& look, const View* view);
     Look lookOf(const TMXLayer& layer) const;

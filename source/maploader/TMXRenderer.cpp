@@ -334,6 +334,14 @@ struct TMXRenderer::TileImage {
     const TMXTileset* tileset = nullptr;
 };
 
+// Where a tile object's picture goes: the point it turns about and its
+// rectangle from there.
+struct TMXRenderer::ObjectPlace {
+    TileImage image;
+    double x = 0, y = 0;
+    float left = 0, top = 0, w = 0, h = 0;
+};
+
 TMXRenderer::TMXRenderer(std::unique_ptr<CMultiImage> firstSheet)
     : m_FirstSheet(std::move(firstSheet)), m_Blocks(new BlockCache()) {}
 
@@ -643,7 +651,7 @@ void TMXRenderer::drawLayerWithLook(const TMXLayer& layer, const Look& look, con
             else
                 drawCells(layer, seen);
             break;
-        case TMXLayerType::Objects: drawObjects(layer); break;
+        case TMXLayerType::Objects: drawObjects(layer, seen); break;
         case TMXLayerType::Image: drawImageLayer(layer, look, seen); break;
         case TMXLayerType::Group: break;
     }
@@ -905,10 +913,13 @@ int TMXRenderer::shownTile(uint32_t gid) const {
 
 // Tile objects only: shapes and text are a game's data, not pictures. Groups
 // drawn top-down put the objects further down on top.
-void TMXRenderer::drawObjects(const TMXLayer& layer) {
+// Tile objects are drawn in the layer's order: by their y, or as listed.
+// For a view, only those whose picture may reach into it.
+void TMXRenderer::drawObjects(const TMXLayer& layer, const View* view) {
     std::vector<const TMXObject*> order;
     for (const TMXObject& object : layer.objects)
-        if (object.gid != 0 && object.visible) order.push_back(&object);
+        if (object.gid != 0 && object.visible && (view == nullptr || reachesInto(object, *view)))
+            order.push_back(&object);
     if (!layer.indexDrawOrder)
         std::stable_sort(order.begin(), order.end(),
                          [](const TMXObject* a, const TMXObject* b) { return a->y < b->y; });
@@ -919,26 +930,51 @@ void TMXRenderer::drawObjects(const TMXLayer& layer) {
 // tileset's object alignment about the object's position (the bottom-left
 // corner unless it says otherwise; the bottom centre on isometric maps), and
 // turned about that position by the object's rotation.
-void TMXRenderer::drawObject(const TMXObject& object) {
-    TileImage image;
-    if (!tileImage(object.gid, image) || image.width <= 0 || image.height <= 0) return;
-    const float w = object.width > 0 ? static_cast<float>(object.width) : image.width;
-    const float h = object.height > 0 ? static_cast<float>(object.height) : image.height;
+bool TMXRenderer::placeObject(const TMXObject& object, ObjectPlace& place) const {
+    TileImage& image = place.image;
+    if (!tileImage(object.gid, image) || image.width <= 0 || image.height <= 0) return false;
+    place.w = object.width > 0 ? static_cast<float>(object.width) : image.width;
+    place.h = object.height > 0 ? static_cast<float>(object.height) : image.height;
     TMXObjectAlignment alignment = image.tileset->objectAlignment;
     if (alignment == TMXObjectAlignment::Unspecified &&
         m_Map->orientation == TMXOrientation::Isometric)
         alignment = TMXObjectAlignment::Bottom;
     float across = 0, down = 0;
     alignmentShares(alignment, across, down);
-    double x = 0, y = 0;
-    m_Geometry->objectToScreen(object.x, object.y, x, y);
-    const float left = -across * w + image.tileset->offsetX * (w / image.width);
-    const float top = -down * h + image.tileset->offsetY * (h / image.height);
+    m_Geometry->objectToScreen(object.x, object.y, place.x, place.y);
+    place.left = -across * place.w + image.tileset->offsetX * (place.w / image.width);
+    place.top = -down * place.h + image.tileset->offsetY * (place.h / image.height);
+    return true;
+}
 
+// Whether a tile object's picture may show in a view: its rectangle, or,
+// when the object or its tile is turned, the circle about the object's
+// position that holds the rectangle turned about its centre and then about
+// the position.
+bool TMXRenderer::reachesInto(const TMXObject& object, const View& view) const {
+    ObjectPlace place;
+    if (!placeObject(object, place)) return false;
+    double x0 = place.x + place.left, x1 = x0 + place.w;
+    double y0 = place.y + place.top, y1 = y0 + place.h;
+    const bool turned = object.rotation != 0 ||
+                        (object.gid & (TMXGid::FlipDiagonal | TMXGid::RotateHexagonal120)) != 0;
+    if (turned) {
+        const double radius = std::hypot(place.left + place.w / 2.0, place.top + place.h / 2.0) +
+                              std::hypot(place.w, place.h) / 2;
+        x0 = place.x - radius, x1 = place.x + radius;
+        y0 = place.y - radius, y1 = place.y + radius;
+    }
+    return x0 <= view.x + view.width && x1 >= view.x && y0 <= view.y + view.height && y1 >= view.y;
+}
+
+void TMXRenderer::drawObject(const TMXObject& object) {
+    ObjectPlace place;
+    if (!placeObject(object, place)) return;
     glPushMatrix();
-    glTranslated(x, y, 0);
+    glTranslated(place.x, place.y, 0);
     if (object.rotation != 0) glRotated(object.rotation, 0, 0, 1);
-    drawStretchedTile(*image.sheet, image.frame, object.gid, left, top, w, h);
+    drawStretchedTile(*place.image.sheet, place.image.frame, object.gid, place.left, place.top,
+                      place.w, place.h);
     glPopMatrix();
 }
 
