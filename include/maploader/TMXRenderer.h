@@ -56,8 +56,9 @@ public:
     // Orthogonal tile layers whose tiles stay within their cell's column are
     // drawn from vertex arrays, compiled for blocks of 32 x 32 cells when a
     // block is first seen and kept for the blocks seen lately; the others
-    // are drawn tile by tile, walking only the cells the view may see. The
-    // cost follows the view, not the map.
+    // are drawn tile by tile, walking only the cells the view may see.
+    // Repeated image layers draw the copies in the view, and tile objects
+    // out of it are skipped. The cost follows the view, not the map.
     void drawView(double x, double y, double width, double height);
     // Fills the picture's rectangle with the map's background colour, if any.
     void drawBackground();
