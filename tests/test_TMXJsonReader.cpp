@@ -491,9 +491,7 @@ std::vector<testgl::Rgba> picture(const std::string& path) {
     glTranslatef(float(-x), float(-y), 0);
     loader.drawBackground();
     loader.drawAllLayers();
-    std::vector<testgl::Rgba> pixels(size_t(testgl::kWidth) * testgl::kHeight);
-    glReadPixels(0, 0, testgl::kWidth, testgl::kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
+    return testgl::frame();
 }
 
 size_t drawnPixels(const std::vector<testgl::Rgba>& pixels) {

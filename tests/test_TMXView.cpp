@@ -31,17 +31,6 @@ namespace {
 
 using Frame = std::vector<Rgba>;
 
-// The whole window in one read, rows from the top.
-Frame readFrame() {
-    Frame bottomUp(size_t(testgl::kWidth) * testgl::kHeight);
-    glReadPixels(0, 0, testgl::kWidth, testgl::kHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    Frame frame;
-    for (int y = testgl::kHeight - 1; y >= 0; --y)
-        frame.insert(frame.end(), bottomUp.begin() + y * testgl::kWidth,
-                     bottomUp.begin() + (y + 1) * testgl::kWidth);
-    return frame;
-}
-
 // The first pixel, row by row, where two frames inside a rectangle of the
 // window differ; -1 when they agree there.
 int firstDifference(const Frame& a, const Frame& b, int x0, int y0, int x1, int y1) {
@@ -103,7 +92,7 @@ TEST_F(TMXViewTest, AViewShowsWhatTheWholeMapShowsThere) {
             testgl::resetFrame();
             glTranslatef(static_cast<float>(-x), static_cast<float>(-y), 0);
             draw();
-            return readFrame();
+            return testgl::frame();
         };
         const Frame whole = drawn([&] { map.drawAllLayers(); });
         // The view over the whole picture, twice: compiled, then from the
@@ -216,7 +205,7 @@ TEST_F(TMXViewTest, SmallViewsOfLargerMapsShowWhatTheWholeMapShows) {
                     testgl::resetFrame();
                     glTranslatef(static_cast<float>(-viewX), static_cast<float>(-viewY), 0);
                     draw();
-                    return readFrame();
+                    return testgl::frame();
                 };
                 const Frame whole = drawn([&] { map.drawAllLayers(); });
                 const Frame part = drawn([&] { map.drawAllLayers(viewX, viewY, kViewW, kViewH); });

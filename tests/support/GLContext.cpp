@@ -42,6 +42,15 @@ static Rgba at(const std::vector<uint8_t>& frame, int x, int y) {
 
 Rgba pixel(int x, int y) { return at(readFrame(), x, y); }
 
+std::vector<Rgba> frame() {
+    const std::vector<uint8_t> rgba = readFrame();
+    std::vector<Rgba> pixels;
+    pixels.reserve(size_t(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) pixels.push_back(at(rgba, x, y));
+    return pixels;
+}
+
 Box drawnBox() {
     const std::vector<uint8_t> frame = readFrame();
     Box box{kWidth, kHeight, 0, 0};

@@ -2,6 +2,7 @@
 #define TEST_GLCONTEXT_H
 
 #include <cstdint>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,8 @@ void resetFrame();
 
 // The colour at window pixel (x, y), y counted from the top row.
 Rgba pixel(int x, int y);
+// Every pixel of the window, row by row from the top.
+std::vector<Rgba> frame();
 
 // Smallest rectangle [x0, x1) x [y0, y1) holding every pixel whose alpha or
 // colour differs from the clear colour; all zero when nothing was drawn.
