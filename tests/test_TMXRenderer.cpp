@@ -18,6 +18,7 @@
 #include "CaptureStdout.h"
 #include "GLContext.h"
 #include "TMXLoader.h"
+#include "TempFile.h"
 
 using testgl::Rgba;
 
@@ -267,6 +268,82 @@ TEST_F(TMXRendererTest, RepeatedImageLayersCoverThePictureAlongTheirAxes) {
             }
         EXPECT_EQ(wrong, 0) << c.map;
     }
+}
+
+// Only the copies the window shows are drawn, whatever the transform: the
+// same drawing under a projection scaled by 2 in every coordinate, w
+// included, shows the same pixels but is not taken as a flat picture, so
+// there every copy over the map's picture is drawn.
+TEST_F(TMXRendererTest, RepeatedImageLayersDrawTheSamePixelsWhateverTheWindowShows) {
+    load("editor/imagerepeat_xy.tmx");
+    struct Case {
+        const char* transform;
+        std::function<void()> apply;
+    };
+    const Case cases[] = {
+        {"moved", [] { glTranslatef(37, -11, 0); }},
+        {"turned and enlarged",
+         [] {
+             glTranslatef(128, 128, 0);
+             glRotatef(30, 0, 0, 1);
+             glScalef(3, 2, 1);
+         }},
+        // The window shows a turned part of the picture, a few copies wide.
+        {"turned and enlarged past the window",
+         [] {
+             glTranslatef(128, 128, 0);
+             glRotatef(-50, 0, 0, 1);
+             glScalef(9, 6, 1);
+             glTranslatef(-20, -12, 0);
+         }},
+        {"reduced and mirrored",
+         [] {
+             glTranslatef(200, 20, 0);
+             glScalef(-0.25f, 0.5f, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.transform);
+        auto drawn = [&](bool flat) {
+            testgl::resetFrame();
+            if (!flat) {
+                glMatrixMode(GL_PROJECTION);
+                const GLdouble doubled[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2};
+                glMultMatrixd(doubled);
+                glMatrixMode(GL_MODELVIEW);
+            }
+            c.apply();
+            map.drawAllLayers();
+            return testgl::frame();
+        };
+        const std::vector<Rgba> clipped = drawn(true);
+        EXPECT_TRUE(clipped == drawn(false));
+        EXPECT_FALSE(testgl::drawnBox() == (testgl::Box{0, 0, 0, 0}));
+    }
+}
+
+// A picture repeated along both axes from 16 million pixels up and left of
+// the map: its copies cover 16 million pixels square, but only the few in
+// the window are drawn (drawing all of them would not end). The offset is a
+// whole number of copies, so that they line up with the map's corner, and
+// small enough for single-precision positions to stay exact.
+TEST_F(TMXRendererTest, ARepeatedImageFarOffTheMapDrawsOnlyWhatTheWindowShows) {
+    const TempFile file(
+        "<map width=\"4\" height=\"2\" tilewidth=\"16\" tileheight=\"16\"><imagelayer "
+        "name=\"far\" offsetx=\"-16777200\" offsety=\"-16777200\" repeatx=\"1\" "
+        "repeaty=\"1\"><image source=\"../render/editor/picture.png\"/></imagelayer></map>",
+        ".tmx");
+    CaptureStdout out;
+    ASSERT_TRUE(map.loadMap(file.name()));
+    out.stop();
+    testgl::resetFrame();
+    map.drawAllLayers();
+    int wrong = 0;
+    for (int y = 0; y < 32; y += 3)
+        for (int x = 0; x < 64; x += 5)
+            if (!sameColour(testgl::pixel(x, y), pictureAt(x % 24, y % 16)) && ++wrong <= 3)
+                ADD_FAILURE() << "at (" << x << ", " << y << ")";
+    EXPECT_EQ(wrong, 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -112,6 +112,12 @@ int clampToInt(double v) {
     return static_cast<int>(std::clamp(v, double(INT_MIN / 2), double(INT_MAX / 2)));
 }
 
+// A copy's index from a coordinate; huge ones are kept far inside int64_t.
+int64_t clampToIndex(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<int64_t>(std::clamp(v, -0x1p62, 0x1p62));
+}
+
 // The cells of a box of a tile layer's cells (ends included): for a chunked
 // layer only the chunks that reach into the box are asked, the first chunk
 // holding a tile for a cell giving it, as TMXLayer::gidAt does.
@@ -140,6 +146,42 @@ private:
     const TMXLayer& m_Layer;
     std::vector<const TMXChunk*> m_Chunks;
 };
+
+// The rectangle of the current drawing coordinates (the modelview's) that
+// the viewport shows, from the current matrices; false when they do not
+// map the plane onto the window as a flat picture (a perspective, or a
+// plane seen edge-on), since the rectangle then says nothing.
+bool windowRect(double& x, double& y, double& width, double& height) {
+    double mv[16], proj[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, proj);
+    // m = proj * mv, column-major; only what the plane z = 0 needs.
+    double m[16];
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k) sum += proj[k * 4 + row] * mv[col * 4 + k];
+            m[col * 4 + row] = sum;
+        }
+    // A point (px, py) lands at (m0 px + m4 py + m12, m1 px + m5 py + m13)
+    // in normalised coordinates when its w stays 1.
+    if (m[3] != 0 || m[7] != 0 || m[15] != 1) return false;
+    const double det = m[0] * m[5] - m[4] * m[1];
+    if (!(std::abs(det) > 1e-12)) return false;
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    for (double nx : {-1.0, 1.0})
+        for (double ny : {-1.0, 1.0}) {
+            const double dx = nx - m[12], dy = ny - m[13];
+            const double px = (m[5] * dx - m[4] * dy) / det, py = (m[0] * dy - m[1] * dx) / det;
+            left = std::min(left, px), right = std::max(right, px);
+            top = std::min(top, py), bottom = std::max(bottom, py);
+        }
+    if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) ||
+        !std::isfinite(bottom))
+        return false;
+    x = left, y = top, width = right - left, height = bottom - top;
+    return true;
+}
 
 // How many cells a layer stores: its grid's, or its chunks' together.
 uint64_t storedCells(const TMXLayer& layer) {
@@ -979,8 +1021,10 @@ void TMXRenderer::drawObject(const TMXObject& object) {
 }
 
 // The picture at the layer's offset; repeated, it covers the map's picture
-// along the repeated axes, from copies lined up with the unrepeated one. For
-// a view, only the copies that reach into it are drawn.
+// along the repeated axes, from copies lined up with the unrepeated one. Of
+// those, only the copies that reach into the view, if any, and into the
+// window are drawn: a small picture repeated over a huge map would
+// otherwise be drawn millions of times where nobody sees it.
 void TMXRenderer::drawImageLayer(const TMXLayer& layer, const Look& look, const View* view) {
     auto found = std::find(m_ImageLayers.begin(), m_ImageLayers.end(), &layer);
     if (found == m_ImageLayers.end()) return;
@@ -995,12 +1039,12 @@ void TMXRenderer::drawImageLayer(const TMXLayer& layer, const Look& look, const 
     auto span = [](bool repeat, double from, int length, int step, int64_t& first, int64_t& last) {
         first = last = 0;
         if (!repeat) return;
-        first = static_cast<int64_t>(std::floor(from / step));
-        last = static_cast<int64_t>(std::ceil((from + length) / step));
+        first = clampToIndex(std::floor(from / step));
+        last = clampToIndex(std::ceil((from + length) / step));
     };
     auto seen = [](double from, double length, int step, int64_t& first, int64_t& last) {
-        first = std::max(first, static_cast<int64_t>(std::ceil(from / step)) - 1);
-        last = std::min(last, static_cast<int64_t>(std::floor((from + length) / step)));
+        first = std::max(first, clampToIndex(std::ceil(from / step)) - 1);
+        last = std::min(last, clampToIndex(std::floor((from + length) / step)));
     };
     int64_t firstX, lastX, firstY, lastY;
     span(layer.repeatX, left, bounds.width, w, firstX, lastX);
@@ -1008,6 +1052,11 @@ void TMXRenderer::drawImageLayer(const TMXLayer& layer, const Look& look, const 
     if (view != nullptr) {
         seen(view->x, view->width, w, firstX, lastX);
         seen(view->y, view->height, h, firstY, lastY);
+    }
+    double x = 0, y = 0, width = 0, height = 0;
+    if (windowRect(x, y, width, height)) {
+        seen(x, width, w, firstX, lastX);
+        seen(y, height, h, firstY, lastY);
     }
     for (int64_t j = firstY; j <= lastY; ++j)
         for (int64_t i = firstX; i <= lastX; ++i) {
