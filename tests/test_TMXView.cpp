@@ -303,6 +303,10 @@ TEST_F(TMXViewTest, ViewsWalkedOverALargeMapKeepFewCompiledBlocks) {
                         ".tmx");
     TMXLoader map;
     ASSERT_TRUE(loadQuietly(map, file.path()));
+    // The whole map drawn once first, tile by tile: the renderer's own
+    // memory for a frame of a million quads is then in use before counting.
+    testgl::resetFrame();
+    map.drawAllLayers();
     const long before = residentKiB();
     // A 1024 x 768 view walked over the whole map, as a camera would: every
     // block is seen once.
@@ -313,11 +317,16 @@ TEST_F(TMXViewTest, ViewsWalkedOverALargeMapKeepFewCompiledBlocks) {
             map.drawAllLayers(viewX, viewY, 1024, 768);
             EXPECT_EQ(testgl::pixel(4, 4), tileColour(0)) << viewX << ", " << viewY;
         }
+    // One view over the whole map, as a zoomed-out camera would ask: its
+    // 1,024 blocks are not all compiled and kept at once.
+    testgl::resetFrame();
+    map.drawAllLayers(0, 0, kSide * 8, kSide * 8);
+    EXPECT_EQ(testgl::pixel(4, 4), tileColour(0));
 #ifdef QUIMBARA_ASAN
     GTEST_SKIP() << "freed memory stays resident under AddressSanitizer";
 #endif
     const long grown = residentKiB() - before;
     // Keeping every block seen would take 1,024 blocks of 64 KiB; at most 256
-    // are kept.
+    // are kept, and a view needing more is drawn tile by tile.
     EXPECT_LT(grown, 40 * 1024) << "KiB";
 }

@@ -818,6 +818,12 @@ void TMXRenderer::drawBlocks(const TMXLayer& layer, const View& view) {
     if (col0 > col1 || row0 > row1) return;
     const int64_t bx0 = floorDiv(col0, kBlockSide), bx1 = floorDiv(col1, kBlockSide);
     const int64_t by0 = floorDiv(row0, kBlockSide), by1 = floorDiv(row1, kBlockSide);
+    // A view needing more blocks than are kept would compile them all at
+    // once: it is drawn tile by tile instead, so that memory stays bounded.
+    if (uint64_t(bx1 - bx0 + 1) * uint64_t(by1 - by0 + 1) > kMaxKeptBlocks) {
+        drawCells(layer, &view);
+        return;
+    }
     const bool up = m_Map->renderOrder == TMXRenderOrder::RightUp ||
                     m_Map->renderOrder == TMXRenderOrder::LeftUp;
     const bool left = m_Map->renderOrder == TMXRenderOrder::LeftDown ||
