@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to TMXLoader::loadMap as a TMX file, then draws the
-// map and queries cells inside, at the edges and far outside it. Tileset
-// images and external tilesets it may name are in place (TmxFiles.h).
+// map (its last layer, all of it, and views of it) and queries cells inside,
+// at the edges and far outside it. Tileset images and external tilesets it
+// may name are in place (TmxFiles.h).
 //
 // The loader refuses documents nested deeper than its parser can recurse,
 // measured by XmlNesting before parsing. Whatever that measure accepts is
@@ -66,6 +67,15 @@ void query(TMXLoader& loader) {
     }
 }
 
+// The whole map, and views of it: one over its corner, one far off it, and
+// one reaching over the int range.
+void drawEveryWay(TMXLoader& loader) {
+    loader.drawAllLayers();
+    loader.drawAllLayers(-40, -30, 200, 150);
+    loader.drawAllLayers(INT32_MIN / 2, INT32_MAX / 2, 64, 64);
+    loader.drawAllLayers(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -79,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TMXLoader loader;
     loader.loadMap(mapPath().c_str());
     loader.draw();
+    drawEveryWay(loader);
     query(loader);
     // A second map into the same loader, as a level change would.
     loader.loadMap(mapPath().c_str());
