@@ -55,7 +55,8 @@ public:
     // origin), and only the cells whose tiles reach into the view are drawn.
     // Orthogonal tile layers whose tiles stay within their cell's column are
     // drawn from vertex arrays, compiled for blocks of 32 x 32 cells when a
-    // block is first seen and kept for the blocks seen lately; the others
+    // block is first seen and kept for the blocks seen lately (a view that
+    // needs more than are kept is drawn tile by tile); the others
     // are drawn tile by tile, walking only the cells the view may see.
     // Repeated image layers draw the copies in the view, and tile objects
     // out of it are skipped. The cost follows the view, not the map.
