@@ -944,6 +944,42 @@ TEST(TMXReaderTest, AMissingFileIsReportedWithBothPlacesTried) {
     fs::remove_all(folder);
 }
 
+// Text bytes come out as the parser reads them: well-formed UTF-8 as it is,
+// a UTF-8 lead byte without its continuation bytes as '?' (it could hide
+// markup after it), and the bytes of a document read byte by byte (no
+// declaration, or one naming another encoding) as they are.
+TEST(TMXReaderTest, TextBytesAreKeptUnlessTheyBreakUtf8) {
+    struct Case {
+        const char* what;
+        std::string declaration;
+        std::string value;
+        std::string expected;
+    };
+    const std::string utf8Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const Case cases[] = {
+        {"well-formed UTF-8", utf8Declaration, "S\xC3\xA3o \xE6\x9D\xB1 \xF0\x9F\x99\x82",
+         "S\xC3\xA3o \xE6\x9D\xB1 \xF0\x9F\x99\x82"},
+        {"a broken lead byte", utf8Declaration, "caf\xE9 ok", "caf? ok"},
+        {"a lead byte cut short", "<?xml version=\"1.0\"?>", "x\xE6\x9D!", "x?\x9D!"},
+        {"no declaration", "", "caf\xE9 ok", "caf\xE9 ok"},
+        {"another encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", "caf\xE9",
+         "caf\xE9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = testing::TempDir() + "text-" + std::to_string(getpid()) + ".tmx";
+        std::ofstream(path, std::ios::binary)
+            << c.declaration
+            << "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><properties>"
+               "<property name=\"where\" value=\""
+            << c.value << "\"/></properties></map>";
+        const Read r = readMap(path);
+        fs::remove(path);
+        ASSERT_TRUE(r.ok) << r.problem;
+        EXPECT_EQ(r.map.properties.getString("where"), c.expected);
+    }
+}
+
 // With logging on, each tileset image's cut is written as rows x columns
 // and its spacing; the hook sees each image tileset once, in order, and can
 // refuse the map.

@@ -99,6 +99,21 @@ TEST(HostileTMXReaderTest, EachFaultIsRefusedOrWarnedOf) {
     }
 }
 
+// A UTF-8 lead byte without its continuation bytes makes the parser take
+// the '<' after it as part of a character: "<a>\xDF</x>" repeated would open
+// a level per element for the parser while a plain count sees each closed,
+// and a document 300,000 levels deep would overflow the parser's stack.
+// Such lead bytes are read as '?', so the closing tags close.
+TEST(HostileTMXReaderTest, MalformedUtf8CannotHideClosingTagsFromTheParser) {
+    std::string levels;
+    for (int i = 0; i < 300000; ++i) levels += "<a>\xDF</x>";
+    const TempFile file("<?xml version=\"1.0\" encoding=\"UTF-8\"?><map>" + levels + "</map>",
+                        ".tmx");
+    const Read r = readMap(file.path());
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.problem.empty());
+}
+
 // Values that do not fit their type are warned of. The editor keeps such a
 // value as text (its JSON export gives "abc" as a string property), so a
 // typed lookup gives the caller's default, not a number made up from it; an

@@ -2,6 +2,7 @@
 #include "Log.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +83,76 @@ bool readWhole(const std::string& path, std::string& text) {
     return !failed;
 }
 
+// Whether a lower-cased declaration's encoding is UTF-8 or not given.
+bool namesUtf8OrNothing(const std::string& declaration) {
+    const size_t name = declaration.find("encoding");
+    if (name == std::string::npos) return true;
+    size_t p = name + 8;
+    while (p < declaration.size() && (isBlank(declaration[p]) || declaration[p] == '=')) ++p;
+    if (p >= declaration.size() || (declaration[p] != '"' && declaration[p] != '\'')) return true;
+    const size_t end = declaration.find(declaration[p], p + 1);
+    const std::string value =
+        declaration.substr(p + 1, end == std::string::npos ? end : end - p - 1);
+    return value.empty() || value == "utf-8" || value == "utf8";
+}
+
+// The parser reads a document as UTF-8 when it starts with a byte-order
+// mark, or when its first declaration, before the root element, names UTF-8
+// or no encoding; byte by byte otherwise. Only a declaration that plainly
+// names another encoding, or no declaration at all, counts as byte by byte
+// here: in doubt, UTF-8.
+bool readAsUtf8(const std::string& text) {
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) return true;
+    size_t p = 0;
+    while ((p = text.find('<', p)) != std::string::npos) {
+        if (text.compare(p, 4, "<!--") == 0) {
+            p = text.find("-->", p);
+        } else if (text.compare(p, 2, "<!") == 0) {
+            p = text.find('>', p);
+        } else if (text.compare(p, 2, "<?") == 0) {
+            const size_t end = text.find("?>", p);
+            std::string declaration = text.substr(p, end == std::string::npos ? end : end - p);
+            for (char& c : declaration)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (declaration.compare(0, 5, "<?xml") == 0 &&
+                (declaration.size() == 5 || isBlank(declaration[5])))
+                return namesUtf8OrNothing(declaration);
+            p = end;
+        } else {
+            return false;  // the root element, with no declaration before it
+        }
+        if (p == std::string::npos) return true;
+        ++p;
+    }
+    return false;
+}
+
+// How many bytes the parser takes as one character from a UTF-8 lead byte.
+int utf8Length(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 1;
+}
+
+// Reading UTF-8, the parser takes the bytes a lead byte announces as one
+// character whatever they are: a lead byte without its continuation bytes
+// would hide a '<', a quote or a comment's end from it, so that it would see
+// another structure than the one measured before parsing (elements nested
+// far deeper). Such lead bytes become '?'; well-formed text is unchanged.
+void replaceBrokenLeadBytes(std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const int length = utf8Length(static_cast<unsigned char>(text[i]));
+        bool whole = i + size_t(length) <= text.size();
+        for (int k = 1; whole && k < length; ++k)
+            whole = (static_cast<unsigned char>(text[i + size_t(k)]) & 0xC0) == 0x80;
+        if (whole)
+            i += size_t(length - 1);
+        else
+            text[i] = '?';
+    }
+}
+
 }  // namespace
 
 Parse parseDocument(const std::string& path, TiXmlDocument& doc) {
@@ -101,6 +172,7 @@ Parse parseDocument(const std::string& path, TiXmlDocument& doc) {
     }
     std::string text;
     if (!readWhole(path, text)) return Parse::Unreadable;
+    if (readAsUtf8(text)) replaceBrokenLeadBytes(text);
     // Text keeps its white space, as the editor keeps it (a property written
     // over several lines is several lines). The setting is the parser's
     // own, for the whole process: it is put back at once.
