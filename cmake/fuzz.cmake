@@ -18,7 +18,10 @@ if(QUIMBARA_FUZZ)
 
     add_library(fuzz_support STATIC ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/FuzzSupport.cpp
         ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/TmxFiles.cpp)
-    target_include_directories(fuzz_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
+    # The fuzzers also check the library's internal steps (how XML documents
+    # are prepared and parsed), so they see its private headers.
+    target_include_directories(fuzz_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/fuzz
+        ${CMAKE_CURRENT_SOURCE_DIR}/source/maploader)
     target_compile_options(fuzz_support PUBLIC ${QUIMBARA_FUZZ_SANITIZERS} PRIVATE -Wall -Wextra)
     # zlib and zstd make well-formed compressed layers for the structured
     # TMX target.

@@ -16,6 +16,7 @@
 
 #include "FuzzSupport.h"
 #include "TMXLoader.h"
+#include "TMXXml.h"
 #include "TmxFiles.h"
 #include "XmlNesting.h"
 
@@ -43,10 +44,10 @@ int contentDepth(const TiXmlNode* node) {
 void checkNestingMeasure(const uint8_t* data, size_t size) {
     XmlNesting nesting;
     nesting.feed(reinterpret_cast<const char*>(data), size);
-    // Only documents the loader would parse; deeper ones it refuses unread.
-    if (nesting.deepest() > 256) return;
+    // Only documents the loader would parse, parsed as it parses them (its
+    // text made safe first); deeper ones it refuses unread.
     TiXmlDocument doc;
-    if (!doc.LoadFile(mapPath().c_str(), TIXML_ENCODING_UNKNOWN)) return;
+    if (tmxxml::parseDocument(mapPath(), doc) != tmxxml::Parse::Parsed) return;
     if (contentDepth(&doc) > nesting.deepest()) fail("nesting measured below the parsed depth");
 }
 
