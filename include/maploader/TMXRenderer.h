@@ -94,7 +94,7 @@ private:
     void drawLayerTree(const std::vector<TMXLayer>& layers, const Look& parent, const View* view);
     void drawLayerWithLook(const TMXLayer& layer, const Look& look, const View* view);
     void drawCells(const TMXLayer& layer, const View* view);
-    void drawCell(int col, int row, uint32_t gid);
+    void drawTile(double x, double y, uint32_t gid);
     bool compilable() const;
     void drawBlocks(const TMXLayer& layer, const View& view);
     void compileBlock(const TMXLayer& layer, int blockX, int blockY, Block& block);
@@ -102,11 +102,11 @@ private:
     void refreshAnimatedQuads(Block& block);
     int shownTile(uint32_t gid) const;
     void cellRange(const View& view, int& col0, int& row0, int& col1, int& row1) const;
-    bool reachesInto(int col, int row, const View& view) const;
+    bool reachesInto(double x, double y, const View& view) const;
     void drawObjects(const TMXLayer& layer, const View* view);
     bool placeObject(const TMXObject& object, ObjectPlace& place) const;
-    bool reachesInto(const TMXObject& object, const View& view) const;
-    void drawObject(const TMXObject& object);
+    bool reachesInto(const TMXObject& object, const ObjectPlace& place, const View& view) const;
+    void drawObject(const TMXObject& object, const ObjectPlace& place);
     void drawImageLayer(const TMXLayer& layer, const Look& look, const View* view);
     Look lookOf(const TMXLayer& layer) const;
     void measureReach(const TMXMap& map);

@@ -717,7 +717,10 @@ void TMXRenderer::drawCells(const TMXLayer& layer, const View* view) {
     }
     if (col0 > col1 || row0 > row1) return;
     const auto drawSeen = [this, view](int col, int row, uint32_t gid) {
-        if (gid != 0 && (view == nullptr || reachesInto(col, row, *view))) drawCell(col, row, gid);
+        if (gid == 0) return;
+        double x = 0, y = 0;
+        m_Geometry->cellAnchor(col, row, x, y);
+        if (view == nullptr || reachesInto(x, y, *view)) drawTile(x, y, gid);
     };
     if (uint64_t(col1 - col0 + 1) * uint64_t(row1 - row0 + 1) <= storedCells(layer)) {
         const BoxCells cells(layer, col0, row0, col1, row1);
@@ -737,21 +740,18 @@ void TMXRenderer::drawCells(const TMXLayer& layer, const View* view) {
     for (const BlockCache::Cell& cell : found->second) drawSeen(cell.col, cell.row, cell.gid);
 }
 
-// Whether a cell's tile, however far tiles reach out of their cells, may
-// show in a view.
-bool TMXRenderer::reachesInto(int col, int row, const View& view) const {
-    double x = 0, y = 0;
-    m_Geometry->cellAnchor(col, row, x, y);
+// Whether the tile of a cell anchored at (x, y), however far tiles reach out
+// of their cells, may show in a view.
+bool TMXRenderer::reachesInto(double x, double y, const View& view) const {
     return x - m_ReachLeft <= view.x + view.width &&
            x + m_Map->tileWidth + m_ReachRight >= view.x &&
            y - m_Map->tileHeight - m_ReachUp <= view.y + view.height && y + m_ReachDown >= view.y;
 }
 
-void TMXRenderer::drawCell(int col, int row, uint32_t gid) {
+// A cell's tile, on the cell's anchor (x, y).
+void TMXRenderer::drawTile(double x, double y, uint32_t gid) {
     TileImage image;
     if (!tileImage(gid, image)) return;
-    double x = 0, y = 0;
-    m_Geometry->cellAnchor(col, row, x, y);
     drawSheetTile(*image.sheet, image.frame, image.width, image.height, gid,
                   static_cast<float>(x + image.tileset->offsetX),
                   static_cast<float>(y + image.tileset->offsetY),
@@ -960,18 +960,26 @@ int TMXRenderer::shownTile(uint32_t gid) const {
 }
 
 // Tile objects only: shapes and text are a game's data, not pictures. Groups
-// drawn top-down put the objects further down on top.
-// Tile objects are drawn in the layer's order: by their y, or as listed.
-// For a view, only those whose picture may reach into it.
+// drawn top-down put the objects further down on top; others are drawn as
+// listed. For a view, only those whose picture may reach into it.
 void TMXRenderer::drawObjects(const TMXLayer& layer, const View* view) {
-    std::vector<const TMXObject*> order;
-    for (const TMXObject& object : layer.objects)
-        if (object.gid != 0 && object.visible && (view == nullptr || reachesInto(object, *view)))
-            order.push_back(&object);
+    struct Placed {
+        const TMXObject* object;
+        ObjectPlace place;
+    };
+    std::vector<Placed> order;
+    for (const TMXObject& object : layer.objects) {
+        if (object.gid == 0 || !object.visible) continue;
+        Placed placed{&object, ObjectPlace()};
+        if (placeObject(object, placed.place) &&
+            (view == nullptr || reachesInto(object, placed.place, *view)))
+            order.push_back(placed);
+    }
     if (!layer.indexDrawOrder)
-        std::stable_sort(order.begin(), order.end(),
-                         [](const TMXObject* a, const TMXObject* b) { return a->y < b->y; });
-    for (const TMXObject* object : order) drawObject(*object);
+        std::stable_sort(order.begin(), order.end(), [](const Placed& a, const Placed& b) {
+            return a.object->y < b.object->y;
+        });
+    for (const Placed& placed : order) drawObject(*placed.object, placed.place);
 }
 
 // A tile object's picture is stretched to the object's size, placed by the
@@ -999,9 +1007,8 @@ bool TMXRenderer::placeObject(const TMXObject& object, ObjectPlace& place) const
 // when the object or its tile is turned, the circle about the object's
 // position that holds the rectangle turned about its centre and then about
 // the position.
-bool TMXRenderer::reachesInto(const TMXObject& object, const View& view) const {
-    ObjectPlace place;
-    if (!placeObject(object, place)) return false;
+bool TMXRenderer::reachesInto(const TMXObject& object, const ObjectPlace& place,
+                              const View& view) const {
     double x0 = place.x + place.left, x1 = x0 + place.w;
     double y0 = place.y + place.top, y1 = y0 + place.h;
     const bool turned = object.rotation != 0 ||
@@ -1015,9 +1022,7 @@ bool TMXRenderer::reachesInto(const TMXObject& object, const View& view) const {
     return x0 <= view.x + view.width && x1 >= view.x && y0 <= view.y + view.height && y1 >= view.y;
 }
 
-void TMXRenderer::drawObject(const TMXObject& object) {
-    ObjectPlace place;
-    if (!placeObject(object, place)) return;
+void TMXRenderer::drawObject(const TMXObject& object, const ObjectPlace& place) {
     glPushMatrix();
     glTranslated(place.x, place.y, 0);
     if (object.rotation != 0) glRotated(object.rotation, 0, 0, 1);
