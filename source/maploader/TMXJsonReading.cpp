@@ -414,9 +414,8 @@ bool JsonReading::readTilesetDocument(const JsonObject& root, const Source& self
     return !m_Context.refused();
 }
 
-// Reads the tile geometry. Tiles without width or height would cut nothing
-// from an image, so such a tileset is refused (false). A tileset's "type" is
-// the document's kind, not a class.
+// Reads the tile geometry; false when the tileset is refused for it. A
+// tileset's "type" is the document's kind, not a class.
 bool JsonReading::readTilesetAttributes(const JsonObject& o, TMXTileset& tileset) {
     tileset.name = textMember(o, "name");
     tileset.className = textMember(o, "class");
@@ -425,15 +424,7 @@ bool JsonReading::readTilesetAttributes(const JsonObject& o, TMXTileset& tileset
     tileset.spacing = intMember(o, "spacing");
     tileset.margin = intMember(o, "margin");
     tileset.columns = std::max(intMember(o, "columns"), 0);
-    const std::string alignment = textMember(o, "objectalignment");
-    if (!alignment.empty() && !parseObjectAlignment(alignment, tileset.objectAlignment))
-        m_Context.warn("tileset object alignment '" + alignment +
-                       "' is not known; unspecified used");
-    if (tileset.tileWidth > 0 && tileset.tileHeight > 0) return true;
-    m_Context.refusePart("tileset tiles of " + std::to_string(tileset.tileWidth) + " x " +
-                         std::to_string(tileset.tileHeight) +
-                         " pixels have no size; tileset refused");
-    return false;
+    return m_Context.acceptTileGeometry(tileset, textMember(o, "objectalignment"));
 }
 
 void JsonReading::readTilesetContent(const JsonObject& o, TMXTileset& tileset, const Source& from) {

@@ -373,6 +373,15 @@ bool TMXReadContext::allocateChunk(TMXChunk& chunk, size_t dataBytes,
     return true;
 }
 
+bool TMXReadContext::acceptTileGeometry(TMXTileset& tileset, const std::string& alignment) {
+    if (!alignment.empty() && !parseObjectAlignment(alignment, tileset.objectAlignment))
+        warn("tileset object alignment '" + alignment + "' is not known; unspecified used");
+    if (tileset.tileWidth > 0 && tileset.tileHeight > 0) return true;
+    refusePart("tileset tiles of " + std::to_string(tileset.tileWidth) + " x " +
+               std::to_string(tileset.tileHeight) + " pixels have no size; tileset refused");
+    return false;
+}
+
 bool TMXReadContext::countObject() {
     if (++m_Objects <= kMaxObjects) return true;
     refuseMap("more than " + std::to_string(kMaxObjects) + " objects; map refused");

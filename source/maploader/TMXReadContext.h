@@ -79,6 +79,11 @@ public:
     // Zero cells for a chunk whose data holds `dataBytes` bytes of text.
     bool allocateChunk(TMXChunk& chunk, size_t dataBytes, const std::string& layerName);
     bool countObject();
+    // Sets a tileset's object alignment from its text (an unknown one is
+    // warned of and left unspecified) and checks its tile size: tiles
+    // without width or height would cut nothing from an image, so such a
+    // tileset is refused (false).
+    bool acceptTileGeometry(TMXTileset& tileset, const std::string& alignment);
 
     // Finds and measures an image whose source, declared size and trans
     // colour are set; `declaredWidth`/`declaredHeight` say whether the file

@@ -304,8 +304,7 @@ bool XmlReading::readTilesetDocument(const TiXmlElement& root, const Source& sel
     return !m_Context.refused();
 }
 
-// Reads the tile geometry. Tiles without width or height would cut nothing
-// from an image, so such a tileset is refused (false).
+// Reads the tile geometry; false when the tileset is refused for it.
 bool XmlReading::readTilesetAttributes(const TiXmlElement& elem, TMXTileset& tileset) {
     tileset.name = readText(elem, "name");
     tileset.className = elem.Attribute("class") ? readText(elem, "class") : readText(elem, "type");
@@ -314,15 +313,7 @@ bool XmlReading::readTilesetAttributes(const TiXmlElement& elem, TMXTileset& til
     tileset.spacing = readInt(elem, "spacing");
     tileset.margin = readInt(elem, "margin");
     tileset.columns = std::max(readInt(elem, "columns"), 0);
-    const std::string alignment = readText(elem, "objectalignment");
-    if (!alignment.empty() && !parseObjectAlignment(alignment, tileset.objectAlignment))
-        m_Context.warn("tileset object alignment '" + alignment +
-                       "' is not known; unspecified used");
-    if (tileset.tileWidth > 0 && tileset.tileHeight > 0) return true;
-    m_Context.refusePart("tileset tiles of " + std::to_string(tileset.tileWidth) + " x " +
-                         std::to_string(tileset.tileHeight) +
-                         " pixels have no size; tileset refused");
-    return false;
+    return m_Context.acceptTileGeometry(tileset, readText(elem, "objectalignment"));
 }
 
 void XmlReading::readTilesetChildren(const TiXmlElement& elem, TMXTileset& tileset,
