@@ -67,7 +67,7 @@ public:
     void advanceAnimations(int elapsedMs);
 
     // The picture the editor exports for the map, in map pixels.
-    TMXPixelRect pixelBounds() const;
+    TMXPixelRect pixelBounds() const { return m_PixelBounds; }
     // The map's geometry; only after prepare().
     const TMXGeometry& geometry() const { return *m_Geometry; }
 
@@ -113,6 +113,9 @@ private:
 
     const TMXMap* m_Map = nullptr;
     std::unique_ptr<TMXGeometry> m_Geometry;
+    // The picture's rectangle, found once by prepare(): it counts hidden
+    // layers too, so nothing a map's drawing changes moves it.
+    TMXPixelRect m_PixelBounds;
     std::unique_ptr<CMultiImage> m_FirstSheet;
     std::vector<Art> m_Art;                              // by the map's tileset index
     std::vector<std::unique_ptr<CImage>> m_LayerImages;  // image layers, in tree order

@@ -454,6 +454,7 @@ bool TMXRenderer::loadImages(const TMXMap& map) {
 void TMXRenderer::prepare(const TMXMap& map) {
     m_Map = &map;
     m_Geometry.reset(new TMXGeometry(map));
+    m_PixelBounds = m_Geometry->pixelBounds();
     if (!map.tilesets.empty()) artFor(map.tilesets.size() - 1);
     for (size_t i = 0; i < map.tilesets.size(); ++i)
         m_Art[i].animations.assign(map.tilesets[i].tiles.size(), Animation());
@@ -507,10 +508,6 @@ void TMXRenderer::release() {
     m_LayerImages.clear();
     m_ImageLayers.clear();
     m_FirstSheet.reset();
-}
-
-TMXPixelRect TMXRenderer::pixelBounds() const {
-    return m_Geometry ? m_Geometry->pixelBounds() : TMXPixelRect();
 }
 
 // ---------------------------------------------------------------------------
