@@ -17,7 +17,7 @@ if(QUIMBARA_FUZZ)
     target_link_options(quimbara_base INTERFACE -fsanitize=address,undefined)
 
     add_library(fuzz_support STATIC ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/FuzzSupport.cpp
-        ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/TmxFiles.cpp)
+        ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/TmxFiles.cpp ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/ModelWalk.cpp)
     # The fuzzers also check the library's internal steps (how XML documents
     # are prepared and parsed), so they see its private headers.
     target_include_directories(fuzz_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/fuzz

@@ -7,17 +7,16 @@
 // "zone.tj" (an ellipse), "self.tj" (names itself) and "ping.tj"/"pong.tj"
 // (name each other). Seeds: the JSON fixtures of tests/data/json/.
 //
-// A map the reader accepts must keep the model's promises, or the run stops:
+// A map the reader accepts must keep the model's promises (ModelWalk.h), or the run stops:
 // a finite tile layer holds width x height cells, each chunk width x height,
 // a tileset's tiles are sorted by id, and reading the same file again gives
 // the same model.
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "FuzzSupport.h"
+#include "ModelWalk.h"
 #include "TMXReader.h"
 #include "TmxFiles.h"
 
@@ -67,92 +66,6 @@ bool prepareJsonFiles() {
     return ok;
 }
 
-// Every typed lookup of every property, class members all the way down; the
-// count of properties seen, for the second read's comparison.
-size_t lookUp(const TMXProperties& properties) {
-    size_t seen = 0;
-    for (const TMXProperty& p : properties.list) {
-        properties.getString(p.name);
-        properties.getInt(p.name);
-        properties.getFloat(p.name);
-        properties.getBool(p.name);
-        properties.getColor(p.name);
-        properties.getObject(p.name);
-        if (const TMXProperties* members = properties.getClass(p.name)) seen += lookUp(*members);
-        ++seen;
-    }
-    return seen;
-}
-
-// What a walk of the model saw; a second read must see the same.
-struct Seen {
-    size_t layers = 0, cells = 0, objects = 0, properties = 0, tiles = 0;
-    bool operator!=(const Seen& o) const {
-        return layers != o.layers || cells != o.cells || objects != o.objects ||
-               properties != o.properties || tiles != o.tiles;
-    }
-};
-
-void checkCells(const TMXMap& map, const TMXLayer& layer, Seen& seen) {
-    for (const TMXChunk& chunk : layer.chunks) {
-        if (chunk.width < 0 || chunk.height < 0 ||
-            chunk.gids.size() != size_t(chunk.width) * size_t(chunk.height))
-            fail("a chunk's cells do not match its size");
-        seen.cells += chunk.gids.size();
-        layer.gidAt(chunk.x + chunk.width - 1, chunk.y + chunk.height - 1);
-    }
-    if (!map.infinite && layer.chunks.empty() && layer.type == TMXLayerType::Tiles &&
-        layer.gids.size() != size_t(layer.width) * size_t(layer.height))
-        fail("a tile layer's cells do not match its size");
-    seen.cells += layer.gids.size();
-    for (uint32_t gid : layer.gids) map.tilesetFor(gid);
-    layer.gidAt(INT_MIN, INT_MAX);
-    layer.gidAt(layer.x, layer.y);
-}
-
-void walkObjects(const TMXMap& map, const std::vector<TMXObject>& objects, Seen& seen) {
-    for (const TMXObject& object : objects) {
-        seen.properties += lookUp(object.properties);
-        map.tilesetFor(object.gid);
-        ++seen.objects;
-    }
-}
-
-void walkLayers(const TMXMap& map, const std::vector<TMXLayer>& layers, Seen& seen) {
-    for (const TMXLayer& layer : layers) {
-        ++seen.layers;
-        seen.properties += lookUp(layer.properties);
-        checkCells(map, layer, seen);
-        walkObjects(map, layer.objects, seen);
-        map.findLayer(layer.name);
-        walkLayers(map, layer.layers, seen);
-    }
-}
-
-void walkTilesets(const TMXMap& map, Seen& seen) {
-    for (const TMXTileset& tileset : map.tilesets) {
-        seen.properties += lookUp(tileset.properties);
-        for (size_t i = 1; i < tileset.tiles.size(); ++i)
-            if (tileset.tiles[i - 1].id >= tileset.tiles[i].id)
-                fail("a tileset's tiles are not sorted by id");
-        for (const TMXTile& tile : tileset.tiles) {
-            ++seen.tiles;
-            seen.properties += lookUp(tile.properties);
-            if (tileset.tile(tile.id) != &tile) fail("tile() misses a tile the tileset holds");
-            for (const TMXFrame& frame : tile.animation) tileset.tile(frame.tileId);
-            if (tile.objectGroup) walkObjects(map, tile.objectGroup->objects, seen);
-        }
-    }
-}
-
-Seen walk(const TMXMap& map) {
-    Seen seen;
-    seen.properties = lookUp(map.properties);
-    walkTilesets(map, seen);
-    walkLayers(map, map.layers, seen);
-    return seen;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -166,10 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TMXReader reader;
     TMXMap map;
     if (!reader.read(mapPath(), map)) return 0;
-    const Seen first = walk(map);
+    const fuzzsupport::ModelSeen first = fuzzsupport::walkModel(map);
     // A second read into the used map (emptied first) gives the same model.
     reader.setLogging(false);
-    if (!reader.read(mapPath(), map) || walk(map) != first)
+    if (!reader.read(mapPath(), map) || fuzzsupport::walkModel(map) != first)
         fail("a second read of the same file gave another model");
     return 0;
 }

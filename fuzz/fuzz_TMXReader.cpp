@@ -6,17 +6,16 @@
 // itself, two naming each other) and image collections "things.tsx" (good)
 // and "gone.tsx" (one image missing), each beside the map and under data/maps/.
 //
-// A map the reader accepts must keep the model's promises, or the run
+// A map the reader accepts must keep the model's promises (ModelWalk.h), or the run
 // stops: a finite tile layer holds width x height cells, each chunk
 // width x height, a tileset's tiles are sorted by id (tile() searches them
 // by halves), and reading the same file again gives the same model.
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "FuzzSupport.h"
+#include "ModelWalk.h"
 #include "TMXReader.h"
 #include "TmxFiles.h"
 
@@ -68,86 +67,6 @@ bool prepareSideFiles() {
     return ok;
 }
 
-// Every typed lookup of every property, and class members all the way down.
-void lookUp(const TMXProperties& properties) {
-    for (const TMXProperty& p : properties.list) {
-        properties.getString(p.name);
-        properties.getInt(p.name);
-        properties.getFloat(p.name);
-        properties.getBool(p.name);
-        properties.getColor(p.name);
-        properties.getObject(p.name);
-        if (const TMXProperties* members = properties.getClass(p.name)) lookUp(*members);
-    }
-}
-
-void checkCells(const TMXLayer& layer, bool infinite) {
-    for (const TMXChunk& chunk : layer.chunks) {
-        if (chunk.width < 0 || chunk.height < 0 ||
-            chunk.gids.size() != size_t(chunk.width) * size_t(chunk.height))
-            fail("a chunk's cells do not match its size");
-        for (int corner = 0; corner < 4; ++corner)
-            layer.gidAt(chunk.x + (corner & 1 ? chunk.width - 1 : 0),
-                        chunk.y + (corner & 2 ? chunk.height - 1 : 0));
-    }
-    if (!infinite && layer.chunks.empty() &&
-        (layer.width < 0 || layer.height < 0 ||
-         layer.gids.size() != size_t(layer.width) * size_t(layer.height)))
-        fail("a tile layer's cells do not match its size");
-    const int probes[][2] = {{0, 0},
-                             {layer.x, layer.y},
-                             {-1, -1},
-                             {INT_MIN, INT_MIN},
-                             {INT_MAX, INT_MAX},
-                             {INT_MIN, INT_MAX}};
-    for (const auto& p : probes) layer.gidAt(p[0], p[1]);
-}
-
-void walkObjects(const TMXMap& map, const std::vector<TMXObject>& objects) {
-    for (const TMXObject& object : objects) {
-        lookUp(object.properties);
-        map.tilesetFor(object.gid);
-    }
-}
-
-void walkLayers(const TMXMap& map, const std::vector<TMXLayer>& layers) {
-    for (const TMXLayer& layer : layers) {
-        lookUp(layer.properties);
-        checkCells(layer, map.infinite);
-        for (uint32_t gid : layer.gids) map.tilesetFor(gid);
-        walkObjects(map, layer.objects);
-        map.findLayer(layer.name);
-        walkLayers(map, layer.layers);
-    }
-}
-
-void walkTilesets(const TMXMap& map) {
-    for (const TMXTileset& tileset : map.tilesets) {
-        lookUp(tileset.properties);
-        for (size_t i = 1; i < tileset.tiles.size(); ++i)
-            if (tileset.tiles[i - 1].id >= tileset.tiles[i].id)
-                fail("a tileset's tiles are not sorted by id");
-        for (const TMXTile& tile : tileset.tiles) {
-            lookUp(tile.properties);
-            if (tileset.tile(tile.id) != &tile) fail("tile() misses a tile the tileset holds");
-            for (const TMXFrame& frame : tile.animation) tileset.tile(frame.tileId);
-            if (tile.objectGroup) walkObjects(map, tile.objectGroup->objects);
-        }
-    }
-}
-
-// What a second read of the same file must give again.
-struct Shape {
-    size_t tilesets, layers, properties;
-    bool operator!=(const Shape& o) const {
-        return tilesets != o.tilesets || layers != o.layers || properties != o.properties;
-    }
-};
-
-Shape shapeOf(const TMXMap& map) {
-    return {map.tilesets.size(), map.layers.size(), map.properties.list.size()};
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -161,13 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TMXReader reader;
     TMXMap map;
     if (!reader.read(mapPath(), map)) return 0;
-    lookUp(map.properties);
-    walkTilesets(map);
-    walkLayers(map, map.layers);
+    const fuzzsupport::ModelSeen first = fuzzsupport::walkModel(map);
     // A second read into the used map (emptied first) gives the same model.
-    const Shape first = shapeOf(map);
     reader.setLogging(false);
-    if (!reader.read(mapPath(), map) || shapeOf(map) != first)
+    if (!reader.read(mapPath(), map) || fuzzsupport::walkModel(map) != first)
         fail("a second read of the same file gave another model");
     return 0;
 }
