@@ -7,10 +7,10 @@
 // "zone.tj" (an ellipse), "self.tj" (names itself) and "ping.tj"/"pong.tj"
 // (name each other). Seeds: the JSON fixtures of tests/data/json/.
 //
-// A map the reader accepts must keep the model's promises (ModelWalk.h), or the run stops:
-// a finite tile layer holds width x height cells, each chunk width x height,
-// a tileset's tiles are sorted by id, and reading the same file again gives
-// the same model.
+// A map the reader accepts must keep the model's promises (ModelWalk.h), or
+// the run stops: a finite tile layer holds width x height cells, each chunk
+// width x height, a tileset's tiles are sorted by id, and reading the same
+// file again gives the same model.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

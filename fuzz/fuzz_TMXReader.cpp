@@ -6,8 +6,8 @@
 // itself, two naming each other) and image collections "things.tsx" (good)
 // and "gone.tsx" (one image missing), each beside the map and under data/maps/.
 //
-// A map the reader accepts must keep the model's promises (ModelWalk.h), or the run
-// stops: a finite tile layer holds width x height cells, each chunk
+// A map the reader accepts must keep the model's promises (ModelWalk.h), or
+// the run stops: a finite tile layer holds width x height cells, each chunk
 // width x height, a tileset's tiles are sorted by id (tile() searches them
 // by halves), and reading the same file again gives the same model.
 #include <cstdio>
