@@ -47,7 +47,8 @@ void checkNestingMeasure(const uint8_t* data, size_t size) {
     // Only documents the loader would parse, parsed as it parses them (its
     // text made safe first); deeper ones it refuses unread.
     TiXmlDocument doc;
-    if (tmxxml::parseDocument(mapPath(), doc) != tmxxml::Parse::Parsed) return;
+    std::string refusal;
+    if (tmxxml::parseDocument(mapPath(), doc, refusal) != tmxxml::Parse::Parsed) return;
     if (contentDepth(&doc) > nesting.deepest()) fail("nesting measured below the parsed depth");
 }
 

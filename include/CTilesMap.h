@@ -1,6 +1,7 @@
 #ifndef CTILESMAP_H
 #define CTILESMAP_H
 
+#include <string>
 #include <vector>
 
 #include "CMultiImage.h"
@@ -28,6 +29,10 @@ public:
     // A width or height of 0 or less holds no cells. On false the map is
     // unchanged.
     bool loadMap(const char* nomeArq);
+    // Why the last loadMap failed, in one line: the line it printed, or for
+    // a file that cannot be opened, "Erro no mapa <file>: nao foi possivel
+    // abrir o arquivo". Empty after a load that succeeded and before any.
+    const std::string& problem() const { return problema; }
 
     // Loads the tile sheet (CMultiImage::loadMultiImage with the same
     // arguments); its frame size is the size of a grid cell.
@@ -53,9 +58,12 @@ public:
     int getHeightTileMap() const { return heightTileMap; }
 
 private:
+    bool refuse(const std::string& line);
+
     int widthTileMap;
     int heightTileMap;
     std::vector<int> map;
+    std::string problema;
 };
 
 #endif

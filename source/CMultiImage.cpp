@@ -29,13 +29,10 @@ bool geometryAccepted(int sheetWidth, int sheetHeight, int hSpace, int vSpace, i
 bool CMultiImage::loadMultiImage(const char* nomeArq, int w, int h, int hSpace, int vSpace,
                                  int xIni, int yIni, int column, int row, int total) {
     if (!loadImage(nomeArq)) return false;
-    if (!geometryAccepted(width, height, hSpace, vSpace, xIni, yIni, column, row, w, h)) {
-        quimbara::log(quimbara::LogLevel::Error,
-                      "Error loading " + std::string(nomeArq) + ": frames of " + std::to_string(w) +
-                          " x " + std::to_string(h) + " in a grid of " + std::to_string(column) +
-                          " x " + std::to_string(row) + " cannot be cut from it");
+    // Refused geometry is the caller's own arguments: false says it, and
+    // nothing is printed.
+    if (!geometryAccepted(width, height, hSpace, vSpace, xIni, yIni, column, row, w, h))
         return false;
-    }
     // A count beyond the grid is capped to the grid, so that every frame
     // number below totalFrames has a rectangle.
     const int64_t frames = std::min<int64_t>(total, static_cast<int64_t>(column) * row);
@@ -47,11 +44,7 @@ bool CMultiImage::loadMultiImage(const char* nomeArq, int w, int h, int hSpace, 
         return false;
     }
     totalFrames = total;
-    if (totalFrames <= 0) {
-        quimbara::log(quimbara::LogLevel::Error,
-                      "Error loading " + std::string(nomeArq) + ": no frames to cut");
-        return false;
-    }
+    if (totalFrames <= 0) return false;
     totalFrames = static_cast<int>(frames);
 
     // The rectangles are fractions of the sheet's size, so they are computed

@@ -193,9 +193,9 @@ const char* faultText(Fault fault) {
     return "";
 }
 
-void reportFault(const char* nomeArq, Fault fault) {
-    quimbara::log(quimbara::LogLevel::Error,
-                  "Erro no mapa " + std::string(nomeArq) + ": " + faultText(fault));
+// The line that says why a map was refused.
+std::string faultLine(const char* nomeArq, const char* why) {
+    return "Erro no mapa " + std::string(nomeArq) + ": " + why;
 }
 
 // Appends value right-aligned in a field of 4 characters; wider values take
@@ -211,16 +211,19 @@ void appendField(std::string& line, int value) {
 }  // namespace
 
 bool CTilesMap::loadMap(const char* nomeArq) {
+    problema.clear();
+    if (nomeArq == nullptr) {
+        problema = "Erro no mapa: nenhum arquivo indicado";
+        return false;
+    }
     FileBytes file;
     switch (readWholeFile(nomeArq, file)) {
         case ReadResult::CANNOT_OPEN:
-            quimbara::log(quimbara::LogLevel::Error, "Erro no mapa " + std::string(nomeArq) +
-                                                         ": nao foi possivel abrir o arquivo");
+            // Returning false says it; the reason is kept, not printed.
+            problema = faultLine(nomeArq, "nao foi possivel abrir o arquivo");
             return false;
         case ReadResult::CANNOT_READ:
-            quimbara::log(quimbara::LogLevel::Error, "Erro no mapa " + std::string(nomeArq) +
-                                                         ": nao foi possivel ler o arquivo");
-            return false;
+            return refuse(faultLine(nomeArq, "nao foi possivel ler o arquivo"));
         case ReadResult::OK: break;
     }
 
@@ -228,14 +231,17 @@ bool CTilesMap::loadMap(const char* nomeArq) {
     // leaves the current map as it was.
     ParsedMap parsed;
     const Fault fault = parseMap(file.data.get(), file.data.get() + file.size, parsed);
-    if (fault != Fault::NONE) {
-        reportFault(nomeArq, fault);
-        return false;
-    }
+    if (fault != Fault::NONE) return refuse(faultLine(nomeArq, faultText(fault)));
     widthTileMap = parsed.width;
     heightTileMap = parsed.height;
     map.swap(parsed.cells);
     return true;
+}
+
+bool CTilesMap::refuse(const std::string& line) {
+    problema = line;
+    quimbara::log(quimbara::LogLevel::Error, line);
+    return false;
 }
 
 bool CTilesMap::loadTileMap(const char* nomeArq, int w, int h, int hSpace, int vSpace, int xIni,

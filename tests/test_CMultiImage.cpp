@@ -121,11 +121,17 @@ TEST_F(MultiImageTest, RefusedGeometryKeepsTheEarlierFrames) {
         ProbeSheet s;
         ASSERT_TRUE(load(s, "data/img/sheet4x2.png", {8, 8, 0, 0, 0, 0, 2, 1, 2}));
         s.setMirror(true);
+        // What loading the picture alone prints (a cache hit by now).
+        CImage plain;
+        CaptureStdout plainOut;
+        ASSERT_TRUE(plain.loadImage("data/img/sheet4x2.png"));
+        const Lines imageLines = splitLines(plainOut.stop());
         Lines lines;
         EXPECT_EQ(load(s, "data/img/sheet4x2.png", c.g, &lines), c.accepted);
         if (c.accepted) continue;
-        // No frame line, the old frames and flag remain, the image is the sheet.
-        EXPECT_EQ(lines.back().rfind("CMultiImage::load", 0), std::string::npos);
+        // Only the picture's lines: refused geometry prints nothing of its
+        // own. The old frames and flag remain, the image is the sheet.
+        EXPECT_EQ(lines, imageLines);
         EXPECT_EQ(s.rects().size(), 2u);
         EXPECT_FLOAT_EQ(s.rects()[1].u1, 8.0f / 64);
         EXPECT_NE(s.isMirror(), 0);

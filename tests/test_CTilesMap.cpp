@@ -181,6 +181,7 @@ TEST(TilesMapTest, FaultyFileFailsAndKeepsTheMap) {
         Lines logged;
         EXPECT_FALSE(loadMap(map, temp.name(), &logged));
         EXPECT_EQ(logged, Lines{"Erro no mapa " + std::string(temp.name()) + ": " + c.fault});
+        EXPECT_EQ(map.problem(), logged.front());
         EXPECT_EQ(map.getWidthTileMap(), 2);
         EXPECT_EQ(map.getHeightTileMap(), 2);
         EXPECT_EQ(cells(map), (std::vector<int>{7, 6, 5, 4}));
@@ -204,13 +205,15 @@ TEST(TilesMapTest, FileThatCannotBeOpenedOrReadKeepsTheMap) {
     CTilesMap map;
     ASSERT_TRUE(loadMap(map, "data/maps/text_2x2.txt"));
     Lines logged;
-    // A missing file fails with one line.
+    // A missing file fails without a line; the reason is kept.
     EXPECT_FALSE(loadMap(map, "data/maps/no-such-map.txt", &logged));
-    EXPECT_EQ(logged,
-              Lines{"Erro no mapa data/maps/no-such-map.txt: nao foi possivel abrir o arquivo"});
-    // A directory opens but cannot be read.
+    EXPECT_EQ(logged, Lines{});
+    EXPECT_EQ(map.problem(),
+              "Erro no mapa data/maps/no-such-map.txt: nao foi possivel abrir o arquivo");
+    // A directory opens but cannot be read: a fault of its own, with a line.
     EXPECT_FALSE(loadMap(map, "data/maps", &logged));
     EXPECT_EQ(logged, Lines{"Erro no mapa data/maps: nao foi possivel ler o arquivo"});
+    EXPECT_EQ(map.problem(), logged.front());
     EXPECT_EQ(cells(map), (std::vector<int>{7, 6, 5, 4}));
     EXPECT_EQ(map.getWidthTileMap(), 2);
 }
@@ -406,12 +409,13 @@ TEST(HostileTilesMapTest, UnreadableMapIsRefusedAndKeepsTheEarlierMap) {
     const hostile::Outcome outcome = hostile::runUnprivileged(file, [&] {
         CaptureStdout out;
         const bool ok = map.loadMap(file.path.c_str());
-        return !ok &&
-               out.stop() == "Erro no mapa " + file.path + ": nao foi possivel abrir o arquivo\n" &&
+        return !ok && out.stop().empty() &&
+               map.problem() ==
+                   "Erro no mapa " + file.path + ": nao foi possivel abrir o arquivo" &&
                cells(map) == before;
     });
     if (outcome == hostile::Outcome::NotApplicable)
         GTEST_SKIP() << "no unprivileged user can reach the test data here";
     EXPECT_EQ(outcome, hostile::Outcome::Passed)
-        << "expected false, the line saying so and the earlier map";
+        << "expected false, no output, the reason kept and the earlier map";
 }

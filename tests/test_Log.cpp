@@ -1,11 +1,13 @@
 // The one log channel: every line of the base reaches a game's sink with its
 // level and without its line end, levels below the one set are dropped, and
 // without a sink the lines go to standard output as they always have.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "CImage.h"
+#include "CTilesMap.h"
 #include "CaptureStdout.h"
 #include "GLContext.h"
 #include "Log.h"
@@ -127,4 +129,80 @@ TEST_F(LogTest, WithoutASinkLinesGoToStandardOutput) {
     EXPECT_FALSE(missing.loadImage("data/img/no-such-image.png"));
     EXPECT_EQ(none.stop(), "");
     quimbara::setLogLevel(LogLevel::Debug);
+}
+
+// What a failed load prints at the default settings, and the reason its
+// problem() keeps. A file that cannot be opened or parsed prints nothing
+// (false says it); every other refusal prints its line, and problem() is that
+// line.
+TEST_F(LogTest, FailedLoadsPrintTheirLinesOrNothingAndKeepTheReason) {
+    const TempFile brokenXml("<map width=\"9\" height=\"9\"><layer></map>", ".tmx");
+    const TempFile brokenJson("{\"width\": 9, \"height\":", ".json");
+    const TempFile unknownForm(
+        "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><layer name=\"g\">"
+        "<data encoding=\"hex\">01</data></layer></map>",
+        ".tmx");
+    const TempFile shortText("w 3 h 2 1 2", ".txt");
+    struct Case {
+        std::string what;
+        std::function<std::pair<bool, std::string>()> load;  // result and problem()
+        std::string printed;  // the whole output at the default settings
+        std::string problem;
+    };
+    auto tmx = [](const std::string& path) {
+        return [path] {
+            TMXLoader loader;
+            const bool ok = loader.loadMap(path.c_str());
+            return std::make_pair(ok, loader.problem());
+        };
+    };
+    auto text = [](const std::string& path) {
+        return [path] {
+            CTilesMap map;
+            const bool ok = map.loadMap(path.c_str());
+            return std::make_pair(ok, map.problem());
+        };
+    };
+    const std::string unknownFormLine =
+        "Warning: layer 'g' uses the unknown encoding 'hex'; layer refused";
+    const std::string shortTextLine =
+        "Erro no mapa " + shortText.path() + ": o arquivo acaba antes do fim do mapa";
+    const Case cases[] = {
+        {"TMX map missing", tmx("data/maps/no-such-map.tmx"), "",
+         "Error loading data/maps/no-such-map.tmx: cannot be read or is not well-formed XML"},
+        {"TMX map not well-formed", tmx(brokenXml.path()), "",
+         "Error loading " + brokenXml.path() + ": cannot be read or is not well-formed XML"},
+        {"JSON map not well-formed", tmx(brokenJson.path()), "",
+         "Error loading " + brokenJson.path() + ": cannot be read or is not well-formed JSON"},
+        {"text map missing", text("data/maps/no-such-map.txt"), "",
+         "Erro no mapa data/maps/no-such-map.txt: nao foi possivel abrir o arquivo"},
+        {"TMX layer refused", tmx(unknownForm.path()),
+         ">>>map\n>>>layer\n>>>data\n" + unknownFormLine + "\n", unknownFormLine},
+        {"text map ending early", text(shortText.path()), shortTextLine + "\n", shortTextLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CaptureStdout out;
+        const std::pair<bool, std::string> result = c.load();
+        EXPECT_EQ(out.stop(), c.printed);
+        EXPECT_FALSE(result.first);
+        EXPECT_EQ(result.second, c.problem);
+    }
+}
+
+TEST_F(LogTest, ASuccessfulLoadClearsTheProblem) {
+    TMXLoader loader;
+    CTilesMap map;
+    EXPECT_EQ(loader.problem(), "");
+    EXPECT_EQ(map.problem(), "");
+    CaptureStdout out;
+    ASSERT_FALSE(loader.loadMap("data/maps/no-such-map.tmx"));
+    ASSERT_FALSE(map.loadMap("data/maps/no-such-map.txt"));
+    ASSERT_NE(loader.problem(), "");
+    ASSERT_NE(map.problem(), "");
+    ASSERT_TRUE(loader.loadMap("data/maps/map3x2.tmx"));
+    ASSERT_TRUE(map.loadMap("data/maps/text_2x2.txt"));
+    out.stop();
+    EXPECT_EQ(loader.problem(), "");
+    EXPECT_EQ(map.problem(), "");
 }

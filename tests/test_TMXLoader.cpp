@@ -263,8 +263,9 @@ TEST_F(TMXLoaderTest, UnreadableFilesReturnFalseAndChangeNothing) {
         SCOPED_TRACE(path);
         const Loaded r = load(map, path);
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.lines,
-                  Lines{"Error loading " + path + ": cannot be read or is not well-formed XML"});
+        EXPECT_EQ(r.lines, Lines{});
+        EXPECT_EQ(map.problem(),
+                  "Error loading " + path + ": cannot be read or is not well-formed XML");
         EXPECT_EQ(map.getNumMapColumns(), 3);
         EXPECT_EQ(map.getCell(1, 1), 255);
     }
@@ -287,11 +288,13 @@ TEST_F(TMXLoaderTest, DocumentsNestedTooDeeplyAreRefusedBeforeParsing) {
         TMXLoader map;
         const Loaded r = load(map, file.path());
         EXPECT_EQ(r.ok, c.accepted);
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(r.lines.size(), static_cast<size_t>(c.levels));
-        else
+        } else {
             EXPECT_EQ(r.lines, Lines{"Warning: " + file.path() +
                                      " nests elements more than 256 deep; not read"});
+            EXPECT_EQ(map.problem(), r.lines.front());
+        }
     }
 }
 
@@ -365,6 +368,7 @@ TEST_F(TMXLoaderTest, MapSizesThatCannotBeAllocatedAreRefused) {
         const Loaded r = load(map, file.path());
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.lines, (Lines{">>>map", s.warning}));
+        EXPECT_EQ(map.problem(), s.warning);
         EXPECT_EQ(map.getNumMapColumns(), 0);
         EXPECT_EQ(map.getNumMapRows(), 0);
         EXPECT_EQ(map.getCell(0, 0), -1);
@@ -435,9 +439,7 @@ TEST_F(TMXLoaderTest, TilesetsThatCannotBeCutDrawNothing) {
         {"image narrower than a tile",
          "tilewidth=\"200\" tileheight=\"8\"",
          image128,
-         {"tileset: 16 x 0", "spacing: 0", "data/maps/tiles256.png has alpha",
-          "Error loading data/maps/tiles256.png: frames of 200 x 8 in a grid of 0 x 0 cannot be "
-          "cut from it"}},
+         {"tileset: 16 x 0", "spacing: 0", "data/maps/tiles256.png has alpha"}},
         {"image without source",
          "tilewidth=\"8\" tileheight=\"8\"",
          "<image width=\"128\" height=\"128\"/>",
@@ -472,6 +474,7 @@ TEST_F(TMXLoaderTest, TilesetImageThatCannotBeLoadedRefusesTheMap) {
     EXPECT_EQ(warnings(r.lines),
               Lines{"Warning: image data/maps/missing.png (nor " + folderOf(file.path()) +
                     "missing.png) cannot be loaded; map refused"});
+    EXPECT_EQ(map.problem(), warnings(r.lines).front());
     // The map loaded before stays, and still draws.
     EXPECT_EQ(map.getNumMapColumns(), 3);
     EXPECT_EQ(map.getCell(1, 1), 255);

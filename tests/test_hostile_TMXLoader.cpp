@@ -99,8 +99,9 @@ TEST_F(HostileTmxTest, RefusedMapsReturnFalseAndSayWhy) {
         Lines lines;
         EXPECT_FALSE(load(loader, std::string("data/hostile/") + c.file, &lines));
         if (c.unreadable) {
-            EXPECT_EQ(lines, Lines{"Error loading data/hostile/" + std::string(c.file) +
-                                   ": cannot be read or is not well-formed XML"});
+            EXPECT_EQ(lines, Lines{});
+            EXPECT_EQ(loader.problem(), "Error loading data/hostile/" + std::string(c.file) +
+                                            ": cannot be read or is not well-formed XML");
         } else {
             EXPECT_TRUE(warned(lines)) << "no warning among " << lines.size() << " lines";
         }
@@ -175,8 +176,8 @@ TEST_F(HostileTmxTest, TilesOfNoSizeAreRefused) {
               Lines{"Warning: tileset tiles of 0 x 0 pixels have no size; tileset refused"});
 }
 
-// A map that may not be read is refused like a missing one: false, the line
-// saying so, and the map loaded before stays.
+// A map that may not be read is refused like a missing one: false, nothing
+// printed, the reason kept, and the map loaded before stays.
 TEST_F(HostileTmxTest, UnreadableMapIsRefusedAndKeepsTheEarlierMap) {
     const hostile::UnreadableCopy file(
         kGood, "data/hostile/unreadable-" + std::to_string(getpid()) + ".tmx");
@@ -184,15 +185,15 @@ TEST_F(HostileTmxTest, UnreadableMapIsRefusedAndKeepsTheEarlierMap) {
     ASSERT_TRUE(load(loader, kGood));
     const hostile::Outcome outcome = hostile::runUnprivileged(file, [&] {
         Lines lines;
-        return !load(loader, file.path, &lines) &&
-               lines == Lines{"Error loading " + file.path +
-                              ": cannot be read or is not well-formed XML"} &&
+        return !load(loader, file.path, &lines) && lines.empty() &&
+               loader.problem() ==
+                   "Error loading " + file.path + ": cannot be read or is not well-formed XML" &&
                cells(loader) == kGoodCells;
     });
     if (outcome == hostile::Outcome::NotApplicable)
         GTEST_SKIP() << "no unprivileged user can reach the test data here";
     EXPECT_EQ(outcome, hostile::Outcome::Passed)
-        << "expected false, the line saying so and the earlier map";
+        << "expected false, no output, the reason kept and the earlier map";
 }
 
 // Tile numbers that name no tile of the 256-tile sheet (257 and a million)

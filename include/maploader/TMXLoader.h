@@ -60,6 +60,12 @@ public:
     // read, tiles of no size, layer data in an unknown form or corrupt). A
     // false result keeps the map held before the call; true replaces it.
     bool loadMap(const char* mapName);
+    // Why the last load failed, in one line: the "Warning: " line that
+    // refused it, or, for a file that cannot be read or parsed (which
+    // prints nothing), "Error loading <map>: cannot be read or is not
+    // well-formed XML" (JSON for a JSON map). Empty after a load that
+    // succeeded and before any load.
+    const std::string& problem() const { return m_Problem; }
 
     // Draws the last tile layer.
     void draw();
@@ -166,6 +172,7 @@ private:
     const TMXLayer* tileLayer(int layer) const;
 
     std::unique_ptr<State> m_State;
+    std::string m_Problem;
 };
 
 #endif

@@ -40,18 +40,23 @@ public:
     void onTilesetImage(TilesetImageHook hook) { m_Hook = std::move(hook); }
 
     // Fills `map` (emptied first) from the file. False when the file cannot be
-    // read or is not well-formed XML (nothing written) or when the map or a
-    // part of it is refused (after a "Warning: " line); `map` then holds
-    // whatever was read and is for the caller to drop.
+    // read or is not well-formed (nothing written) or when the map or a part
+    // of it is refused (after a "Warning: " line); `map` then holds whatever
+    // was read and is for the caller to drop.
     bool read(const std::string& path, TMXMap& map);
 
-    // Why the last read returned false, in one line.
+    // Why the last read returned false, in one line: the text of its
+    // "Warning: " line, or for a file that cannot be read or parsed,
+    // "cannot be read or is not well-formed XML" (or JSON).
     const std::string& problem() const { return m_Problem; }
+    // Whether that reason was written as a "Warning: " line.
+    bool problemWritten() const { return m_ProblemWritten; }
 
 private:
     bool m_Logging = true;
     TilesetImageHook m_Hook;
     std::string m_Problem;
+    bool m_ProblemWritten = false;
 };
 
 #endif

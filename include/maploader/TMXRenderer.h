@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "CMultiImage.h"
@@ -37,8 +38,9 @@ public:
     // holds no whole tile loads and draws nothing).
     bool loadTilesetImage(const TMXTileset& tileset, size_t index);
     // Loads every image-collection tile's picture and every image layer's
-    // image; false, after a warning, when one cannot be loaded.
-    bool loadImages(const TMXMap& map);
+    // image; false, after a "Warning: " line whose text follows that prefix
+    // in `problem`, when one cannot be loaded.
+    bool loadImages(const TMXMap& map, std::string& problem);
     // Settles what drawing needs from the whole map: its geometry, how far
     // tiles reach out of their cells, and every animation at its first
     // frame. Called once, after the loads.

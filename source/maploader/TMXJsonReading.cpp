@@ -56,14 +56,18 @@ struct Document {
     JsonValue root;
 };
 
-Parse parseDocument(const std::string& path, Document& doc, const TMXReadContext& context) {
+// A refused document says why in a "Warning: " line, whose text follows
+// that prefix in `refusal`; one that cannot be read or parsed says nothing.
+Parse parseDocument(const std::string& path, Document& doc, const TMXReadContext& context,
+                    std::string& refusal) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return Parse::Unreadable;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error) return Parse::Unreadable;
     if (size > kMaxDocumentBytes) {
-        context.warn(path + " is larger than " + std::to_string(kMaxDocumentBytes) +
-                     " bytes; not read");
+        refusal =
+            path + " is larger than " + std::to_string(kMaxDocumentBytes) + " bytes; not read";
+        context.warn(refusal);
         return Parse::Refused;
     }
     simdjson::padded_string text;
@@ -78,8 +82,9 @@ Parse parseDocument(const std::string& path, Document& doc, const TMXReadContext
     const simdjson::error_code parsed =
         doc.parser.parse(text.data() + skip, text.size() - skip, false).get(doc.root);
     if (parsed == simdjson::DEPTH_ERROR) {
-        context.warn(path + " nests arrays and objects more than " + std::to_string(kMaxNesting) +
-                     " deep; not read");
+        refusal = path + " nests arrays and objects more than " + std::to_string(kMaxNesting) +
+                  " deep; not read";
+        context.warn(refusal);
         return Parse::Refused;
     }
     return parsed == simdjson::SUCCESS ? Parse::Parsed : Parse::Unreadable;
@@ -844,12 +849,15 @@ namespace tmxsyntax {
 
 bool readJsonMap(TMXReadContext& context, const std::string& path) {
     Document doc;
-    const Parse parsed = parseDocument(path, doc, context);
+    std::string refusal;
+    const Parse parsed = parseDocument(path, doc, context, refusal);
     JsonObject root;
+    if (parsed == Parse::Refused) {
+        context.noteRefusedDocument(refusal);
+        return false;
+    }
     if (parsed != Parse::Parsed || !rootObject(doc, root)) {
-        context.noteProblem(parsed == Parse::Refused
-                                ? path + " is too large or nested too deeply"
-                                : path + " cannot be read or is not well-formed JSON");
+        context.noteUnreadable("cannot be read or is not well-formed JSON");
         return false;
     }
     JsonReading(context, path).readMapDocument(root);
@@ -858,7 +866,8 @@ bool readJsonMap(TMXReadContext& context, const std::string& path) {
 
 bool readJsonTileset(TMXReadContext& context, const std::string& path, TMXTileset& tileset) {
     Document doc;
-    const Parse parsed = parseDocument(path, doc, context);
+    std::string refusal;
+    const Parse parsed = parseDocument(path, doc, context, refusal);
     if (parsed == Parse::Refused) {
         context.refusePart("tileset file " + path + " is too large or nested too deeply; refused");
         return false;
@@ -874,7 +883,8 @@ bool readJsonTileset(TMXReadContext& context, const std::string& path, TMXTilese
 
 bool readJsonTemplate(TMXReadContext& context, const std::string& path, TemplateContent& content) {
     Document doc;
-    const Parse parsed = parseDocument(path, doc, context);
+    std::string refusal;
+    const Parse parsed = parseDocument(path, doc, context, refusal);
     JsonObject root, templated;
     std::string_view type = "template";
     const bool usable =

@@ -68,7 +68,11 @@ TMXLoader::~TMXLoader() {}
 void TMXLoader::cleanup() { m_State->renderer.release(); }
 
 bool TMXLoader::loadMap(const char* mapName) {
-    if (mapName == nullptr) return false;
+    m_Problem.clear();
+    if (mapName == nullptr) {
+        m_Problem = "Error loading: no map named";
+        return false;
+    }
     // Every allocation of the reader is bounded, but the parser's and the
     // images' are not: running out of memory is reported, not thrown.
     try {
@@ -77,8 +81,8 @@ bool TMXLoader::loadMap(const char* mapName) {
         m_State = std::move(state);
         return true;
     } catch (const std::bad_alloc&) {
-        quimbara::log(quimbara::LogLevel::Warning,
-                      "Warning: not enough memory to load " + std::string(mapName));
+        m_Problem = "Warning: not enough memory to load " + std::string(mapName);
+        quimbara::log(quimbara::LogLevel::Warning, m_Problem);
         return false;
     }
 }
@@ -99,8 +103,17 @@ bool TMXLoader::loadInto(const char* mapName, State& state) {
     reader.onTilesetImage([&state](const TMXTileset& tileset) {
         return state.renderer.loadTilesetImage(tileset, state.map.tilesets.size() - 1);
     });
-    if (!reader.read(mapName, state.map)) return false;
-    if (!state.renderer.loadImages(state.map)) return false;
+    if (!reader.read(mapName, state.map)) {
+        m_Problem = reader.problemWritten()
+                        ? "Warning: " + reader.problem()
+                        : "Error loading " + std::string(mapName) + ": " + reader.problem();
+        return false;
+    }
+    std::string refusal;
+    if (!state.renderer.loadImages(state.map, refusal)) {
+        m_Problem = "Warning: " + refusal;
+        return false;
+    }
     // A map that gives no cell size has its first tileset's.
     if (!state.map.tilesets.empty()) {
         if (state.map.tileWidth <= 0) state.map.tileWidth = state.map.tilesets.front().tileWidth;

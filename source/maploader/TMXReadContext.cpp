@@ -183,12 +183,11 @@ void coverBlocks(TMXLayer& layer) {
 TMXReadContext::TMXReadContext(TMXMap& map, bool logging, const TMXReader::TilesetImageHook& hook)
     : m_Map(map), m_Logging(logging), m_Hook(hook) {}
 
-bool TMXReadContext::run(const std::string& path, std::string& problem) {
+bool TMXReadContext::run(const std::string& path) {
     m_MapSource = {path, true};
     const bool read = tmxsyntax::isJson(path) ? tmxsyntax::readJsonMap(*this, path)
                                               : tmxsyntax::readXmlMap(*this, path);
     if (read && !stopped()) finishMap();
-    problem = m_Problem;
     return read && !refused();
 }
 
@@ -206,18 +205,28 @@ void TMXReadContext::printGrid(const TileCells& cells, int columns) const {
 
 void TMXReadContext::refuseMap(const std::string& why) {
     warn(why);
-    if (m_Problem.empty()) m_Problem = why;
+    noteFirstProblem(why, true);
     m_MapRefused = true;
 }
 
-void TMXReadContext::noteProblem(const std::string& why) {
-    if (m_Problem.empty()) m_Problem = why;
+void TMXReadContext::noteUnreadable(const std::string& why) { noteFirstProblem(why, false); }
+
+void TMXReadContext::noteRefusedDocument(const std::string& warning) {
+    noteFirstProblem(warning, true);
 }
 
 void TMXReadContext::refusePart(const std::string& why) {
     warn(why);
-    if (m_Problem.empty()) m_Problem = why;
+    noteFirstProblem(why, true);
     m_PartRefused = true;
+}
+
+// The first refusal is the one the caller hears of: later ones often follow
+// from it.
+void TMXReadContext::noteFirstProblem(const std::string& why, bool written) {
+    if (!m_Problem.empty()) return;
+    m_Problem = why;
+    m_ProblemWritten = written;
 }
 
 void TMXReadContext::refuseTilesetFile(const std::string& shown) {
@@ -627,13 +636,18 @@ bool isJson(const std::string& path) {
 bool TMXReader::read(const std::string& path, TMXMap& map) {
     map = TMXMap();
     m_Problem.clear();
+    m_ProblemWritten = false;
     // Every allocation of the reader is bounded, but the parsers' are not:
     // running out of memory is reported, not thrown at the caller.
     try {
         TMXReadContext context(map, m_Logging, m_Hook);
-        return context.run(path, m_Problem);
+        const bool read = context.run(path);
+        m_Problem = context.problem();
+        m_ProblemWritten = context.problemWritten();
+        return read;
     } catch (const std::bad_alloc&) {
         m_Problem = "not enough memory to load " + path;
+        m_ProblemWritten = true;
         quimbara::log(quimbara::LogLevel::Warning, "Warning: " + m_Problem);
         return false;
     }

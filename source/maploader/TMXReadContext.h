@@ -29,7 +29,11 @@ public:
 
     // Reads the map file in the syntax its first character tells ('{' for
     // JSON, XML otherwise) and settles the map. False as TMXReader::read.
-    bool run(const std::string& path, std::string& problem);
+    bool run(const std::string& path);
+    // Why the read failed (the first refusal), and whether a "Warning: "
+    // line said so.
+    const std::string& problem() const { return m_Problem; }
+    bool problemWritten() const { return m_ProblemWritten; }
 
     TMXMap& map() { return m_Map; }
     const Source& mapSource() const { return m_MapSource; }
@@ -49,9 +53,10 @@ public:
     // or does not hold one, shown as `shown`.
     void refuseTilesetFile(const std::string& shown);
     void refuseTemplateFile(const std::string& shown);
-    // Records why a read failed without a warning: a file that cannot be
-    // read or parsed says nothing.
-    void noteProblem(const std::string& why);
+    // Records why the map file was not read: one that cannot be read or
+    // parsed says nothing; one refused before parsing has had its warning.
+    void noteUnreadable(const std::string& why);
+    void noteRefusedDocument(const std::string& warning);
     bool stopped() const { return m_MapRefused; }
     bool refused() const { return m_MapRefused || m_PartRefused; }
 
@@ -112,6 +117,7 @@ public:
 
 private:
     void finishMap();
+    void noteFirstProblem(const std::string& why, bool written);
     void sizeTileObjects();
 
     TMXMap& m_Map;
@@ -122,6 +128,7 @@ private:
     bool m_MapRefused = false;
     bool m_PartRefused = false;
     std::string m_Problem;
+    bool m_ProblemWritten = false;
     size_t m_LayerCells = 0;
     int64_t m_TilesetTiles = 0;
     size_t m_Objects = 0;

@@ -409,7 +409,12 @@ bool TMXRenderer::loadTilesetImage(const TMXTileset& tileset, size_t index) {
     return loaded || tileset.tileCount == 0;
 }
 
-bool TMXRenderer::loadImages(const TMXMap& map) {
+bool TMXRenderer::loadImages(const TMXMap& map, std::string& problem) {
+    auto refuse = [&problem](const std::string& why) {
+        problem = why;
+        quimbara::log(quimbara::LogLevel::Warning, "Warning: " + why);
+        return false;
+    };
     for (size_t i = 0; i < map.tilesets.size(); ++i) {
         const TMXTileset& tileset = map.tilesets[i];
         if (!tileset.isCollection()) continue;
@@ -418,12 +423,8 @@ bool TMXRenderer::loadImages(const TMXMap& map) {
             art.tileSheets.emplace_back();
             if (tile.image.empty()) continue;
             std::unique_ptr<CMultiImage> sheet(new CMultiImage());
-            if (!loadSheet(*sheet, tile.image, tile.image.width, tile.image.height, 0, 0, 1, 1)) {
-                quimbara::log(
-                    quimbara::LogLevel::Warning,
-                    "Warning: tile image " + tile.image.path + " cannot be loaded; map refused");
-                return false;
-            }
+            if (!loadSheet(*sheet, tile.image, tile.image.width, tile.image.height, 0, 0, 1, 1))
+                return refuse("tile image " + tile.image.path + " cannot be loaded; map refused");
             art.tileSheets.back() = std::move(sheet);
         }
     }
@@ -439,12 +440,9 @@ bool TMXRenderer::loadImages(const TMXMap& map) {
         if (layer->type != TMXLayerType::Image || layer->image.empty()) continue;
         std::unique_ptr<CImage> image(new CImage());
         if (layer->image.trans) image->setColorKey(*layer->image.trans);
-        if (!image->loadImage(layer->image.path.c_str())) {
-            quimbara::log(quimbara::LogLevel::Warning, "Warning: image layer image " +
-                                                           layer->image.path +
-                                                           " cannot be loaded; map refused");
-            return false;
-        }
+        if (!image->loadImage(layer->image.path.c_str()))
+            return refuse("image layer image " + layer->image.path +
+                          " cannot be loaded; map refused");
         m_LayerImages.push_back(std::move(image));
         m_ImageLayers.push_back(layer);
     }

@@ -155,18 +155,18 @@ void replaceBrokenLeadBytes(std::string& text) {
 
 }  // namespace
 
-Parse parseDocument(const std::string& path, TiXmlDocument& doc) {
+Parse parseDocument(const std::string& path, TiXmlDocument& doc, std::string& refusal) {
     switch (checkDocument(path)) {
         case DocumentCheck::Unreadable: return Parse::Unreadable;
         case DocumentCheck::TooLarge:
-            quimbara::log(quimbara::LogLevel::Warning, "Warning: " + path + " is larger than " +
-                                                           std::to_string(kMaxDocumentBytes) +
-                                                           " bytes; not read");
+            refusal =
+                path + " is larger than " + std::to_string(kMaxDocumentBytes) + " bytes; not read";
+            quimbara::log(quimbara::LogLevel::Warning, "Warning: " + refusal);
             return Parse::Refused;
         case DocumentCheck::TooDeep:
-            quimbara::log(quimbara::LogLevel::Warning,
-                          "Warning: " + path + " nests elements more than " +
-                              std::to_string(kMaxNesting) + " deep; not read");
+            refusal = path + " nests elements more than " + std::to_string(kMaxNesting) +
+                      " deep; not read";
+            quimbara::log(quimbara::LogLevel::Warning, "Warning: " + refusal);
             return Parse::Refused;
         case DocumentCheck::Fine: break;
     }

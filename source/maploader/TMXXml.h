@@ -15,8 +15,9 @@ enum class Parse { Parsed, Unreadable, Refused };
 
 // Parses a document after checking that it is a regular file, not too large
 // and not nested too deeply. A refused document says why in a "Warning: "
-// line; one that cannot be read or parsed says nothing.
-Parse parseDocument(const std::string& path, TiXmlDocument& doc);
+// line, whose text follows that prefix in `refusal`; one that cannot be
+// read or parsed says nothing.
+Parse parseDocument(const std::string& path, TiXmlDocument& doc, std::string& refusal);
 
 // An integer read the way atoi does (leading blanks, a sign, digits up to
 // the first other character; no number gives 0), saturating instead of

@@ -602,15 +602,14 @@ namespace tmxsyntax {
 
 bool readXmlMap(TMXReadContext& context, const std::string& path) {
     TiXmlDocument doc;
-    const Parse parsed = parseDocument(path, doc);
+    std::string refusal;
+    const Parse parsed = parseDocument(path, doc, refusal);
     if (parsed == Parse::Refused) {
-        context.noteProblem(path + " is too large or nested too deeply");
+        context.noteRefusedDocument(refusal);
         return false;
     }
     if (parsed != Parse::Parsed || doc.RootElement() == nullptr) {
-        const std::string why = "cannot be read or is not well-formed XML";
-        quimbara::log(quimbara::LogLevel::Error, "Error loading " + path + ": " + why);
-        context.noteProblem(path + " " + why);
+        context.noteUnreadable("cannot be read or is not well-formed XML");
         return false;
     }
     XmlReading(context).readMapDocument(*doc.RootElement());
@@ -619,7 +618,8 @@ bool readXmlMap(TMXReadContext& context, const std::string& path) {
 
 bool readXmlTileset(TMXReadContext& context, const std::string& path, TMXTileset& tileset) {
     TiXmlDocument doc;
-    const Parse parsed = parseDocument(path, doc);
+    std::string refusal;
+    const Parse parsed = parseDocument(path, doc, refusal);
     if (parsed == Parse::Refused) {
         context.refusePart("tileset file " + path + " is too large or nested too deeply; refused");
         return false;
@@ -634,7 +634,8 @@ bool readXmlTileset(TMXReadContext& context, const std::string& path, TMXTileset
 
 bool readXmlTemplate(TMXReadContext& context, const std::string& path, TemplateContent& content) {
     TiXmlDocument doc;
-    const Parse parsed = parseDocument(path, doc);
+    std::string refusal;
+    const Parse parsed = parseDocument(path, doc, refusal);
     const TiXmlElement* root = doc.RootElement();
     const TiXmlElement* object = root != nullptr ? root->FirstChildElement("object") : nullptr;
     if (parsed != Parse::Parsed || root->ValueStr() != "template" || object == nullptr) {

@@ -44,11 +44,7 @@ int main(int argc, char** argv) {
     TMXReader reader;
     reader.setLogging(false);
     TMXMap map;
-    if (!reader.read(mapPath, map)) {
-        const std::string& problem = reader.problem();
-        return fail(mapPath,
-                    problem.empty() ? "cannot be read or is not well-formed XML" : problem);
-    }
+    if (!reader.read(mapPath, map)) return fail(mapPath, reader.problem());
     if (!writeFile(outPath, MapJson(map, mapPath, outPath).write()))
         return fail(outPath, "cannot be written");
     return 0;
