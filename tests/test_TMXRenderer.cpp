@@ -677,3 +677,92 @@ TEST_F(TMXRendererTest, DrawStillDrawsTheLastTileLayerAlone) {
 }
 
 }  // namespace
+
+// The background is cleared where a clear writes the quad's very pixels, and
+// drawn as a quad elsewhere: each case is drawn over a pattern as the
+// renderer chooses, then with an alpha test that passes everything (which
+// rules the clear out), and the two pictures must be the same.
+TEST_F(TMXRendererTest, BackgroundIsTheSamePictureWhetherClearedOrDrawn) {
+    struct Case {
+        const char* what;
+        const char* colour;  // the map's background colour
+        std::function<void()> setUp;
+    };
+    const auto none = [] {};
+    const Case cases[] = {
+        {"at the window's corner", "#3366cc", none},
+        {"moved by whole pixels", "#3366cc", [] { glTranslatef(10, 7, 0); }},
+        {"moved by fractions", "#3366cc", [] { glTranslatef(10.25f, 7.75f, 0); }},
+        {"edges through pixel centres", "#3366cc", [] { glTranslatef(10.5f, 7.5f, 0); }},
+        {"scaled", "#3366cc", [] { glScalef(3, 2.5f, 1); }},
+        {"mirrored", "#3366cc",
+         [] {
+             glTranslatef(100, 0, 0);
+             glScalef(-1, 1, 1);
+         }},
+        {"turned", "#3366cc", [] { glRotatef(30, 0, 0, 1); }},
+        {"partly off the window", "#3366cc", [] { glTranslatef(-10, -20, 0); }},
+        {"in a scissor box", "#3366cc",
+         [] {
+             glEnable(GL_SCISSOR_TEST);
+             glScissor(5, testgl::kHeight - 20, 14, 9);
+         }},
+        {"in a smaller viewport", "#3366cc", [] { glViewport(20, testgl::kHeight - 60, 40, 30); }},
+        {"under a coloured current colour", "#3366cc", [] { glColor4f(0.5f, 1, 0.25f, 1); }},
+        {"half transparent current colour", "#3366cc", [] { glColor4f(1, 1, 1, 0.5f); }},
+        {"half transparent, blending off", "#3366cc",
+         [] {
+             glDisable(GL_BLEND);
+             glColor4f(0.3f, 0.6f, 1, 0.5f);
+         }},
+        {"a colour with alpha", "#803366cc", none},
+        {"another blending", "#3366cc", [] { glBlendFunc(GL_ONE, GL_ONE); }},
+    };
+    auto pattern = [] {
+        glDisable(GL_TEXTURE_2D);
+        for (int i = 0; i < 8; ++i) {
+            glColor4f(i % 2 ? 0.9f : 0.1f, 0.2f * i / 2, 0.5f, 1);
+            glBegin(GL_QUADS);
+            glVertex2i(i * 7, 0);
+            glVertex2i(i * 7 + 7, 0);
+            glVertex2i(i * 7 + 7, 120);
+            glVertex2i(i * 7, 120);
+            glEnd();
+        }
+        glColor4f(1, 1, 1, 1);
+        glEnable(GL_TEXTURE_2D);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempFile file(std::string("<map width=\"2\" height=\"2\" tilewidth=\"16\" "
+                                        "tileheight=\"16\" backgroundcolor=\"") +
+                                c.colour + "\"></map>",
+                            ".tmx");
+        TMXLoader loader;
+        CaptureStdout quiet;
+        ASSERT_TRUE(loader.loadMap(file.name()));
+        quiet.stop();
+        enum class Draw { Nothing, AsChosen, AsQuad };
+        auto picture = [&](Draw draw) {
+            testgl::resetFrame();
+            pattern();
+            c.setUp();
+            if (draw == Draw::AsQuad) {
+                glEnable(GL_ALPHA_TEST);
+                glAlphaFunc(GL_ALWAYS, 0);
+            }
+            if (draw != Draw::Nothing) loader.drawBackground();
+            glDisable(GL_ALPHA_TEST);
+            glDisable(GL_SCISSOR_TEST);
+            glViewport(0, 0, testgl::kWidth, testgl::kHeight);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glColor4f(1, 1, 1, 1);
+            return testgl::frame();
+        };
+        const std::vector<Rgba> quad = picture(Draw::AsQuad);
+        EXPECT_TRUE(picture(Draw::AsChosen) == quad);
+        // The background shows in every case.
+        EXPECT_FALSE(picture(Draw::Nothing) == quad);
+    }
+}

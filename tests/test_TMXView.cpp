@@ -5,6 +5,7 @@
 // written by the tests.
 #include <zlib.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -329,4 +330,114 @@ TEST_F(TMXViewTest, ViewsWalkedOverALargeMapKeepFewCompiledBlocks) {
     // Keeping every block seen would take 1,024 blocks of 64 KiB; at most 256
     // are kept, and a view needing more is drawn tile by tile.
     EXPECT_LT(grown, 40 * 1024) << "KiB";
+}
+
+// A game's sprites between layers: drawing a view's top-level layers in two
+// calls, a marker between them, gives the picture of the whole view drawn
+// with the upper layers hidden, the marker, then the upper layers alone.
+// Every orientation, split at every top-level index (groups, object groups
+// and image layers among them), views over the whole picture and over part
+// of it.
+TEST_F(TMXViewTest, LayersDrawnInTwoCallsComposeAsOneView) {
+    const char* const maps[] = {
+        "features_orthogonal.tmx",
+        "features_isometric.tmx",
+        "features_staggered_x_even.tmx",
+        "features_staggered_y_odd.tmx",
+        "features_hexagonal_x_odd.tmx",
+        "features_hexagonal_y_even.tmx",
+        "layers.tmx",
+        "objects.tmx",
+        "imagerepeat_xy.tmx",
+    };
+    const auto marker = [] {
+        glDisable(GL_TEXTURE_2D);
+        glColor4f(1, 0, 1, 0.5f);
+        glBegin(GL_QUADS);
+        glVertex2f(6, 4);
+        glVertex2f(50, 4);
+        glVertex2f(50, 30);
+        glVertex2f(6, 30);
+        glEnd();
+        glColor4f(1, 1, 1, 1);
+        glEnable(GL_TEXTURE_2D);
+    };
+    for (const char* name : maps) {
+        SCOPED_TRACE(name);
+        TMXLoader map;
+        ASSERT_TRUE(loadQuietly(map, std::string("data/render/editor/") + name));
+        // Top-level layers only are hidden for the reference, and names
+        // repeat at other depths, so their flags are set directly: the map
+        // may change in nothing else while it is drawn.
+        std::vector<TMXLayer>& top = const_cast<TMXMap&>(map.getMap()).layers;
+        const int n = static_cast<int>(top.size());
+        ASSERT_GE(n, 2);
+        int x, y, w, h;
+        map.getPixelBounds(x, y, w, h);
+        const int views[][4] = {{x, y, w, h}, {x + 5, y + 3, w / 2 + 1, h / 2 + 1}};
+        for (const auto& v : views)
+            for (int k = -1; k < n; ++k) {
+                SCOPED_TRACE("split after " + std::to_string(k) + ", view at " +
+                             std::to_string(v[0]) + ", " + std::to_string(v[1]));
+                auto drawn = [&](auto draw) {
+                    testgl::resetFrame();
+                    glTranslatef(static_cast<float>(-v[0]), static_cast<float>(-v[1]), 0);
+                    draw();
+                    return testgl::frame();
+                };
+                const Frame split = drawn([&] {
+                    map.drawLayers(0, k, v[0], v[1], v[2], v[3]);
+                    marker();
+                    map.drawLayers(k + 1, n - 1, v[0], v[1], v[2], v[3]);
+                });
+                // The reference hides the top-level layers of the other part.
+                std::vector<bool> shown;
+                for (const TMXLayer& layer : top) shown.push_back(layer.visible);
+                auto showOnly = [&](int from, int to) {
+                    for (int i = 0; i < n; ++i)
+                        top[size_t(i)].visible = shown[size_t(i)] && i >= from && i <= to;
+                };
+                const Frame reference = drawn([&] {
+                    showOnly(0, k);
+                    map.drawAllLayers(v[0], v[1], v[2], v[3]);
+                    marker();
+                    showOnly(k + 1, n - 1);
+                    map.drawAllLayers(v[0], v[1], v[2], v[3]);
+                });
+                for (int i = 0; i < n; ++i) top[size_t(i)].visible = shown[size_t(i)];
+                EXPECT_EQ(firstDifference(split, reference, 0, 0, v[2], v[3]), -1);
+            }
+    }
+}
+
+TEST_F(TMXViewTest, LayerRangesAreClampedAndEmptyRangesDrawNothing) {
+    TMXLoader map;
+    ASSERT_TRUE(loadQuietly(map, "data/render/editor/features_orthogonal.tmx"));
+    const int n = static_cast<int>(map.getMap().layers.size());
+    int x, y, w, h;
+    map.getPixelBounds(x, y, w, h);
+    auto drawn = [&](auto draw) {
+        testgl::resetFrame();
+        glTranslatef(static_cast<float>(-x), static_cast<float>(-y), 0);
+        draw();
+        return testgl::frame();
+    };
+    const Frame all = drawn([&] { map.drawAllLayers(x, y, w, h); });
+    ASSERT_FALSE(testgl::drawnBox() == (testgl::Box{0, 0, 0, 0}));
+    struct Range {
+        int first, last;
+        bool everything;  // else nothing
+    };
+    const Range ranges[] = {
+        {0, n - 1, true},  {-5, n + 5, true}, {INT_MIN, INT_MAX, true},  {1, 0, false},
+        {n, n + 3, false}, {-3, -1, false},   {INT_MAX, INT_MIN, false},
+    };
+    for (const Range& r : ranges) {
+        SCOPED_TRACE(std::to_string(r.first) + " to " + std::to_string(r.last));
+        const Frame got = drawn([&] { map.drawLayers(r.first, r.last, x, y, w, h); });
+        if (r.everything)
+            EXPECT_EQ(firstDifference(all, got, 0, 0, w, h), -1);
+        else
+            EXPECT_EQ(testgl::drawnBox(), (testgl::Box{0, 0, 0, 0}));
+    }
 }

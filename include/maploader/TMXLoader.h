@@ -79,6 +79,13 @@ public:
     // The caller's own transform (a camera's translation) still applies.
     // Its cost follows the view, not the size of the map.
     void drawAllLayers(int viewX, int viewY, int viewW, int viewH);
+    // Draws the top-level layers `first` to `last` (inclusive) of
+    // getMap().layers through a view, exactly as drawAllLayers(viewX, viewY,
+    // viewW, viewH) draws them: a group counts as one layer and is drawn
+    // with its children, indices are clamped to the list, and first > last
+    // draws nothing. drawLayers(0, k, ...), then a game's sprites, then
+    // drawLayers(k + 1, n - 1, ...) puts the sprites between the layers.
+    void drawLayers(int first, int last, int viewX, int viewY, int viewW, int viewH);
     // Fills the map's picture (getPixelBounds) with the map's background
     // colour; nothing when the map has none.
     void drawBackground();

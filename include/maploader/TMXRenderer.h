@@ -63,7 +63,16 @@ public:
     // Repeated image layers draw the copies in the view, and tile objects
     // out of it are skipped. The cost follows the view, not the map.
     void drawView(double x, double y, double width, double height);
-    // Fills the picture's rectangle with the map's background colour, if any.
+    // The same for the map's top-level layers `first` to `last` (a group
+    // with its children), clamped to the list; nothing when first > last.
+    // Drawing a view's layers in several calls gives the picture of one
+    // drawView, so a game can draw its sprites between them.
+    void drawViewLayers(int first, int last, double x, double y, double width, double height);
+    // Fills the picture's rectangle with the map's background colour, if any:
+    // with a clear of those pixels when the current matrices show the
+    // rectangle upright and nothing but the usual blending of an opaque
+    // colour acts on what is drawn (the same pixels, far faster), else with
+    // a quad.
     void drawBackground();
     // Advances every tile animation by that many milliseconds.
     void advanceAnimations(int elapsedMs);
@@ -93,7 +102,10 @@ private:
     const TMXTileset* tilesetFor(uint32_t number, size_t& index) const;
     bool tileImage(uint32_t gid, TileImage& image) const;
     int currentFrameTile(size_t tileset, const TMXTile& tile) const;
+    void letGoOfOldBlocks();
     void drawLayerTree(const std::vector<TMXLayer>& layers, const Look& parent, const View* view);
+    void drawLayerTree(const TMXLayer* begin, const TMXLayer* end, const Look& parent,
+                       const View* view);
     void drawLayerWithLook(const TMXLayer& layer, const Look& look, const View* view);
     void drawCells(const TMXLayer& layer, const View* view);
     void drawTile(double x, double y, uint32_t gid);

@@ -134,6 +134,10 @@ void TMXLoader::drawAllLayers(int viewX, int viewY, int viewW, int viewH) {
     m_State->renderer.drawView(viewX, viewY, viewW, viewH);
 }
 
+void TMXLoader::drawLayers(int first, int last, int viewX, int viewY, int viewW, int viewH) {
+    m_State->renderer.drawViewLayers(first, last, viewX, viewY, viewW, viewH);
+}
+
 void TMXLoader::drawLayer(int layer) {
     if (const TMXLayer* tiles = tileLayer(layer)) m_State->renderer.drawTileLayer(*tiles);
 }

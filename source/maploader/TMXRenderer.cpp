@@ -147,22 +147,27 @@ private:
     std::vector<const TMXChunk*> m_Chunks;
 };
 
-// The rectangle of the current drawing coordinates (the modelview's) that
-// the viewport shows, from the current matrices; false when they do not
-// map the plane onto the window as a flat picture (a perspective, or a
-// plane seen edge-on), since the rectangle then says nothing.
-bool windowRect(double& x, double& y, double& width, double& height) {
+// The current projection times the current modelview, column-major: where
+// drawing coordinates land in normalised device coordinates.
+void currentTransform(double m[16]) {
     double mv[16], proj[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, mv);
     glGetDoublev(GL_PROJECTION_MATRIX, proj);
-    // m = proj * mv, column-major; only what the plane z = 0 needs.
-    double m[16];
     for (int col = 0; col < 4; ++col)
         for (int row = 0; row < 4; ++row) {
             double sum = 0;
             for (int k = 0; k < 4; ++k) sum += proj[k * 4 + row] * mv[col * 4 + k];
             m[col * 4 + row] = sum;
         }
+}
+
+// The rectangle of the current drawing coordinates (the modelview's) that
+// the viewport shows, from the current matrices; false when they do not
+// map the plane onto the window as a flat picture (a perspective, or a
+// plane seen edge-on), since the rectangle then says nothing.
+bool windowRect(double& x, double& y, double& width, double& height) {
+    double m[16];
+    currentTransform(m);
     // A point (px, py) lands at (m0 px + m4 py + m12, m1 px + m5 py + m13)
     // in normalised coordinates when its w stays 1.
     if (m[3] != 0 || m[7] != 0 || m[15] != 1) return false;
@@ -264,6 +269,82 @@ public:
 private:
     GLfloat saved_[4];
 };
+
+// Whether an untextured quad of that alpha writes its colour unchanged, as a
+// clear does: nothing but blending (the usual kind, with an opaque colour)
+// may act on its fragments, and it must not be culled.
+bool fillsAsPlainWrite(GLfloat alpha) {
+    for (GLenum test : {GL_DEPTH_TEST, GL_STENCIL_TEST, GL_ALPHA_TEST, GL_LIGHTING, GL_FOG,
+                        GL_CULL_FACE, GL_COLOR_LOGIC_OP, GL_POLYGON_STIPPLE})
+        if (glIsEnabled(test)) return false;
+    GLint modes[2];
+    glGetIntegerv(GL_POLYGON_MODE, modes);
+    if (modes[0] != GL_FILL || modes[1] != GL_FILL) return false;
+    if (!glIsEnabled(GL_BLEND)) return true;
+    GLint source = 0, destination = 0;
+    glGetIntegerv(GL_BLEND_SRC, &source);
+    glGetIntegerv(GL_BLEND_DST, &destination);
+    return alpha == 1 && source == GL_SRC_ALPHA && destination == GL_ONE_MINUS_SRC_ALPHA;
+}
+
+// The first pixel whose centre lies at or right of an edge at window
+// coordinate `edge`; false when a centre lies too near the edge to be sure
+// which side the rasteriser puts it on.
+bool firstPixelFrom(double edge, int& pixel) {
+    const double centre = edge - 0.5;
+    if (!(std::abs(centre - std::round(centre)) > 1e-3)) return false;
+    pixel = clampToInt(std::ceil(centre));
+    return true;
+}
+
+// Clears the pixels a quad over the rectangle of map pixels would cover,
+// with that colour; false, having done nothing, when the current matrices
+// do not map the rectangle onto the window as an upright rectangle whose
+// pixels are certain.
+bool clearPictureRect(const TMXPixelRect& r, const GLfloat colour[4]) {
+    double m[16];
+    currentTransform(m);
+    // Upright and flat: x and y scale and move apart, depth is a constant
+    // inside the clip volume, w stays 1.
+    if (m[1] != 0 || m[4] != 0 || m[2] != 0 || m[6] != 0 || m[3] != 0 || m[7] != 0 || m[15] != 1 ||
+        !(std::abs(m[14]) <= 1))
+        return false;
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    auto window = [&](double p, int axis) {
+        const double ndc = m[axis * 5] * p + m[12 + axis];
+        return viewport[axis] + (ndc + 1) / 2 * viewport[axis + 2];
+    };
+    const double x0 = window(r.x, 0), x1 = window(double(r.x) + r.width, 0);
+    const double y0 = window(r.y, 1), y1 = window(double(r.y) + r.height, 1);
+    int box[4];  // left, bottom, right, top (exclusive)
+    if (!firstPixelFrom(std::min(x0, x1), box[0]) || !firstPixelFrom(std::max(x0, x1), box[2]) ||
+        !firstPixelFrom(std::min(y0, y1), box[1]) || !firstPixelFrom(std::max(y0, y1), box[3]))
+        return false;
+    // Nothing outside the viewport is drawn, nor outside a scissor box.
+    box[0] = std::max(box[0], viewport[0]), box[1] = std::max(box[1], viewport[1]);
+    box[2] = std::min(box[2], viewport[0] + viewport[2]);
+    box[3] = std::min(box[3], viewport[1] + viewport[3]);
+    const bool scissored = glIsEnabled(GL_SCISSOR_TEST);
+    GLint scissor[4];
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    if (scissored) {
+        box[0] = std::max(box[0], scissor[0]), box[1] = std::max(box[1], scissor[1]);
+        box[2] = std::min(box[2], scissor[0] + scissor[2]);
+        box[3] = std::min(box[3], scissor[1] + scissor[3]);
+    }
+    if (box[0] >= box[2] || box[1] >= box[3]) return true;
+    GLfloat clearColour[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    if (!scissored) glEnable(GL_SCISSOR_TEST);
+    glScissor(box[0], box[1], box[2] - box[0], box[3] - box[1]);
+    glClearColor(colour[0], colour[1], colour[2], colour[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+    if (!scissored) glDisable(GL_SCISSOR_TEST);
+    return true;
+}
 
 }  // namespace
 
@@ -614,26 +695,53 @@ void TMXRenderer::drawAll() {
 }
 
 void TMXRenderer::drawView(double x, double y, double width, double height) {
+    drawViewLayers(0, INT_MAX, x, y, width, height);
+}
+
+void TMXRenderer::drawViewLayers(int first, int last, double x, double y, double width,
+                                 double height) {
     if (m_Map == nullptr || !(width > 0) || !(height > 0)) return;
+    const int count = static_cast<int>(std::min<size_t>(m_Map->layers.size(), INT_MAX));
+    first = std::max(first, 0);
+    last = std::min(last, count - 1);
+    if (first > last) return;
     CImage::flushBatch();
     const View view{x, y, width, height};
     ++m_Blocks->views;
-    drawLayerTree(m_Map->layers, Look(), &view);
-    // Blocks out of sight are let go once there are too many.
-    if (m_Blocks->blocks.size() <= kMaxKeptBlocks) return;
-    for (auto it = m_Blocks->blocks.begin(); it != m_Blocks->blocks.end();)
-        it = it->second.lastDrawn == m_Blocks->views ? std::next(it) : m_Blocks->blocks.erase(it);
+    const TMXLayer* layers = m_Map->layers.data();
+    drawLayerTree(layers + first, layers + last + 1, Look(), &view);
+    letGoOfOldBlocks();
+}
+
+// Blocks out of sight are let go once there are too many, those drawn
+// longest ago first, so that a frame drawn in several calls (layers below
+// and above a game's sprites) keeps the blocks of each.
+void TMXRenderer::letGoOfOldBlocks() {
+    auto& blocks = m_Blocks->blocks;
+    if (blocks.size() <= kMaxKeptBlocks) return;
+    std::vector<decltype(blocks.begin())> old;
+    for (auto it = blocks.begin(); it != blocks.end(); ++it)
+        if (it->second.lastDrawn != m_Blocks->views) old.push_back(it);
+    const size_t excess = std::min(old.size(), blocks.size() - kMaxKeptBlocks);
+    std::nth_element(old.begin(), old.begin() + excess, old.end(),
+                     [](auto a, auto b) { return a->second.lastDrawn < b->second.lastDrawn; });
+    for (size_t i = 0; i < excess; ++i) blocks.erase(old[i]);
 }
 
 void TMXRenderer::drawLayerTree(const std::vector<TMXLayer>& layers, const Look& parent,
                                 const View* view) {
-    for (const TMXLayer& layer : layers) {
-        const Look look = parent.then(layer);
+    drawLayerTree(layers.data(), layers.data() + layers.size(), parent, view);
+}
+
+void TMXRenderer::drawLayerTree(const TMXLayer* begin, const TMXLayer* end, const Look& parent,
+                                const View* view) {
+    for (const TMXLayer* layer = begin; layer != end; ++layer) {
+        const Look look = parent.then(*layer);
         if (!look.visible) continue;
-        if (layer.type == TMXLayerType::Group)
-            drawLayerTree(layer.layers, look, view);
+        if (layer->type == TMXLayerType::Group)
+            drawLayerTree(layer->layers, look, view);
         else
-            drawLayerWithLook(layer, look, view);
+            drawLayerWithLook(*layer, look, view);
     }
 }
 
@@ -1076,6 +1184,14 @@ void TMXRenderer::drawBackground() {
     CImage::flushBatch();
     const uint32_t colour = *m_Map->backgroundColor;
     const TMXPixelRect r = pixelBounds();
+    GLfloat fill[4];
+    glGetFloatv(GL_CURRENT_COLOR, fill);
+    fill[0] *= channel(colour, 16), fill[1] *= channel(colour, 8), fill[2] *= channel(colour, 0);
+    fill[3] *= channel(colour, 24);
+    // A clear of the pixels the quad would cover costs almost nothing where
+    // the blended quad costs a whole fill; it is taken whenever it writes
+    // the very same pixels.
+    if (fillsAsPlainWrite(fill[3]) && clearPictureRect(r, fill)) return;
     const bool textured = glIsEnabled(GL_TEXTURE_2D);
     if (textured) glDisable(GL_TEXTURE_2D);
     {
