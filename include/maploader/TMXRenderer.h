@@ -10,18 +10,24 @@
 #include "TMXGeometry.h"
 #include "TMXMap.h"
 
-// Draws a map model with OpenGL as the map editor draws it: tile layers in
-// every orientation, image layers, tile objects, with each layer's
+// Draws a map model with OpenGL 1.1 as the map editor draws it: tile layers
+// in every orientation, image layers, tile objects, with each layer's
 // visibility, opacity, tint colour and offset composed through its groups,
-// and tile animations on the editor's clock. It holds one frame sheet per
-// image tileset, one single-frame sheet per image-collection tile and one
-// image per image layer; the textures stay with the TextureManager.
+// and tile animations on the editor's clock. It loads the map's art (one
+// frame sheet per image tileset, one single-frame sheet per image-collection
+// tile and one image per image layer; the textures stay with the
+// TextureManager) and leaves every decision of what is drawn where to the
+// map painter (painter/MapPainter.h), whose quads it draws.
 //
 // It keeps a reference to the map it was prepared for: the map must stay
 // where it is, unchanged but for layer visibility, while the renderer draws
 // it. Loading and drawing need a current OpenGL context. Everything is drawn
 // at its map pixel coordinates, under the caller's matrix, with the current
 // colour multiplied in.
+namespace quimbara {
+class MapPainter;
+}
+
 class TMXRenderer {
 public:
     // The first tileset is drawn with `firstSheet`, whose drawing settings
@@ -49,7 +55,9 @@ public:
     // Draws one tile layer with its own look (offset, opacity and tint,
     // composed through its groups), whether visible or not.
     void drawTileLayer(const TMXLayer& layer);
-    // Draws every visible layer of the map, bottom to top.
+    // Draws every visible layer of the map, bottom to top. Orthogonal tile
+    // layers come from the same compiled blocks a view of the whole picture
+    // uses, when the map needs no more blocks than are kept.
     void drawAll();
     // Draws what can be seen of every visible layer in a view, a rectangle
     // of map pixels: layers are shifted by their parallax factors as the
@@ -78,9 +86,9 @@ public:
     void advanceAnimations(int elapsedMs);
 
     // The picture the editor exports for the map, in map pixels.
-    TMXPixelRect pixelBounds() const { return m_PixelBounds; }
+    TMXPixelRect pixelBounds() const;
     // The map's geometry; only after prepare().
-    const TMXGeometry& geometry() const { return *m_Geometry; }
+    const TMXGeometry& geometry() const;
 
     // The first tileset's sheet; null after release().
     CMultiImage* firstSheet() const { return m_FirstSheet.get(); }
@@ -88,56 +96,18 @@ public:
     void release();
 
 private:
-    struct Art;
-    struct Look;
-    struct Animation;
-    struct TileImage;
-    struct ObjectPlace;
-    struct View;
-    struct Quad;
-    struct Block;
-    struct BlockCache;
+    struct Textures;
 
-    Art& artFor(size_t index);
-    const TMXTileset* tilesetFor(uint32_t number, size_t& index) const;
-    bool tileImage(uint32_t gid, TileImage& image) const;
-    int currentFrameTile(size_t tileset, const TMXTile& tile) const;
-    void letGoOfOldBlocks();
-    void drawLayerTree(const std::vector<TMXLayer>& layers, const Look& parent, const View* view);
-    void drawLayerTree(const TMXLayer* begin, const TMXLayer* end, const Look& parent,
-                       const View* view);
-    void drawLayerWithLook(const TMXLayer& layer, const Look& look, const View* view);
-    void drawCells(const TMXLayer& layer, const View* view);
-    void drawTile(double x, double y, uint32_t gid);
-    bool compilable() const;
-    void drawBlocks(const TMXLayer& layer, const View& view);
-    void compileBlock(const TMXLayer& layer, int blockX, int blockY, Block& block);
-    bool quadFor(uint32_t gid, int col, int row, Quad& quad) const;
-    void refreshAnimatedQuads(Block& block);
-    int shownTile(uint32_t gid) const;
-    void cellRange(const View& view, int& col0, int& row0, int& col1, int& row1) const;
-    bool reachesInto(double x, double y, const View& view) const;
-    void drawObjects(const TMXLayer& layer, const View* view);
-    bool placeObject(const TMXObject& object, ObjectPlace& place) const;
-    bool reachesInto(const TMXObject& object, const ObjectPlace& place, const View& view) const;
-    void drawObject(const TMXObject& object, const ObjectPlace& place);
-    void drawImageLayer(const TMXLayer& layer, const Look& look, const View* view);
-    Look lookOf(const TMXLayer& layer) const;
-    void measureReach(const TMXMap& map);
+    void passFirstSheetLook();
+    void paint(const double* view, int first, int last);
 
     const TMXMap* m_Map = nullptr;
-    std::unique_ptr<TMXGeometry> m_Geometry;
-    // The picture's rectangle, found once by prepare(): it counts hidden
-    // layers too, so nothing a map's drawing changes moves it.
-    TMXPixelRect m_PixelBounds;
     std::unique_ptr<CMultiImage> m_FirstSheet;
-    std::vector<Art> m_Art;                              // by the map's tileset index
-    std::vector<std::unique_ptr<CImage>> m_LayerImages;  // image layers, in tree order
-    std::vector<const TMXLayer*> m_ImageLayers;          // the layers they belong to
-    std::unique_ptr<BlockCache> m_Blocks;                // compiled tile layer blocks
-    // How far a tile may reach beyond its cell, in pixels, on each side.
-    double m_ReachLeft = 0, m_ReachUp = 0, m_ReachRight = 0, m_ReachDown = 0;
-    bool m_TilesFitColumns = false;  // no tile reaches into a neighbouring column
+    // Every tileset's sheet but the first, the collection tiles' pictures
+    // and the image layers' pictures, in the order they were loaded.
+    std::vector<std::unique_ptr<CImage>> m_Images;
+    std::unique_ptr<Textures> m_Textures;
+    std::unique_ptr<quimbara::MapPainter> m_Painter;
 };
 
 #endif

@@ -1,0 +1,155 @@
+#ifndef QUIMBARA_MAPPAINTER_H
+#define QUIMBARA_MAPPAINTER_H
+
+#include <climits>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "QuadSink.h"
+#include "TMXGeometry.h"
+#include "TMXMap.h"
+
+// Decides what a map looks like, as the map editor draws it, and hands it
+// to a sink as textured quads: tile layers in every orientation and render
+// order, flips (hexagonal turns by sixths too), tile offsets, tiles larger
+// or smaller than their cells, tile objects with their alignment and
+// rotation, image layers (repeated or not), each layer's visibility,
+// opacity, tint and offset composed through its groups, parallax for a
+// view, culling to a view, and tile animations on the editor's clock.
+//
+// It holds no graphics library: textures come from a TextureSource, quads go
+// to a QuadSink. It keeps a reference to the map it was prepared for, which
+// must stay where it is, unchanged but for layer visibility.
+namespace quimbara {
+
+// A rectangle of map pixels (a view), or of drawing coordinates (the part
+// of the plane a window shows).
+struct PaintRect {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
+// How the first tileset's tiles in tile layers are drawn beyond their
+// flips: a caller's scale, turn and mirror about a pivot, and a shift of
+// their texture coordinates (the settings of the frame sheet TMXLoader
+// hands out). The default draws tiles as they are.
+struct SheetLook {
+    float scale = 1, rotation = 0;
+    bool mirror = false;
+    // The point an unflipped tile turns and scales about, from its
+    // top-left (flipped ones turn about their centre).
+    float pivotX = 0, pivotY = 0;
+    float texOffsetX = 0, texOffsetY = 0;
+
+    bool isPlain() const {
+        return scale == 1 && rotation == 0 && !mirror && texOffsetX == 0 && texOffsetY == 0;
+    }
+};
+
+class MapPainter {
+public:
+    MapPainter();
+    ~MapPainter();
+    MapPainter(const MapPainter&) = delete;
+    MapPainter& operator=(const MapPainter&) = delete;
+
+    // Takes the map and its textures (asked of `textures` once each), sets
+    // every animation at its first frame and forgets compiled blocks.
+    void prepare(const TMXMap& map, TextureSource& textures);
+    // Drops the map's textures: nothing is painted until the next prepare.
+    void releaseTextures();
+
+    void setFirstSheetLook(const SheetLook& look) { m_FirstLook = look; }
+
+    // Moves every animation on by that many milliseconds: a frame is left
+    // once more than its duration has passed on it; one of no duration is
+    // never left.
+    void advanceAnimations(int elapsedMs);
+
+    // Paints the visible top-level layers `first` to `last` (groups with
+    // their children; clamped to the list) bottom to top. With a view, only
+    // what reaches into it, each layer shifted by its parallax as the editor
+    // shifts it for a view centred there; without one, the whole map at its
+    // map pixel coordinates. `window`, when known, is the part of the plane
+    // the target shows, which bounds how many copies of a repeated image are
+    // painted.
+    void paint(QuadSink& sink, const PaintRect* view, const PaintRect* window, int first = 0,
+               int last = INT_MAX);
+    // Paints one tile layer with its look through its groups, whether it is
+    // visible or not.
+    void paintTileLayer(QuadSink& sink, const TMXLayer& layer);
+
+    // The picture the editor exports for the map; only after prepare().
+    TMXPixelRect pixelBounds() const { return m_PixelBounds; }
+    const TMXGeometry& geometry() const { return *m_Geometry; }
+
+    // Tile layers are compiled in square blocks of this many cells a side,
+    // and at most this many blocks are kept once they have left the view.
+    static constexpr int kBlockSide = 32;
+    static constexpr size_t kMaxKeptBlocks = 256;
+    // How many compiled blocks are kept now.
+    size_t keptBlocks() const;
+
+private:
+    struct Art;
+    struct Look;
+    struct TileImage;
+    struct ObjectPlace;
+    struct Block;
+    struct BlockCache;
+
+    const TMXTileset* tilesetFor(uint32_t number, size_t& index) const;
+    bool tileImage(uint32_t gid, TileImage& image) const;
+    int currentFrameTile(size_t tileset, const TMXTile& tile) const;
+    int shownTile(uint32_t gid) const;
+
+    void paintTree(QuadSink& sink, const TMXLayer* begin, const TMXLayer* end, const Look& parent,
+                   const PaintRect* view, const PaintRect* window);
+    void paintLayer(QuadSink& sink, const TMXLayer& layer, const Look& look, const PaintRect* view,
+                    const PaintRect* window);
+    void paintCells(QuadSink& sink, const TMXLayer& layer, const Look& look,
+                    const PaintRect* view);
+    bool tileQuad(uint32_t gid, double anchorX, double anchorY, PaintQuad& quad) const;
+    bool compilable() const;
+    bool paintBlocks(QuadSink& sink, const TMXLayer& layer, const Look& look,
+                     const PaintRect* view);
+    void compileBlock(const TMXLayer& layer, int blockX, int blockY, Block& block);
+    void refreshAnimatedQuads(Block& block);
+    void letGoOfOldBlocks();
+    void cellRange(const PaintRect& view, int& col0, int& row0, int& col1, int& row1) const;
+    bool reachesInto(double x, double y, const PaintRect& view) const;
+    void paintObjects(QuadSink& sink, const TMXLayer& layer, const Look& look,
+                      const PaintRect* view);
+    bool placeObject(const TMXObject& object, ObjectPlace& place) const;
+    bool reachesInto(const TMXObject& object, const ObjectPlace& place,
+                     const PaintRect& view) const;
+    void paintImageLayer(QuadSink& sink, const TMXLayer& layer, const Look& look,
+                         const PaintRect* view, const PaintRect* window);
+    Look lookOf(const TMXLayer& layer) const;
+    void measureReach();
+
+    const TMXMap* m_Map = nullptr;
+    std::unique_ptr<TMXGeometry> m_Geometry;
+    // The picture's rectangle, found once by prepare(): it counts hidden
+    // layers too, so nothing a map's drawing changes moves it.
+    TMXPixelRect m_PixelBounds;
+    SheetLook m_FirstLook;
+    std::vector<Art> m_Art;  // by the map's tileset index
+    // Image layers' pictures: texture and size, by layer.
+    struct Picture {
+        TextureId texture = 0;
+        int width = 0, height = 0;
+    };
+    std::map<const TMXLayer*, Picture> m_Pictures;
+    std::unique_ptr<BlockCache> m_Blocks;
+    // How far a tile may reach beyond its cell, in pixels, on each side.
+    double m_ReachLeft = 0, m_ReachUp = 0, m_ReachRight = 0, m_ReachDown = 0;
+    bool m_TilesFitColumns = false;  // no tile reaches into a neighbouring column
+};
+
+}  // namespace quimbara
+
+#endif
