@@ -4,3 +4,10 @@ add_test(NAME tmxrender_pictures
     COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tmxrender/check_render.py
             $<TARGET_FILE:tmxrender> ${CMAKE_CURRENT_SOURCE_DIR}/data/maps)
 set_tests_properties(tmxrender_pictures PROPERTIES TIMEOUT 120)
+
+# Every render fixture drawn exactly as the pictures kept in
+# tests/data/render/expected/ (scripts/make_render_references.sh).
+add_test(NAME tmxrender_references
+    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tmxrender/check_references.py
+            $<TARGET_FILE:tmxrender> ${CMAKE_CURRENT_SOURCE_DIR}/data/render)
+set_tests_properties(tmxrender_references PROPERTIES TIMEOUT 300 LABELS "render")

@@ -1,0 +1,568 @@
+// The map painter's rules, on the quads it hands to a sink that records
+// them: no display and no graphics library (this program links the painter,
+// the model and the geometry only). Maps are built in code, so that each
+// case shows the one rule it is about.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "MapPainter.h"
+
+using quimbara::MapPainter;
+using quimbara::PaintQuad;
+using quimbara::PaintRect;
+using quimbara::QuadBlock;
+
+namespace {
+
+constexpr quimbara::TextureId kSheet = 7, kPicture = 9;
+
+// The sheet is 64 x 64 pixels of 16 x 16 tiles, 4 a row; the picture of
+// image layers 40 x 30.
+class Textures : public quimbara::TextureSource {
+public:
+    quimbara::TextureId texture(const TMXImage& image) override {
+        return image.path == "sheet.png" ? kSheet : image.path == "picture.png" ? kPicture : 0;
+    }
+    bool size(quimbara::TextureId texture, int& w, int& h) const override {
+        if (texture == kSheet) w = 64, h = 64;
+        if (texture == kPicture) w = 40, h = 30;
+        return texture == kSheet || texture == kPicture;
+    }
+};
+
+// A quad as recorded, with the move of the layer it came in.
+struct Painted {
+    PaintQuad quad;
+    double moveX, moveY;
+    bool compiled;
+};
+
+class Recorder : public quimbara::QuadSink {
+public:
+    std::vector<Painted> quads;
+    int layers = 0;
+    double moveX = 0, moveY = 0;
+
+    void beginLayer(double x, double y) override {
+        ++layers;
+        moveX = x, moveY = y;
+    }
+    void quad(const PaintQuad& q) override { quads.push_back({q, moveX, moveY, false}); }
+    void block(const QuadBlock& block, const float colour[4]) override {
+        for (const QuadBlock::Run& run : block.runs)
+            for (int i = run.firstQuad; i < run.firstQuad + run.quads; ++i) {
+                PaintQuad q;
+                q.texture = run.texture;
+                for (int k = 0; k < 4; ++k) {
+                    q.x[k] = block.positions[size_t(i * 8 + k * 2)];
+                    q.y[k] = block.positions[size_t(i * 8 + k * 2 + 1)];
+                    q.u[k] = block.texCoords[size_t(i * 8 + k * 2)];
+                    q.v[k] = block.texCoords[size_t(i * 8 + k * 2 + 1)];
+                }
+                std::copy(colour, colour + 4, q.colour);
+                quads.push_back({q, moveX, moveY, true});
+            }
+    }
+    void endLayer() override {}
+};
+
+TMXTileset sheetTileset(int tileWidth = 16, int tileHeight = 16) {
+    TMXTileset tileset;
+    tileset.firstGid = 1;
+    tileset.tileWidth = tileWidth;
+    tileset.tileHeight = tileHeight;
+    tileset.image.source = tileset.image.path = "sheet.png";
+    tileset.image.width = tileset.image.decodedWidth = 64;
+    tileset.image.height = tileset.image.decodedHeight = 64;
+    tileset.columns = 64 / tileWidth;
+    tileset.tileCount = tileset.columns * (64 / tileHeight);
+    return tileset;
+}
+
+TMXLayer tileLayer(int width, int height, std::vector<uint32_t> gids) {
+    TMXLayer layer;
+    layer.width = width, layer.height = height;
+    layer.gids = std::move(gids);
+    return layer;
+}
+
+TMXMap mapOf(TMXOrientation orientation, int tileWidth, int tileHeight, int width, int height) {
+    TMXMap map;
+    map.orientation = orientation;
+    map.tileWidth = tileWidth, map.tileHeight = tileHeight;
+    map.width = width, map.height = height;
+    map.tilesets.push_back(sheetTileset());
+    return map;
+}
+
+std::vector<Painted> paint(MapPainter& painter, const TMXMap& map, const PaintRect* view = nullptr,
+                           const PaintRect* window = nullptr, int first = 0, int last = INT_MAX) {
+    Textures textures;
+    painter.prepare(map, textures);
+    Recorder recorder;
+    painter.paint(recorder, view, window, first, last);
+    return recorder.quads;
+}
+
+// The sheet tile a quad's top-left corner shows, unflipped: -1 for none.
+int tileShown(const PaintQuad& q) {
+    const float u = std::min({q.u[0], q.u[1], q.u[2], q.u[3]});
+    const float v = std::min({q.v[0], q.v[1], q.v[2], q.v[3]});
+    return q.texture == kSheet ? int(std::lround(v * 4)) * 4 + int(std::lround(u * 4)) : -1;
+}
+
+// The quad's box (left, top, right, bottom) as placed, before any turn.
+std::vector<float> box(const PaintQuad& q) {
+    return {*std::min_element(q.x, q.x + 4), *std::min_element(q.y, q.y + 4),
+            *std::max_element(q.x, q.x + 4), *std::max_element(q.y, q.y + 4)};
+}
+
+}  // namespace
+
+TEST(MapPainterTest, OrthogonalCellsInEveryRenderOrder) {
+    struct Case {
+        TMXRenderOrder order;
+        std::vector<int> tiles;  // in the order painted
+    };
+    const Case cases[] = {
+        {TMXRenderOrder::RightDown, {0, 1, 2, 3}},
+        {TMXRenderOrder::RightUp, {2, 3, 0, 1}},
+        {TMXRenderOrder::LeftDown, {1, 0, 3, 2}},
+        {TMXRenderOrder::LeftUp, {3, 2, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(renderOrderName(c.order));
+        TMXMap map = mapOf(TMXOrientation::Orthogonal, 16, 16, 2, 2);
+        map.renderOrder = c.order;
+        map.layers.push_back(tileLayer(2, 2, {1, 2, 3, 4}));
+        MapPainter painter;
+        const std::vector<Painted> quads = paint(painter, map);
+        ASSERT_EQ(quads.size(), 4u);
+        for (size_t i = 0; i < 4; ++i) {
+            const int tile = tileShown(quads[i].quad);
+            EXPECT_EQ(tile, c.tiles[i]);
+            // Tile k sits in cell k of the 2 x 2 grid.
+            const float left = float(tile % 2 * 16), top = float(tile / 2 * 16);
+            EXPECT_EQ(box(quads[i].quad), (std::vector<float>{left, top, left + 16, top + 16}));
+            EXPECT_TRUE(quads[i].compiled);
+        }
+    }
+}
+
+TEST(MapPainterTest, CellsOfOtherGridsStandOnTheirAnchors) {
+    struct Case {
+        const char* what;
+        TMXOrientation orientation;
+        std::set<std::vector<float>> boxes;  // of tiles 32 x 16 on a 2 x 2 map
+    };
+    const Case cases[] = {
+        // The top corner of cell (c, r) is at (32 + 16 (c - r), 8 (c + r)).
+        {"isometric",
+         TMXOrientation::Isometric,
+         {{16, 0, 48, 16}, {32, 8, 64, 24}, {0, 8, 32, 24}, {16, 16, 48, 32}}},
+        // Odd rows are shifted half a tile right, rows half a tile apart.
+        {"staggered y odd",
+         TMXOrientation::Staggered,
+         {{0, 0, 32, 16}, {32, 0, 64, 16}, {16, 8, 48, 24}, {48, 8, 80, 24}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMXMap map = mapOf(c.orientation, 32, 16, 2, 2);
+        map.tilesets[0] = sheetTileset(32, 16);
+        map.layers.push_back(tileLayer(2, 2, {1, 1, 1, 1}));
+        MapPainter painter;
+        std::set<std::vector<float>> boxes;
+        for (const Painted& p : paint(painter, map)) {
+            boxes.insert(box(p.quad));
+            EXPECT_FALSE(p.compiled);
+        }
+        EXPECT_EQ(boxes, c.boxes);
+    }
+}
+
+// Each corner shows the texel that the flips bring there: the diagonal flip
+// swaps the picture's axes, then the horizontal and vertical flips mirror it.
+TEST(MapPainterTest, FlipsMoveTheTextureCoordinates) {
+    struct Case {
+        uint32_t flags;
+        // The corner of the unflipped tile (0 top-left, 1 top-right, 2
+        // bottom-right, 3 bottom-left) each corner of the quad shows.
+        int shows[4];
+    };
+    const Case cases[] = {
+        {0, {0, 1, 2, 3}},
+        {TMXGid::FlipHorizontal, {1, 0, 3, 2}},
+        {TMXGid::FlipVertical, {3, 2, 1, 0}},
+        {TMXGid::FlipHorizontal | TMXGid::FlipVertical, {2, 3, 0, 1}},
+        {TMXGid::FlipDiagonal, {0, 3, 2, 1}},
+        // A quarter turn clockwise, and one anticlockwise.
+        {TMXGid::FlipDiagonal | TMXGid::FlipHorizontal, {3, 0, 1, 2}},
+        {TMXGid::FlipDiagonal | TMXGid::FlipVertical, {1, 2, 3, 0}},
+        {TMXGid::FlipDiagonal | TMXGid::FlipHorizontal | TMXGid::FlipVertical, {2, 1, 0, 3}},
+    };
+    // Tile 5 spans u and v from 0.25 to 0.5.
+    const float cornerU[4] = {0.25f, 0.5f, 0.5f, 0.25f}, cornerV[4] = {0.25f, 0.25f, 0.5f, 0.5f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        TMXMap map = mapOf(TMXOrientation::Orthogonal, 16, 16, 1, 1);
+        map.layers.push_back(tileLayer(1, 1, {6 | c.flags}));
+        MapPainter painter;
+        const std::vector<Painted> quads = paint(painter, map);
+        ASSERT_EQ(quads.size(), 1u);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(quads[0].quad.u[k], cornerU[c.shows[k]]) << "corner " << k;
+            EXPECT_EQ(quads[0].quad.v[k], cornerV[c.shows[k]]) << "corner " << k;
+        }
+        EXPECT_EQ(box(quads[0].quad), (std::vector<float>{0, 0, 16, 16}));
+    }
+}
+
+// A tile taller than its cell reaches up from the cell's bottom-left corner,
+// moved by its tileset's offset; flipped on its side, its footprint turns.
+TEST(MapPainterTest, LargeTilesAndTileOffsets) {
+    TMXMap map = mapOf(TMXOrientation::Orthogonal, 16, 16, 2, 2);
+    map.tilesets[0] = sheetTileset(16, 32);
+    map.tilesets[0].offsetX = 3, map.tilesets[0].offsetY = -2;
+    map.layers.push_back(tileLayer(2, 2, {0, 0, 0, 1 | TMXGid::FlipDiagonal}));
+    map.layers.push_back(tileLayer(2, 2, {0, 1, 0, 0}));
+    MapPainter painter;
+    const std::vector<Painted> quads = paint(painter, map);
+    ASSERT_EQ(quads.size(), 2u);
+    // Cell (1, 1): bottom-left (16, 32) + (3, -2); turned, 32 wide, 16 high.
+    EXPECT_EQ(box(quads[0].quad), (std::vector<float>{19, 14, 51, 30}));
+    // Cell (1, 0): bottom-left (16, 16) + (3, -2), 16 wide, 32 high.
+    EXPECT_EQ(box(quads[1].quad), (std::vector<float>{19, -18, 35, 14}));
+}
+
+// Hexagonal maps turn tiles by sixths about their centre: the diagonal flag
+// is 60 degrees, a flag of their own 120, after the horizontal and vertical
+// flips (a vertical flip being a mirror and a half turn).
+TEST(MapPainterTest, HexagonalTurnsBySixths) {
+    struct Case {
+        uint32_t flags;
+        double rotation;
+        bool mirrored;
+    };
+    const Case cases[] = {
+        {TMXGid::FlipDiagonal, 60, false},
+        {TMXGid::RotateHexagonal120, 120, false},
+        {TMXGid::FlipDiagonal | TMXGid::RotateHexagonal120, 180, false},
+        {TMXGid::FlipDiagonal | TMXGid::FlipHorizontal, 60, true},
+        {TMXGid::FlipDiagonal | TMXGid::FlipVertical, 240, true},
+        {TMXGid::RotateHexagonal120 | TMXGid::FlipHorizontal | TMXGid::FlipVertical, 300, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        TMXMap map = mapOf(TMXOrientation::Hexagonal, 16, 16, 1, 1);
+        map.hexSideLength = 8;
+        map.layers.push_back(tileLayer(1, 1, {1 | c.flags}));
+        MapPainter painter;
+        const std::vector<Painted> quads = paint(painter, map);
+        ASSERT_EQ(quads.size(), 1u);
+        const PaintQuad& q = quads[0].quad;
+        EXPECT_EQ(q.rotation, c.rotation);
+        // About the tile's centre: the corners are the tile's about (0, 0).
+        EXPECT_EQ(box(q), (std::vector<float>{-8, -8, 8, 8}));
+        EXPECT_EQ(q.originX, 8);
+        EXPECT_EQ(q.originY, 8);
+        EXPECT_EQ(q.x[0] > q.x[1], c.mirrored);
+        // Turned ones keep the frame's own coordinates: tile 0's.
+        EXPECT_EQ(q.u[0], 0.0f);
+        EXPECT_EQ(q.u[1], 0.25f);
+        EXPECT_EQ(q.v[2], 0.25f);
+    }
+}
+
+// A tile object's picture is stretched to the object's size and placed by
+// its tileset's alignment about the object's position, where it turns.
+TEST(MapPainterTest, TileObjectsFollowTheirAlignment) {
+    struct Case {
+        TMXObjectAlignment alignment;
+        float left, top;  // from the object's position, for 20 x 10
+    };
+    const Case cases[] = {
+        {TMXObjectAlignment::Unspecified, 0, -10}, {TMXObjectAlignment::BottomLeft, 0, -10},
+        {TMXObjectAlignment::TopLeft, 0, 0},       {TMXObjectAlignment::Top, -10, 0},
+        {TMXObjectAlignment::TopRight, -20, 0},    {TMXObjectAlignment::Left, 0, -5},
+        {TMXObjectAlignment::Center, -10, -5},     {TMXObjectAlignment::Right, -20, -5},
+        {TMXObjectAlignment::Bottom, -10, -10},    {TMXObjectAlignment::BottomRight, -20, -10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(objectAlignmentName(c.alignment));
+        TMXMap map = mapOf(TMXOrientation::Orthogonal, 16, 16, 4, 4);
+        map.tilesets[0].objectAlignment = c.alignment;
+        TMXLayer group;
+        group.type = TMXLayerType::Objects;
+        TMXObject object;
+        object.gid = 2 | TMXGid::FlipHorizontal;
+        object.x = 30, object.y = 40, object.width = 20, object.height = 10;
+        object.rotation = 45;
+        group.objects.push_back(object);
+        map.layers.push_back(group);
+        MapPainter painter;
+        const std::vector<Painted> quads = paint(painter, map);
+        ASSERT_EQ(quads.size(), 1u);
+        const PaintQuad& q = quads[0].quad;
+        EXPECT_EQ(box(q), (std::vector<float>{c.left, c.top, c.left + 20, c.top + 10}));
+        EXPECT_EQ(q.originX, 30);
+        EXPECT_EQ(q.originY, 40);
+        EXPECT_EQ(q.rotation, 45);
+        // Flipped: the top-left corner shows tile 1's top-right texel.
+        EXPECT_EQ(q.u[0], 0.5f);
+    }
+}
+
+// A group's opacity and tint multiply into its layers' (a tint's alpha
+// applies to its colour too); a hidden group hides its layers.
+TEST(MapPainterTest, LooksComposeThroughGroups) {
+    TMXMap map = mapOf(TMXOrientation::Orthogonal, 16, 16, 1, 1);
+    TMXLayer group;
+    group.type = TMXLayerType::Group;
+    group.opacity = 0.5;
+    group.tintColor = 0x80ff8000u;
+    group.offsetX = 5;
+    TMXLayer inner = tileLayer(1, 1, {1});
+    inner.opacity = 0.5;
+    inner.offsetY = 7;
+    group.layers.push_back(inner);
+    TMXLayer hidden = group;
+    hidden.visible = false;
+    map.layers.push_back(group);
+    map.layers.push_back(hidden);
+    MapPainter painter;
+    const std::vector<Painted> quads = paint(painter, map);
+    ASSERT_EQ(quads.size(), 1u);
+    const float alpha = 128.0f / 255;
+    const float* colour = quads[0].quad.colour;
+    EXPECT_FLOAT_EQ(colour[0], alpha);
+    EXPECT_FLOAT_EQ(colour[1], 128.0f / 255 * alpha);
+    EXPECT_FLOAT_EQ(colour[2], 0);
+    EXPECT_FLOAT_EQ(colour[3], 0.25f * alpha);
+    EXPECT_EQ(quads[0].moveX, 5);
+    EXPECT_EQ(quads[0].moveY, 7);
+}
+
+// Copies of a repeated picture cover the map's picture from copies lined up
+// with the unrepeated one; a view or a window keeps only those reaching in.
+TEST(MapPainterTest, ImageLayerCopies) {
+    struct Case {
+        const char* what;
+        bool repeatX, repeatY;
+        const PaintRect* view;
+        const PaintRect* window;
+        std::set<std::vector<float>> boxes;
+    };
+    const PaintRect view{45, 0, 40, 10}, window{35, 31, 10, 10};
+    const Case cases[] = {
+        {"once", false, false, nullptr, nullptr, {{0, 0, 40, 30}}},
+        {"repeated across",
+         true,
+         false,
+         nullptr,
+         nullptr,
+         {{0, 0, 40, 30}, {40, 0, 80, 30}, {80, 0, 120, 30}, {120, 0, 160, 30}}},
+        {"repeated across, in a view",
+         true,
+         false,
+         &view,
+         nullptr,
+         {{40, 0, 80, 30}, {80, 0, 120, 30}}},
+        {"repeated both ways, in a window",
+         true,
+         true,
+         nullptr,
+         &window,
+         {{0, 30, 40, 60}, {40, 30, 80, 60}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A 100 x 48 picture of the map: 100 x 48 cells of 1 pixel.
+        TMXMap map = mapOf(TMXOrientation::Orthogonal, 1, 1, 100, 48);
+        TMXLayer layer;
+        layer.type = TMXLayerType::Image;
+        layer.image.source = layer.image.path = "picture.png";
+        layer.repeatX = c.repeatX, layer.repeatY = c.repeatY;
+        map.layers.push_back(layer);
+        MapPainter painter;
+        std::set<std::vector<float>> boxes;
+        for (const Painted& p : paint(painter, map, c.view, c.window)) boxes.insert(box(p.quad));
+        EXPECT_EQ(boxes, c.boxes);
+    }
+}
+
+// For a view centred at c, a layer of parallax factor f moves by (1 - f)
+// times c's distance from the map's parallax origin.
+TEST(MapPainterTest, ParallaxMovesLayersForTheView) {
+    TMXMap map = mapOf(TMXOrientation::Orthogonal, 16, 16, 40, 40);
+    map.parallaxOriginX = 20, map.parallaxOriginY = -10;
+    TMXLayer layer = tileLayer(40, 40, std::vector<uint32_t>(1600, 1));
+    layer.parallaxX = 0.5, layer.parallaxY = 0;
+    layer.offsetX = 3;
+    map.layers.push_back(layer);
+    MapPainter painter;
+    const PaintRect view{100, 50, 200, 100};  // centred at (200, 100)
+    const std::vector<Painted> quads = paint(painter, map, &view);
+    ASSERT_FALSE(quads.empty());
+    EXPECT_EQ(quads[0].moveX, 3 + 0.5 * (200 - 20));
+    EXPECT_EQ(quads[0].moveY, 1.0 * (100 + 10));
+    // Without a view, only the offset.
+    const std::vector<Painted> whole = paint(painter, map);
+    EXPECT_EQ(whole[0].moveX, 3);
+    EXPECT_EQ(whole[0].moveY, 0);
+}
+
+// A view paints every tile the whole map paints that reaches into it, and
+// no tile or object that stays out of it: on every grid, with tiles that
+// reach out of their cells.
+TEST(MapPainterTest, ViewsKeepExactlyWhatReachesIn) {
+    for (TMXOrientation orientation : {TMXOrientation::Orthogonal, TMXOrientation::Isometric,
+                                       TMXOrientation::Staggered, TMXOrientation::Hexagonal}) {
+        SCOPED_TRACE(orientationName(orientation));
+        TMXMap map = mapOf(orientation, 16, 8, 30, 30);
+        map.hexSideLength = 4;
+        map.tilesets[0].offsetX = 5;
+        std::vector<uint32_t> gids(900);
+        for (size_t i = 0; i < gids.size(); ++i) gids[i] = uint32_t(1 + i % 16);
+        map.layers.push_back(tileLayer(30, 30, gids));
+        TMXLayer objects;
+        objects.type = TMXLayerType::Objects;
+        for (int k = 0; k < 20; ++k) {
+            TMXObject object;
+            object.gid = 3;
+            object.x = k * 23 % 300, object.y = k * 37 % 200;
+            objects.objects.push_back(object);
+        }
+        map.layers.push_back(objects);
+        MapPainter painter;
+        const std::vector<Painted> whole = paint(painter, map);
+        const PaintRect view{60, 40, 70, 50};
+        const std::vector<Painted> seen = paint(painter, map, &view);
+        // Whether a quad covers some of the view grown by `margin` pixels
+        // (one touching its edge shows nothing there).
+        auto reaches = [&](const Painted& p, double margin = 0) {
+            const std::vector<float> b = box(p.quad);
+            const double ox = p.quad.originX, oy = p.quad.originY;
+            return b[0] + ox < view.x + view.width + margin && b[2] + ox > view.x - margin &&
+                   b[1] + oy < view.y + view.height + margin && b[3] + oy > view.y - margin;
+        };
+        auto key = [](const Painted& p) {
+            std::vector<double> k = {p.quad.originX, p.quad.originY, double(tileShown(p.quad))};
+            for (float f : box(p.quad)) k.push_back(f);
+            return k;
+        };
+        std::set<std::vector<double>> painted;
+        for (const Painted& p : seen) painted.insert(key(p));
+        size_t inside = 0;
+        for (const Painted& p : whole)
+            if (reaches(p)) {
+                ++inside;
+                EXPECT_EQ(painted.count(key(p)), 1u);
+            }
+        EXPECT_GT(inside, 10u);
+        // Tile by tile, nothing far out (the cells a view may see are found
+        // with some slack); compiled blocks go by whole blocks.
+        for (const Painted& p : seen)
+            if (!p.compiled) {
+                EXPECT_TRUE(reaches(p, 32));
+            }
+    }
+}
+
+// Animations move on the editor's clock; compiled blocks get the new frame's
+// texture coordinates and a new version.
+TEST(MapPainterTest, AnimatedTilesShowTheirCurrentFrame) {
+    TMXMap map = mapOf(TMXOrientation::Orthogonal, 16, 16, 1, 1);
+    TMXTile tile;
+    tile.id = 0;
+    tile.animation = {{1, 100}, {2, 200}};
+    map.tilesets[0].tiles.push_back(tile);
+    map.layers.push_back(tileLayer(1, 1, {1}));
+    MapPainter painter;
+    Textures textures;
+    painter.prepare(map, textures);
+    struct Step {
+        int ms;
+        int tile;
+    };
+    uint64_t version = 0;
+    for (const Step& step : {Step{0, 1}, Step{100, 1}, Step{1, 2}, Step{199, 2}, Step{1, 1}}) {
+        painter.advanceAnimations(step.ms);
+        struct : Recorder {
+            uint64_t version = 0;
+            void block(const QuadBlock& b, const float colour[4]) override {
+                version = b.version;
+                Recorder::block(b, colour);
+            }
+        } recorder;
+        painter.paint(recorder, nullptr, nullptr);
+        ASSERT_EQ(recorder.quads.size(), 1u);
+        EXPECT_EQ(tileShown(recorder.quads[0].quad), step.tile) << "after " << step.ms;
+        if (step.ms == 1) {
+            EXPECT_GT(recorder.version, version);
+        }
+        version = recorder.version;
+    }
+}
+
+// Top-level layers are painted by range: a group counts as one layer and
+// brings its children; the range is clamped, and an empty one paints nothing.
+TEST(MapPainterTest, LayerRanges) {
+    TMXMap map = mapOf(TMXOrientation::Orthogonal, 16, 16, 1, 1);
+    TMXLayer group;
+    group.type = TMXLayerType::Group;
+    group.layers = {tileLayer(1, 1, {2}), tileLayer(1, 1, {3})};
+    map.layers = {tileLayer(1, 1, {1}), group, tileLayer(1, 1, {4})};
+    struct Case {
+        int first, last;
+        std::vector<int> tiles;
+    };
+    const Case cases[] = {
+        {0, 2, {0, 1, 2, 3}}, {1, 1, {1, 2}}, {INT_MIN, 0, {0}}, {2, INT_MAX, {3}},
+        {2, 1, {}},           {3, 9, {}},     {-4, -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " to " + std::to_string(c.last));
+        MapPainter painter;
+        const PaintRect view{0, 0, 16, 16};
+        std::vector<int> tiles;
+        for (const Painted& p : paint(painter, map, &view, nullptr, c.first, c.last))
+            tiles.push_back(tileShown(p.quad));
+        EXPECT_EQ(tiles, c.tiles);
+    }
+}
+
+// A caller's look on the first sheet (scale, turn, mirror, texture shift)
+// turns its tiles about the look's pivot; other tilesets keep theirs.
+TEST(MapPainterTest, FirstSheetLookAppliesToItsTilesOnly) {
+    TMXMap map = mapOf(TMXOrientation::Orthogonal, 16, 16, 2, 1);
+    TMXTileset second = sheetTileset();
+    second.firstGid = 17;
+    map.tilesets.push_back(second);
+    map.layers.push_back(tileLayer(2, 1, {1, 17}));
+    MapPainter painter;
+    quimbara::SheetLook look;
+    look.scale = 2, look.rotation = 30, look.mirror = true;
+    look.pivotX = 8, look.pivotY = 8;
+    look.texOffsetX = 0.125f;
+    painter.setFirstSheetLook(look);
+    const std::vector<Painted> quads = paint(painter, map);
+    ASSERT_EQ(quads.size(), 2u);
+    const PaintQuad& first = quads[0].quad;
+    EXPECT_EQ(first.originX, 8);
+    EXPECT_EQ(first.originY, 8);
+    EXPECT_EQ(first.rotation, 30);
+    // Mirrored and doubled about the pivot.
+    EXPECT_EQ(first.x[0], 16);
+    EXPECT_EQ(first.x[1], -16);
+    EXPECT_EQ(first.y[2], 16);
+    EXPECT_EQ(first.u[0], 0.125f);
+    const PaintQuad& other = quads[1].quad;
+    EXPECT_FALSE(other.placedByOrigin());
+    EXPECT_EQ(box(other), (std::vector<float>{16, 0, 32, 16}));
+}
