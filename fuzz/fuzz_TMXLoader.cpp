@@ -70,12 +70,18 @@ void query(TMXLoader& loader) {
 }
 
 // The whole map, and views of it: one over its corner, one far off it, and
-// one reaching over the int range.
-void drawEveryWay(TMXLoader& loader) {
+// one reaching over the int range; and ranges of its layers through a view,
+// two taken from the input's last bytes (so that the fuzzer varies them)
+// and the extremes.
+void drawEveryWay(TMXLoader& loader, const uint8_t* data, size_t size) {
     loader.drawAllLayers();
     loader.drawAllLayers(-40, -30, 200, 150);
     loader.drawAllLayers(INT32_MIN / 2, INT32_MAX / 2, 64, 64);
     loader.drawAllLayers(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    const int first = size > 0 ? int8_t(data[size - 1]) % 8 : 0;
+    const int last = size > 1 ? int8_t(data[size - 2]) % 8 : 0;
+    const int ranges[][2] = {{first, last}, {last, first}, {INT32_MIN, INT32_MAX}, {0, 0}};
+    for (const auto& r : ranges) loader.drawLayers(r[0], r[1], -40, -30, 200, 150);
 }
 
 }  // namespace
@@ -91,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TMXLoader loader;
     loader.loadMap(mapPath().c_str());
     loader.draw();
-    drawEveryWay(loader);
+    drawEveryWay(loader, data, size);
     query(loader);
     // A second map into the same loader, as a level change would.
     loader.loadMap(mapPath().c_str());

@@ -27,8 +27,10 @@ Files written:
                              transparent background.
   maps/showcase.tmx          the 48 x 32 level: layer "ground" (CSV, external
                              tileset), layer "props" (CSV, embedded tileset,
-                             signs flipped left to right) and layer
-                             "bridge" (base64).
+                             signs flipped left to right), layer
+                             "bridge" (base64) and layer "treetops"
+                             (CSV, moved half a tile up), drawn over the
+                             sprites so that they pass behind the grove.
   maps/showcase_minimap.txt  the same level as a text tile map, one minimap
                              tile per cell.
 """
@@ -189,6 +191,17 @@ def paint_bridge():
     return b
 
 
+def paint_treetops():
+    # The crowns of the grove's inner trees, half a tile higher than their
+    # trunks: drawn after the sprites, they hide whoever walks behind them.
+    # The middle column is left bare, so the trunks there show.
+    k = blank(".")
+    paint(k, "T", 14, 13, 14, 15)
+    paint(k, "T", 16, 13, 16, 15)
+    place(k, "T", [(17, 14), (12, 14)])
+    return k
+
+
 def as_rows(grid):
     return ["".join(row) for row in grid]
 
@@ -196,6 +209,9 @@ def as_rows(grid):
 GROUND = as_rows(paint_ground())
 PROPS = as_rows(paint_props())
 BRIDGE = as_rows(paint_bridge())
+TREETOPS = as_rows(paint_treetops())
+# The treetops layer's offset: half a tile up.
+TREETOPS_OFFSET_Y = -16
 
 # TMX global tile ids: the external ground tileset first, then the props.
 GROUND_FIRSTGID = 1
@@ -475,7 +491,7 @@ def marker_image():
 def check_level():
     """Every letter painted must name a tile of its layer's tileset."""
     layers = (("ground", GROUND, GROUND_LETTERS), ("props", PROPS, PROP_LETTERS + "<."),
-              ("bridge", BRIDGE, PROP_LETTERS + "."))
+              ("bridge", BRIDGE, PROP_LETTERS + "."), ("treetops", TREETOPS, "T."))
     for name, grid, letters in layers:
         unknown = set("".join(grid)) - set(letters)
         if unknown:
@@ -513,6 +529,7 @@ def tmx_text():
     ground = layer_gids(ground_gid)
     props = layer_gids(lambda c, r: prop_gid(PROPS[r][c]))
     bridge = layer_gids(lambda c, r: prop_gid(BRIDGE[r][c]))
+    treetops = layer_gids(lambda c, r: prop_gid(TREETOPS[r][c]))
     return """<?xml version="1.0" encoding="UTF-8"?>
 <map version="1.10" orientation="orthogonal" renderorder="right-down" width="{w}" height="{h}" tilewidth="{t}" tileheight="{t}" infinite="0">
  <tileset firstgid="{g1}" source="showcase_terrain.tsx"/>
@@ -530,10 +547,13 @@ def tmx_text():
    {bridge}
   </data>
  </layer>
+ <layer id="4" name="treetops" width="{w}" height="{h}" offsety="{k}">
+  <data encoding="csv">{treetops}</data>
+ </layer>
 </map>
 """.format(w=COLUMNS, h=ROWS, t=TILE, g1=GROUND_FIRSTGID, g2=PROPS_FIRSTGID,
            n2=len(PROP_LETTERS), ground=csv_text(ground), props=csv_text(props),
-           bridge=base64_text(bridge))
+           bridge=base64_text(bridge), treetops=csv_text(treetops), k=TREETOPS_OFFSET_Y)
 
 
 def tsx_text():

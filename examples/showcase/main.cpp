@@ -1,11 +1,12 @@
 // Quimbara showcase: one 800 x 600 window that uses every part of the game
-// base. A TMX level of three layers (CSV and base64 data, an external .tsx
+// base. A TMX level of four layers (CSV and base64 data, an external .tsx
 // tileset and an embedded one, a tile flipped by its gid's flag), larger than
 // the window, is seen through a camera that follows the player: only what the
-// camera sees is drawn, with drawAllLayers(view). The player and patrolling
-// slimes are CSprites that move and animate through update(), shown in their
-// "hit" frames while their boxes touch; they and the panel's text are drawn
-// in sprite batches. A text tile map is the minimap, framing what the camera
+// camera sees is drawn, with drawLayers(view), the sprites between the last
+// layer (treetops) and the others. The player and patrolling slimes are
+// CSprites that move and animate through update(), shown in their "hit"
+// frames while their boxes touch; they and the panel's text are drawn in
+// sprite batches. A text tile map is the minimap, framing what the camera
 // shows; text in the bitmap font shows each alignment flag. The arrow keys
 // move the player; Escape or closing the window quits.
 //
@@ -186,10 +187,16 @@ void drawLevelArea(Showcase& game) {
               layout::AREA_HEIGHT);
     glPushMatrix();
     glTranslatef(-camera.x, -camera.y, 0.0f);
-    game.level.drawAllLayers(camera.x, camera.y, layout::AREA_WIDTH, layout::AREA_HEIGHT);
+    // The sprites go between the level's layers: over the ground, props and
+    // bridge, under the treetops (the last layer), which hide them.
+    const int layers = static_cast<int>(game.level.getMap().layers.size());
+    game.level.drawLayers(0, layers - 2, camera.x, camera.y, layout::AREA_WIDTH,
+                          layout::AREA_HEIGHT);
     CImage::beginBatch();
     game.actors.draw();
     CImage::endBatch();
+    game.level.drawLayers(layers - 1, layers - 1, camera.x, camera.y, layout::AREA_WIDTH,
+                          layout::AREA_HEIGHT);
     glPopMatrix();
     glDisable(GL_SCISSOR_TEST);
 }

@@ -77,7 +77,8 @@ def level_size(art):
 
 def level_picture(art):
     """The whole level as RGB: each cell's ground tile, then its prop and its
-    bridge-layer tile over it (the '<' sign is the '>' one flipped)."""
+    bridge-layer tile over it (the '<' sign is the '>' one flipped), then the
+    treetops, half a tile up."""
     def tiles(drawers):
         made = {letter: draw() for letter, draw in drawers.items()}
         if ">" in made:
@@ -93,6 +94,12 @@ def level_picture(art):
                 letter = grid[row][col]
                 if letter != ".":
                     picture.alpha_composite(props[letter], corner)
+    for row in range(art.ROWS):
+        for col in range(art.COLUMNS):
+            letter = art.TREETOPS[row][col]
+            if letter != ".":
+                picture.alpha_composite(props[letter],
+                                        (col * TILE, row * TILE + art.TREETOPS_OFFSET_Y))
     return picture.convert("RGB")
 
 
