@@ -151,16 +151,21 @@ bool OffscreenContext::createFramebuffer(int pictureWidth, int pictureHeight) {
     return true;
 }
 
-std::vector<uint8_t> OffscreenContext::readTopRows(int w, int h) const {
+// The rows land straight in the picture, bottom row first, and are then
+// put in order where they are: no copy of the whole picture is made.
+void OffscreenContext::readTopRowsInto(std::vector<uint8_t>& picture, int pictureWidth, int x,
+                                       int y, int w, int h) const {
     const size_t rowBytes = static_cast<size_t>(w) * 4;
-    std::vector<uint8_t> bottomUp(rowBytes * static_cast<size_t>(h));
+    const size_t pictureRow = static_cast<size_t>(pictureWidth) * 4;
+    uint8_t* first = picture.data() + static_cast<size_t>(y) * pictureRow + size_t(x) * 4;
     glFinish();
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, m_TileHeight - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    std::vector<uint8_t> topDown(bottomUp.size());
-    for (int row = 0; row < h; ++row)
-        std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(rowBytes * (h - 1 - row)),
-                    rowBytes, topDown.begin() + static_cast<std::ptrdiff_t>(rowBytes * row));
-    return topDown;
+    glPixelStorei(GL_PACK_ROW_LENGTH, pictureWidth);
+    glReadPixels(0, m_TileHeight - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, first);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    for (int top = 0, bottom = h - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(first + pictureRow * size_t(top),
+                         first + pictureRow * size_t(top) + rowBytes,
+                         first + pictureRow * size_t(bottom));
 }

@@ -42,9 +42,11 @@ public:
     int tileWidth() const { return m_TileWidth; }
     int tileHeight() const { return m_TileHeight; }
 
-    // Reads the framebuffer's top-left w x h pixels as RGBA, rows from the
-    // top (OpenGL counts them from the bottom).
-    std::vector<uint8_t> readTopRows(int w, int h) const;
+    // Reads the framebuffer's top-left w x h pixels as RGBA into a picture
+    // `pictureWidth` pixels wide, at its pixel (x, y), rows from the top
+    // (OpenGL counts them from the bottom). The picture must hold them.
+    void readTopRowsInto(std::vector<uint8_t>& picture, int pictureWidth, int x, int y, int w,
+                         int h) const;
 
 private:
     bool fail(const std::string& why);

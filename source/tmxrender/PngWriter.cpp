@@ -39,28 +39,38 @@ std::vector<uint8_t> header(int width, int height) {
     return data;
 }
 
-// Every row starts with its filter byte.
-std::vector<uint8_t> filteredRows(int width, int height, const std::vector<uint8_t>& rgba) {
+// The rows, each after its filter byte, deflated at zlib's fastest level
+// as they are read: the pictures are read back by tools, not stored, and on a
+// large map the default level took longer than drawing it. Nothing of the
+// picture's size is allocated but the compressed bytes.
+bool deflateRows(int width, int height, const std::vector<uint8_t>& rgba,
+                 std::vector<uint8_t>& compressed) {
+    z_stream stream{};
+    if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK) return false;
+    std::vector<uint8_t> buffer(1 << 16);
+    int status = Z_OK;
+    auto feed = [&](const uint8_t* bytes, size_t count, int flush) {
+        stream.next_in = const_cast<Bytef*>(bytes);
+        stream.avail_in = static_cast<uInt>(count);
+        do {
+            stream.next_out = buffer.data();
+            stream.avail_out = static_cast<uInt>(buffer.size());
+            status = deflate(&stream, flush);
+            // A call that could make no progress (all input taken, the output
+            // just filled) is no fault.
+            if (status == Z_BUF_ERROR) status = Z_OK;
+            compressed.insert(compressed.end(), buffer.data(),
+                              buffer.data() + (buffer.size() - stream.avail_out));
+        } while (status == Z_OK && stream.avail_out == 0);
+    };
     const size_t rowBytes = static_cast<size_t>(width) * 4;
-    std::vector<uint8_t> rows;
-    rows.reserve((rowBytes + 1) * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        rows.push_back(kNoFilter);
-        const auto start = rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * y);
-        rows.insert(rows.end(), start, start + static_cast<std::ptrdiff_t>(rowBytes));
+    for (int y = 0; y < height && status == Z_OK; ++y) {
+        feed(&kNoFilter, 1, Z_NO_FLUSH);
+        feed(rgba.data() + rowBytes * size_t(y), rowBytes, Z_NO_FLUSH);
     }
-    return rows;
-}
-
-bool deflateRows(const std::vector<uint8_t>& rows, std::vector<uint8_t>& compressed) {
-    if (rows.size() > std::numeric_limits<uLong>::max() / 2) return false;
-    uLongf size = compressBound(static_cast<uLong>(rows.size()));
-    compressed.resize(size);
-    if (compress2(compressed.data(), &size, rows.data(), static_cast<uLong>(rows.size()),
-                  Z_DEFAULT_COMPRESSION) != Z_OK)
-        return false;
-    compressed.resize(size);
-    return true;
+    if (status == Z_OK) feed(nullptr, 0, Z_FINISH);
+    deflateEnd(&stream);
+    return status == Z_STREAM_END;
 }
 
 }  // namespace
@@ -70,7 +80,7 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
         rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
         return false;
     std::vector<uint8_t> compressed;
-    if (!deflateRows(filteredRows(width, height, rgba), compressed) ||
+    if (!deflateRows(width, height, rgba, compressed) ||
         compressed.size() > std::numeric_limits<int32_t>::max())
         return false;
 

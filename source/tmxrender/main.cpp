@@ -157,16 +157,6 @@ void drawTile(TMXLoader& loader, const OffscreenContext& context, int left, int 
     loader.drawAllLayers();
 }
 
-void copyRows(const std::vector<uint8_t>& tile, int tileWidth, int tileHeight, Picture& picture,
-              int column, int row) {
-    const size_t tileRow = static_cast<size_t>(tileWidth) * 4;
-    for (int y = 0; y < tileHeight; ++y) {
-        const size_t to = ((static_cast<size_t>(row) + y) * picture.width + column) * 4;
-        std::copy_n(tile.begin() + static_cast<std::ptrdiff_t>(tileRow * y), tileRow,
-                    picture.rgba.begin() + static_cast<std::ptrdiff_t>(to));
-    }
-}
-
 // The picture is drawn a framebuffer at a time, left to right, top to bottom.
 void drawPicture(TMXLoader& loader, const OffscreenContext& context, Picture& picture) {
     picture.rgba.assign(static_cast<size_t>(picture.width) * picture.height * 4, 0);
@@ -175,7 +165,7 @@ void drawPicture(TMXLoader& loader, const OffscreenContext& context, Picture& pi
             drawTile(loader, context, picture.x + column, picture.y + row);
             const int w = std::min(context.tileWidth(), picture.width - column);
             const int h = std::min(context.tileHeight(), picture.height - row);
-            copyRows(context.readTopRows(w, h), w, h, picture, column, row);
+            context.readTopRowsInto(picture.rgba, picture.width, column, row, w, h);
         }
     }
 }
