@@ -34,13 +34,14 @@ std::string writeLevel(std::vector<int>& gids) {
                          bench::checkerPixels(kSheetSide, kSheetSide, kTile)))
         return "";
     bench::Random random(20261215);
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" "
-                       "orientation=\"orthogonal\" renderorder=\"right-down\" width=\"" +
-                       std::to_string(kColumns) + "\" height=\"" + std::to_string(kRows) +
-                       "\" tilewidth=\"16\" tileheight=\"16\">\n <tileset firstgid=\"1\" "
-                       "name=\"tiles\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"256\" "
-                       "columns=\"16\">\n  <image source=\"whole16.png\" width=\"256\" "
-                       "height=\"256\"/>\n </tileset>\n";
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" "
+        "orientation=\"orthogonal\" renderorder=\"right-down\" width=\"" +
+        std::to_string(kColumns) + "\" height=\"" + std::to_string(kRows) +
+        "\" tilewidth=\"16\" tileheight=\"16\">\n <tileset firstgid=\"1\" "
+        "name=\"tiles\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"256\" "
+        "columns=\"16\">\n  <image source=\"whole16.png\" width=\"256\" "
+        "height=\"256\"/>\n </tileset>\n";
     for (int layer = 0; layer < kLayers; ++layer) {
         text += " <layer name=\"l" + std::to_string(layer) + "\" width=\"" +
                 std::to_string(kColumns) + "\" height=\"" + std::to_string(kRows) +
