@@ -46,10 +46,11 @@ void checkNestingMeasure(const uint8_t* data, size_t size) {
     nesting.feed(reinterpret_cast<const char*>(data), size);
     // Only documents the loader would parse, parsed as it parses them (its
     // text made safe first); deeper ones it refuses unread.
-    TiXmlDocument doc;
+    tmxxml::Document doc;
     std::string refusal;
     if (tmxxml::parseDocument(mapPath(), doc, refusal) != tmxxml::Parse::Parsed) return;
-    if (contentDepth(&doc) > nesting.deepest()) fail("nesting measured below the parsed depth");
+    if (contentDepth(&doc.tree()) > nesting.deepest())
+        fail("nesting measured below the parsed depth");
 }
 
 void query(TMXLoader& loader) {

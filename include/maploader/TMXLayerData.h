@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <tinyxml.h>
@@ -27,12 +28,12 @@ void storeLayerBytes(const std::vector<unsigned char>& bytes, TileCells& cells);
 // expansion stops there. Uncompressed data may be shorter than the cells
 // unless `exactLength` asks for exactly 4 bytes per cell. False for an
 // unknown compression, corrupt data or a wrong size.
-bool decodeBase64Layer(const std::string& text, const std::string& compression, TileCells& cells,
+bool decodeBase64Layer(std::string_view text, const std::string& compression, TileCells& cells,
                        std::string& problem, bool exactLength = false);
 
 // Decimal gids separated by commas, with any white space around them. False
 // for a value that is not a gid, or for fewer or more values than cells.
-bool decodeCsvLayer(const std::string& text, TileCells& cells, std::string& problem);
+bool decodeCsvLayer(std::string_view text, TileCells& cells, std::string& problem);
 
 // <tile gid="..."/> children of the data element, a missing gid being 0.
 // Tiles beyond the cells are ignored, cells without a tile stay 0. False for

@@ -577,7 +577,7 @@ bool JsonReading::decodeCells(const std::optional<JsonValue>& data, const std::s
     if (encoding == "base64") {
         std::string_view text;
         if (data && data->get_string().get(text) == simdjson::SUCCESS)
-            return decodeBase64Layer(std::string(text), compression, cells, problem, exactLength);
+            return decodeBase64Layer(text, compression, cells, problem, exactLength);
         problem = "has base64 encoding but its data is not text";
         return false;
     }

@@ -137,7 +137,7 @@ void storeLayerBytes(const std::vector<unsigned char>& bytes, TileCells& cells) 
             uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
-bool decodeBase64Layer(const std::string& text, const std::string& compression, TileCells& cells,
+bool decodeBase64Layer(std::string_view text, const std::string& compression, TileCells& cells,
                        std::string& problem, bool exactLength) {
     const bool zlib = compression == "zlib", gzip = compression == "gzip",
                zstd = compression == "zstd";
@@ -168,7 +168,7 @@ bool decodeBase64Layer(const std::string& text, const std::string& compression, 
     return ok;
 }
 
-bool decodeCsvLayer(const std::string& text, TileCells& cells, std::string& problem) {
+bool decodeCsvLayer(std::string_view text, TileCells& cells, std::string& problem) {
     const size_t cellCount = cells.size();
     CellCursor cursor(cells);
     size_t count = 0;

@@ -6,9 +6,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 
+#include "XmlLayerText.h"
 #include "XmlNesting.h"
 
 namespace tmxxml {
@@ -21,27 +24,26 @@ constexpr int kMaxNesting = 256;
 // Zero bytes after a document's end: more than the longest UTF-8 sequence.
 constexpr size_t kPadding = 8;
 
-enum class DocumentCheck { Unreadable, TooLarge, TooDeep, Fine };
+// Whether the parser keeps layer data texts aside (setLayerTextsAside).
+bool g_textsAside = true;
 
-// Whether a file can be handed to the parser: a regular file (a directory or
-// a device would make it allocate without bound), not too large, and not
-// nested too deeply.
-DocumentCheck checkDocument(const std::string& path) {
+enum class SizeCheck { Unreadable, TooLarge, Fine };
+
+// Whether a file can be read whole: a regular file (a directory or a device
+// would make it allocate without bound), and not too large.
+SizeCheck checkSize(const std::string& path) {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return DocumentCheck::Unreadable;
+    if (!std::filesystem::is_regular_file(path, error)) return SizeCheck::Unreadable;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) return DocumentCheck::Unreadable;
-    if (size > kMaxDocumentBytes) return DocumentCheck::TooLarge;
+    if (error) return SizeCheck::Unreadable;
+    return size > kMaxDocumentBytes ? SizeCheck::TooLarge : SizeCheck::Fine;
+}
 
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return DocumentCheck::Unreadable;
+// How deeply the elements of the text read nest, its padding left out.
+int nestingOf(const std::string& text) {
     XmlNesting nesting;
-    char buffer[1 << 16];
-    size_t n;
-    while (nesting.deepest() <= kMaxNesting && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        nesting.feed(buffer, n);
-    std::fclose(file);
-    return nesting.deepest() > kMaxNesting ? DocumentCheck::TooDeep : DocumentCheck::Fine;
+    nesting.feed(text.data(), text.size() - kPadding);
+    return nesting.deepest();
 }
 
 bool isBlank(char c) {
@@ -55,30 +57,47 @@ int hexDigit(char c) {
     return -1;
 }
 
+// Makes every line end "\n": "\r\n" and a lone "\r" alike. Text between
+// carriage returns moves in blocks.
+void unifyLineEnds(std::string& text) {
+    size_t in = text.find('\r');
+    if (in == std::string::npos) return;
+    size_t out = in;
+    while (in < text.size()) {
+        // text[in] is '\r'.
+        text[out++] = '\n';
+        in += in + 1 < text.size() && text[in + 1] == '\n' ? 2 : 1;
+        size_t next = text.find('\r', in);
+        if (next == std::string::npos) next = text.size();
+        std::memmove(&text[out], &text[in], next - in);
+        out += next - in;
+        in = next;
+    }
+    text.resize(out);
+}
+
 // The whole file as the parser needs it: line ends made "\n", and a few zero
 // bytes after the end, since the parser steps over the bytes a UTF-8 lead
-// byte announces without looking for the end of the text first.
+// byte announces without looking for the end of the text first. Read in one
+// piece of the size the file has, growing should it grow meanwhile.
 bool readWhole(const std::string& path, std::string& text) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return false;
     std::error_code error;
-    text.reserve(static_cast<size_t>(std::filesystem::file_size(path, error)) + kPadding);
-    char buffer[1 << 16];
-    size_t n;
-    bool carriageReturn = false;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        for (size_t i = 0; i < n; ++i) {
-            const char c = buffer[i];
-            if (carriageReturn && c == '\n') {
-                carriageReturn = false;
-                continue;
-            }
-            carriageReturn = c == '\r';
-            text += carriageReturn ? '\n' : c;
-        }
+    const std::uintmax_t expected = std::filesystem::file_size(path, error);
+    // Room for the padding too, which also lets the last read see the end.
+    text.resize((error ? 0 : static_cast<size_t>(expected)) + kPadding);
+    size_t have = 0;
+    for (;;) {
+        if (have == text.size()) text.resize(text.size() * 2);
+        const size_t n = std::fread(&text[have], 1, text.size() - have, file);
+        if (n == 0) break;
+        have += n;
     }
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
+    text.resize(have);
+    unifyLineEnds(text);
     text.append(kPadding, '\0');
     return !failed;
 }
@@ -140,8 +159,15 @@ int utf8Length(unsigned char lead) {
 // would hide a '<', a quote or a comment's end from it, so that it would see
 // another structure than the one measured before parsing (elements nested
 // far deeper). Such lead bytes become '?'; well-formed text is unchanged.
+// Runs of ASCII, most of a map, are passed over eight bytes at a time.
 void replaceBrokenLeadBytes(std::string& text) {
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
     for (size_t i = 0; i < text.size(); ++i) {
+        uint64_t word;
+        while (i + sizeof word <= text.size() &&
+               (std::memcpy(&word, text.data() + i, sizeof word), (word & kHighBits) == 0))
+            i += sizeof word;
+        if (i == text.size()) break;
         const int length = utf8Length(static_cast<unsigned char>(text[i]));
         bool whole = i + size_t(length) <= text.size();
         for (int k = 1; whole && k < length; ++k)
@@ -155,32 +181,65 @@ void replaceBrokenLeadBytes(std::string& text) {
 
 }  // namespace
 
-Parse parseDocument(const std::string& path, TiXmlDocument& doc, std::string& refusal) {
-    switch (checkDocument(path)) {
-        case DocumentCheck::Unreadable: return Parse::Unreadable;
-        case DocumentCheck::TooLarge:
+Parse parseDocument(const std::string& path, Document& document, std::string& refusal) {
+    switch (checkSize(path)) {
+        case SizeCheck::Unreadable: return Parse::Unreadable;
+        case SizeCheck::TooLarge:
             refusal =
                 path + " is larger than " + std::to_string(kMaxDocumentBytes) + " bytes; not read";
             quimbara::log(quimbara::LogLevel::Warning, "Warning: " + refusal);
             return Parse::Refused;
-        case DocumentCheck::TooDeep:
-            refusal = path + " nests elements more than " + std::to_string(kMaxNesting) +
-                      " deep; not read";
-            quimbara::log(quimbara::LogLevel::Warning, "Warning: " + refusal);
-            return Parse::Refused;
-        case DocumentCheck::Fine: break;
+        case SizeCheck::Fine: break;
     }
-    std::string text;
+    std::string& text = document.m_Bytes;
     if (!readWhole(path, text)) return Parse::Unreadable;
+    if (nestingOf(text) > kMaxNesting) {
+        refusal = path + " nests elements more than " + std::to_string(kMaxNesting) +
+                  " deep; not read";
+        quimbara::log(quimbara::LogLevel::Warning, "Warning: " + refusal);
+        return Parse::Refused;
+    }
     if (readAsUtf8(text)) replaceBrokenLeadBytes(text);
     // Text keeps its white space, as the editor keeps it (a property written
     // over several lines is several lines). The setting is the parser's
     // own, for the whole process: it is put back at once.
     const bool condensed = TiXmlBase::IsWhiteSpaceCondensed();
     TiXmlBase::SetCondenseWhiteSpace(false);
-    doc.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+    if (!g_textsAside || !document.parseWithTextsAside()) document.parseWhole();
     TiXmlBase::SetCondenseWhiteSpace(condensed);
-    return doc.Error() ? Parse::Unreadable : Parse::Parsed;
+    return document.m_Tree.Error() ? Parse::Unreadable : Parse::Parsed;
+}
+
+void setLayerTextsAside(bool on) { g_textsAside = on; }
+
+// Parses the document with its layer data texts cut out. False, with the
+// tree and the texts cleared, whenever the cut document does not read as
+// the whole one would (see XmlLayerText.h).
+bool Document::parseWithTextsAside() {
+    const std::vector<TextSpan> texts = findLayerTexts(m_Bytes);
+    if (texts.empty()) return false;
+    const std::string marked = withMarkers(m_Bytes, texts);
+    if (marked.empty()) return false;
+    m_Tree.Parse(marked.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+    if (!m_Tree.Error() && findMarkers(m_Tree, m_Bytes, texts, m_Aside)) return true;
+    m_Tree = TiXmlDocument();
+    m_Aside.clear();
+    return false;
+}
+
+void Document::parseWhole() { m_Tree.Parse(m_Bytes.c_str(), nullptr, TIXML_ENCODING_UNKNOWN); }
+
+std::optional<std::string_view> Document::firstText(const TiXmlElement& elem) const {
+    const TiXmlNode* child = elem.FirstChild();
+    const TiXmlText* text = child != nullptr ? child->ToText() : nullptr;
+    if (text == nullptr) return std::nullopt;
+    const auto at = std::lower_bound(
+        m_Aside.begin(), m_Aside.end(), child,
+        [](const auto& entry, const TiXmlNode* node) {
+            return std::less<const TiXmlNode*>()(entry.first, node);
+        });
+    if (at != m_Aside.end() && at->first == child) return at->second;
+    return std::string_view(text->ValueStr());
 }
 
 int readInt(const TiXmlElement& elem, const char* name, int fallback) {

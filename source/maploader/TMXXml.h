@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <tinyxml.h>
 
@@ -13,11 +16,41 @@ namespace tmxxml {
 
 enum class Parse { Parsed, Unreadable, Refused };
 
+// A parsed document. The texts of its data and chunk elements (layer data,
+// most of a map's bytes) may have been kept out of the parser's way: the
+// tree then holds a short marker in their place, and firstText gives the
+// text itself, straight from the bytes read.
+class Document {
+public:
+    const TiXmlDocument& tree() const { return m_Tree; }
+    const TiXmlElement* root() const { return m_Tree.RootElement(); }
+
+    // The element's first child when it is text, as the parser gives it;
+    // nothing when the element has no child or its first child is not text.
+    std::optional<std::string_view> firstText(const TiXmlElement& elem) const;
+
+private:
+    friend Parse parseDocument(const std::string& path, Document& document, std::string& refusal);
+    bool parseWithTextsAside();
+    void parseWhole();
+
+    std::string m_Bytes;  // the document as the parser reads it
+    TiXmlDocument m_Tree;
+    // The marker nodes, sorted, and the text each stands for in m_Bytes.
+    std::vector<std::pair<const TiXmlNode*, std::string_view>> m_Aside;
+};
+
 // Parses a document after checking that it is a regular file, not too large
 // and not nested too deeply. A refused document says why in a "Warning: "
 // line, whose text follows that prefix in `refusal`; one that cannot be
 // read or parsed says nothing.
-Parse parseDocument(const std::string& path, TiXmlDocument& doc, std::string& refusal);
+Parse parseDocument(const std::string& path, Document& document, std::string& refusal);
+
+// Whether parseDocument keeps layer data texts out of the parser's way (the
+// default) or hands the parser the whole document, for the process. The
+// tree read either way is the same; turning it off lets a test or fuzzer
+// compare the two.
+void setLayerTextsAside(bool on);
 
 // An integer read the way atoi does (leading blanks, a sign, digits up to
 // the first other character; no number gives 0), saturating instead of

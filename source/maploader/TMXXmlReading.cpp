@@ -78,7 +78,8 @@ using Source = TMXReadContext::Source;
 // everything inside it.
 class XmlReading {
 public:
-    explicit XmlReading(TMXReadContext& context) : m_Context(context) {}
+    XmlReading(TMXReadContext& context, const Document& document)
+        : m_Context(context), m_Document(document) {}
 
     void readMapDocument(const TiXmlElement& root);
     bool readTilesetDocument(const TiXmlElement& root, const Source& self, TMXTileset& tileset);
@@ -117,6 +118,7 @@ private:
     void readObjectShape(const TiXmlElement& elem, TMXObject& object);
 
     TMXReadContext& m_Context;
+    const Document& m_Document;  // whose texts of data and chunk elements are read
 };
 
 void XmlReading::readMapDocument(const TiXmlElement& root) {
@@ -457,12 +459,11 @@ bool XmlReading::decodeCells(const TiXmlElement& data, const TiXmlElement& holde
                              std::string& problem, bool exactLength) {
     const std::string encoding = readText(data, "encoding");
     const std::string compression = readText(data, "compression");
-    const std::string* found = elementText(holder);
-    static const std::string noText;
-    const std::string& text = found != nullptr ? *found : noText;
+    const std::optional<std::string_view> found = m_Document.firstText(holder);
+    const std::string_view text = found.value_or(std::string_view());
     const bool tileElements = holder.FirstChildElement("tile") != nullptr;
 
-    if (encoding == "base64" || (encoding.empty() && !tileElements && found != nullptr))
+    if (encoding == "base64" || (encoding.empty() && !tileElements && found))
         return decodeBase64Layer(text, compression, cells, problem, exactLength);
     if (!compression.empty()) {
         problem = "uses compression '" + compression + "' without base64 encoding";
@@ -482,8 +483,8 @@ void XmlReading::readChunk(const TiXmlElement& elem, const TiXmlElement& data, T
     chunk.y = readInt(elem, "y");
     chunk.width = readInt(elem, "width");
     chunk.height = readInt(elem, "height");
-    const std::string* text = elementText(elem);
-    size_t held = text != nullptr ? text->size() : 0;
+    const std::optional<std::string_view> text = m_Document.firstText(elem);
+    size_t held = text ? text->size() : 0;
     // A tile element takes at least this many bytes of the file.
     constexpr size_t kTileElementBytes = 8;
     for (const TiXmlElement* tile = elem.FirstChildElement("tile"); tile != nullptr;
@@ -601,48 +602,48 @@ void XmlReading::readObjectShape(const TiXmlElement& elem, TMXObject& object) {
 namespace tmxsyntax {
 
 bool readXmlMap(TMXReadContext& context, const std::string& path) {
-    TiXmlDocument doc;
+    Document doc;
     std::string refusal;
     const Parse parsed = parseDocument(path, doc, refusal);
     if (parsed == Parse::Refused) {
         context.noteRefusedDocument(refusal);
         return false;
     }
-    if (parsed != Parse::Parsed || doc.RootElement() == nullptr) {
+    if (parsed != Parse::Parsed || doc.root() == nullptr) {
         context.noteUnreadable("cannot be read or is not well-formed XML");
         return false;
     }
-    XmlReading(context).readMapDocument(*doc.RootElement());
+    XmlReading(context, doc).readMapDocument(*doc.root());
     return !context.refused();
 }
 
 bool readXmlTileset(TMXReadContext& context, const std::string& path, TMXTileset& tileset) {
-    TiXmlDocument doc;
+    Document doc;
     std::string refusal;
     const Parse parsed = parseDocument(path, doc, refusal);
     if (parsed == Parse::Refused) {
         context.refusePart("tileset file " + path + " is too large or nested too deeply; refused");
         return false;
     }
-    if (parsed != Parse::Parsed || doc.RootElement() == nullptr) {
+    if (parsed != Parse::Parsed || doc.root() == nullptr) {
         context.refuseTilesetFile(path);
         return false;
     }
-    return XmlReading(context).readTilesetDocument(*doc.RootElement(),
+    return XmlReading(context, doc).readTilesetDocument(*doc.root(),
                                                    TMXReadContext::Source{path, false}, tileset);
 }
 
 bool readXmlTemplate(TMXReadContext& context, const std::string& path, TemplateContent& content) {
-    TiXmlDocument doc;
+    Document doc;
     std::string refusal;
     const Parse parsed = parseDocument(path, doc, refusal);
-    const TiXmlElement* root = doc.RootElement();
+    const TiXmlElement* root = doc.root();
     const TiXmlElement* object = root != nullptr ? root->FirstChildElement("object") : nullptr;
     if (parsed != Parse::Parsed || root->ValueStr() != "template" || object == nullptr) {
         context.refuseTemplateFile(path);
         return false;
     }
-    XmlReading(context).readObject(*object, content.object, TMXReadContext::Source{path, false});
+    XmlReading(context, doc).readObject(*object, content.object, TMXReadContext::Source{path, false});
     if (const TiXmlElement* tileset = root->FirstChildElement("tileset")) {
         content.tilesetSource = readText(*tileset, "source");
         content.tilesetFirstGid = readInt(*tileset, "firstgid", 1);
