@@ -33,6 +33,11 @@ void setLogSink(LogSink sink);
 bool logs(LogLevel level);
 // Writes one line (without its line end) at a level.
 void log(LogLevel level, const std::string& line);
+// Writes several lines at a level, each ended by '\n' in `lines`, as log
+// would write them one by one: a sink gets each without its end; standard
+// output gets the same bytes in one write, flushed once (a large map's grid
+// is hundreds of lines).
+void logLines(LogLevel level, const std::string& lines);
 
 }  // namespace quimbara
 

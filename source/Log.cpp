@@ -39,4 +39,18 @@ void log(LogLevel level, const std::string& line) {
     std::cout << line << std::endl;
 }
 
+void logLines(LogLevel level, const std::string& lines) {
+    if (!logs(level)) return;
+    if (g_sink == nullptr) {
+        std::cout << lines << std::flush;
+        return;
+    }
+    for (size_t start = 0; start < lines.size();) {
+        size_t end = lines.find('\n', start);
+        if (end == std::string::npos) end = lines.size();
+        (*g_sink)(level, lines.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
 }  // namespace quimbara

@@ -112,16 +112,19 @@ struct ShortFields {
 };
 const ShortFields kShortFields;
 
+// The widest field: a sign and ten digits.
+constexpr size_t kMaxFieldBytes = 11;
+
 // Writes a gid as the signed number of its four bytes, right-aligned in a
-// field of 4 characters (wider numbers take the room they need, at most 11
-// characters), and returns the end.
+// field of 4 characters (wider numbers take the room they need, at most
+// kMaxFieldBytes), and returns the end.
 char* putField(char* out, uint32_t gid) {
     const int value = static_cast<int>(gid);
     if (value >= 0 && value < 10000) {
         std::memcpy(out, kShortFields.text[value], 4);
         return out + 4;
     }
-    char digits[11];
+    char digits[kMaxFieldBytes];
     int n = 0;
     uint32_t magnitude = value < 0 ? 0u - gid : gid;
     do {
@@ -134,15 +137,27 @@ char* putField(char* out, uint32_t gid) {
     return out;
 }
 
-// One line per row, each built in one buffer.
+// One line per row. Rows are written some at a time, each time about this
+// many bytes: a flush per row would cost more than building the rows.
+constexpr size_t kGridBytesPerWrite = size_t(1) << 16;
+
 void writeGrid(const std::vector<uint32_t>& cells, int columns) {
     if (columns <= 0 || !quimbara::logs(quimbara::LogLevel::Debug)) return;
-    std::vector<char> line(size_t(columns) * 11);
+    std::string rows;
+    rows.reserve(kGridBytesPerWrite + size_t(columns) * kMaxFieldBytes + 1);
     for (size_t start = 0; start < cells.size(); start += size_t(columns)) {
-        char* end = line.data();
+        const size_t at = rows.size();
+        rows.resize(at + size_t(columns) * kMaxFieldBytes + 1);
+        char* end = &rows[at];
         for (size_t i = start; i < start + size_t(columns); ++i) end = putField(end, cells[i]);
-        quimbara::log(quimbara::LogLevel::Debug, std::string(line.data(), end));
+        *end++ = '\n';
+        rows.resize(size_t(end - &rows[0]));
+        if (rows.size() >= kGridBytesPerWrite) {
+            quimbara::logLines(quimbara::LogLevel::Debug, rows);
+            rows.clear();
+        }
     }
+    quimbara::logLines(quimbara::LogLevel::Debug, rows);
 }
 
 // The ids of a layer tree, depth first, a group before its children.
