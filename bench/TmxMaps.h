@@ -6,33 +6,46 @@
 
 // TMX files for the benchmarks, written the way Tiled writes them: one
 // embedded tileset of 8 x 8-pixel tiles cut from a 128 x 128 image (256
-// tiles), one layer whose data is base64 text, CSV text or base64 of zlib
-// data; or the same map in the editor's JSON map format (.tmj), its layer
-// an array of gids. Tile numbers are random gids from 0 (empty) to 256.
+// tiles), one layer whose data is base64 text, CSV text or base64 of zlib,
+// gzip or zstd data; or the same map in the editor's JSON map format (.tmj),
+// its layer an array of gids. Tile numbers are random gids from 0 (empty) to
+// 256. And a game level as a designer makes one (makeTmxLevel).
 namespace bench {
 
-enum class LayerFormat { BASE64, CSV, ZLIB, JSON_ARRAY };
+enum class LayerFormat { BASE64, CSV, ZLIB, GZIP, ZSTD, JSON_ARRAY };
+constexpr int kLayerFormats = 6;
 
 constexpr int kTmxTileSize = 8;
 constexpr int kTmxTilesetSide = 128;
 constexpr int kTmxTilesetTiles =
     (kTmxTilesetSide / kTmxTileSize) * (kTmxTilesetSide / kTmxTileSize);
 
-// A generated map: its path (under data/maps/), its gids row by row, and for
-// the floors the layer as it stands in the file and, for zlib, its
-// compressed bytes.
+// A generated map: its path (under data/maps/), its gids row by row, and
+// the layer as it stands in the file.
 struct TmxMap {
     std::string path;
     int columns = 0;
     int rows = 0;
     std::vector<int> gids;
     std::string layerText;
-    std::string zlibBytes;
 };
 
 // Writes the map (and the tileset image, once) unless already there; the
 // returned map is filled in either way. An empty path means a write failed.
 TmxMap makeTmxMap(int columns, int rows, LayerFormat format);
+
+// A level of 200 x 200 cells in CSV, the editor's default: ground (every
+// cell, patches of a few tiles), decoration (a cell in five, some flipped)
+// and a collision layer along walls, under an object group of spawn points
+// and triggers with properties; the tileset gives some tiles properties and
+// an animation.
+struct TmxLevel {
+    std::string path;
+    int columns = 0;
+    int rows = 0;
+    std::vector<std::vector<uint32_t>> layers;  // gids row by row, flags included
+};
+TmxLevel makeTmxLevel();
 
 // True when every cell of the loaded map answers the generated gid.
 template <typename Loader>

@@ -7,7 +7,7 @@ PACKAGES="
 build-essential cmake pkg-config
 libsdl1.2-dev libsdl-image1.2-dev libtinyxml-dev
 libgl-dev libgl1-mesa-dri zlib1g-dev libzstd-dev
-libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
+libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libpugixml-dev
 xvfb xdotool x11-utils imagemagick python3 python3-pil python3-xlib zstd
 clang libclang-rt-14-dev valgrind
 nlohmann-json3-dev libsimdjson-dev tiled libegl-dev
