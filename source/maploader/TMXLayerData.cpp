@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include <zlib.h>
 #include <zstd.h>
@@ -25,6 +26,22 @@ private:
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+const char* skipBlanks(const char* p, const char* end) {
+    while (p < end && isBlank(*p)) ++p;
+    return p;
+}
+
+// Cells filled with a file's bytes hold little-endian gids: right as they
+// are on a little-endian host, swapped on any other.
+void fromLittleEndian(TileCells& cells, size_t count) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    for (size_t i = 0; i < count; ++i) cells[i] = __builtin_bswap32(cells[i]);
+#else
+    (void)cells;
+    (void)count;
+#endif
+}
+
 // A gid in decimal: digits only, at most 2^32 - 1 (the flags are its top bits).
 bool parseGid(const char*& p, const char* end, uint32_t& gid) {
     const char* start = p;
@@ -39,62 +56,40 @@ bool parseGid(const char*& p, const char* end, uint32_t& gid) {
 
 enum class Expansion { Exact, WrongSize, Corrupt };
 
-// Assembles little-endian gids from bytes arriving in pieces of any size.
-class GidWriter {
-public:
-    explicit GidWriter(TileCells& cells) : cursor_(cells) {}
-    void write(const unsigned char* b, size_t n) {
-        while (n > 0 && have_ > 0) take(*b++), --n;
-        for (; n >= 4 && !cursor_.atEnd(); b += 4, n -= 4)
-            cursor_.put(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                        uint32_t(b[3]) << 24);
-        while (n > 0) take(*b++), --n;
-    }
-
-private:
-    void take(unsigned char byte) {
-        partial_ |= uint32_t(byte) << (8 * have_);
-        if (++have_ == 4) {
-            if (!cursor_.atEnd()) cursor_.put(partial_);
-            partial_ = 0;
-            have_ = 0;
-        }
-    }
-    CellCursor cursor_;
-    uint32_t partial_ = 0;
-    int have_ = 0;
-};
-
-// Inflates through a 64 KiB window straight into the cells, so no buffer of
-// the whole layer is ever zero-filled: exactly `size` bytes must come out,
-// and inflating stops as soon as more would.
+// Inflates straight into the cells' bytes: exactly `size` bytes must come
+// out. When the cells are full before the stream ends, one byte more is
+// asked for: getting one means the data expands beyond the cells, and
+// inflating stops there.
 Expansion inflateIntoCells(const std::vector<unsigned char>& packed, bool gzip, TileCells& cells,
                            size_t size) {
     z_stream stream{};
     if (inflateInit2(&stream, gzip ? 16 + MAX_WBITS : MAX_WBITS) != Z_OK) return Expansion::Corrupt;
     stream.next_in = const_cast<Bytef*>(packed.data());
     stream.avail_in = static_cast<uInt>(packed.size());
-    GidWriter writer(cells);
-    unsigned char window[1 << 16];
-    size_t produced = 0;
+    stream.next_out = reinterpret_cast<Bytef*>(cells.data());
+    stream.avail_out = static_cast<uInt>(size);
     int result = Z_OK;
-    bool overflow = false;
-    while (result == Z_OK) {
-        stream.next_out = window;
-        stream.avail_out = sizeof window;
+    // Until the stream ends, fails, or stops making progress.
+    size_t before = 0;
+    do {
+        before = size_t(stream.avail_in) + stream.avail_out;
         result = inflate(&stream, Z_NO_FLUSH);
-        const size_t n = sizeof window - stream.avail_out;
-        if (produced + n > size) {
-            overflow = true;
-            break;
-        }
-        writer.write(window, n);
-        produced += n;
-        if (result == Z_BUF_ERROR || (result == Z_OK && n == 0 && stream.avail_in == 0)) break;
+    } while (result == Z_OK && stream.avail_out > 0 &&
+             size_t(stream.avail_in) + stream.avail_out < before);
+    const size_t produced = size - stream.avail_out;
+    bool overflow = false;
+    if ((result == Z_OK || result == Z_BUF_ERROR) && stream.avail_out == 0) {
+        unsigned char beyond;
+        stream.next_out = &beyond;
+        stream.avail_out = 1;
+        result = inflate(&stream, Z_NO_FLUSH);
+        overflow = stream.avail_out == 0;
     }
     inflateEnd(&stream);
     if (overflow || (result == Z_STREAM_END && produced != size)) return Expansion::WrongSize;
-    return result == Z_STREAM_END ? Expansion::Exact : Expansion::Corrupt;
+    if (result != Z_STREAM_END) return Expansion::Corrupt;
+    fromLittleEndian(cells, cells.size());
+    return Expansion::Exact;
 }
 
 bool inflateExactly(const std::vector<unsigned char>& packed, bool gzip, TileCells& cells,
@@ -113,7 +108,7 @@ bool inflateExactly(const std::vector<unsigned char>& packed, bool gzip, TileCel
 
 // Decompresses zstd data into exactly `size` bytes; the output buffer is the
 // only window the decoder uses, so nothing larger is ever allocated.
-bool zstdExactly(const std::vector<unsigned char>& packed, unsigned char* out, size_t size,
+bool zstdExactly(const std::vector<unsigned char>& packed, void* out, size_t size,
                  std::string& problem) {
     const size_t result = ZSTD_decompress(out, size, packed.data(), packed.size());
     if (ZSTD_isError(result) && ZSTD_getErrorCode(result) != ZSTD_error_dstSize_tooSmall) {
@@ -131,10 +126,8 @@ bool zstdExactly(const std::vector<unsigned char>& packed, unsigned char* out, s
 
 void storeLayerBytes(const std::vector<unsigned char>& bytes, TileCells& cells) {
     const size_t count = std::min(bytes.size() / 4, cells.size());
-    const unsigned char* b = bytes.data();
-    for (size_t i = 0; i < count; ++i, b += 4)
-        cells[i] =
-            uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    std::memcpy(cells.data(), bytes.data(), count * 4);
+    fromLittleEndian(cells, count);
 }
 
 bool decodeBase64Layer(std::string_view text, const std::string& compression, TileCells& cells,
@@ -159,46 +152,44 @@ bool decodeBase64Layer(std::string_view text, const std::string& compression, Ti
         storeLayerBytes(bytes, cells);
         return true;
     }
-    // zlib and gzip expand straight into the cells; zstd needs its whole
-    // output as one window.
+    // zlib and gzip expand through a window into the cells; zstd needs its
+    // whole output as one window: the cells' own bytes.
     if (!zstd) return inflateExactly(bytes, gzip, cells, cells.size() * 4, problem);
-    std::vector<unsigned char> expanded(cells.size() * 4);
-    const bool ok = zstdExactly(bytes, expanded.data(), expanded.size(), problem);
-    if (ok) storeLayerBytes(expanded, cells);
-    return ok;
+    if (!zstdExactly(bytes, cells.data(), cells.size() * 4, problem)) return false;
+    fromLittleEndian(cells, cells.size());
+    return true;
 }
 
 bool decodeCsvLayer(std::string_view text, TileCells& cells, std::string& problem) {
-    const size_t cellCount = cells.size();
-    CellCursor cursor(cells);
-    size_t count = 0;
-    const char* p = text.data();
-    const char* end = p + text.size();
-    for (;;) {
-        while (p < end && isBlank(*p)) ++p;
+    static const std::string notANumber = "csv data holds a value that is not a tile number";
+    const char* p = skipBlanks(text.data(), text.data() + text.size());
+    const char* const end = text.data() + text.size();
+    uint32_t* next = cells.data();
+    uint32_t* const full = next + cells.size();
+    // Each turn reads a number and what follows it up to the next number:
+    // blanks, a comma, blanks; or blanks to the end.
+    while (p != end) {
+        unsigned digit = static_cast<unsigned char>(*p) - unsigned('0');
+        if (digit > 9) return (problem = notANumber, false);
+        uint64_t value = 0;
+        do {
+            value = value * 10 + digit;
+            if (value > UINT32_MAX) return (problem = notANumber, false);
+        } while (++p != end && (digit = static_cast<unsigned char>(*p) - unsigned('0')) <= 9);
+        if (next == full) {
+            problem = "csv data holds more than " + std::to_string(cells.size()) + " values";
+            return false;
+        }
+        *next++ = static_cast<uint32_t>(value);
+        if (p != end && *p != ',') p = skipBlanks(p, end);
         if (p == end) break;
-        uint32_t gid = 0;
-        if (!parseGid(p, end, gid)) {
-            problem = "csv data holds a value that is not a tile number";
-            return false;
-        }
-        if (count == cellCount) {
-            problem = "csv data holds more than " + std::to_string(cellCount) + " values";
-            return false;
-        }
-        cursor.put(gid);
-        ++count;
-        while (p < end && isBlank(*p)) ++p;
-        if (p < end && *p == ',') {
-            ++p;
-        } else if (p < end) {
-            problem = "csv data holds a value that is not a tile number";
-            return false;
-        }
+        if (*p != ',') return (problem = notANumber, false);
+        p = skipBlanks(p + 1, end);
     }
-    if (count < cellCount) {
+    const size_t count = size_t(next - cells.data());
+    if (count < cells.size()) {
         problem = "csv data holds " + std::to_string(count) + " values for " +
-                  std::to_string(cellCount) + " cells";
+                  std::to_string(cells.size()) + " cells";
         return false;
     }
     return true;
