@@ -30,6 +30,7 @@ using bench::TmxLevel;
 using bench::TmxMap;
 
 constexpr int kSide = 512;
+constexpr double kLevelWatchRatio = 3.0;
 
 // The maps are made once per process, on first use.
 const TmxMap& mapFor(LayerFormat format) {
@@ -212,6 +213,9 @@ bool addLevel() {
                              "TMXLoader::loadMap, a 200 x 200 level: three CSV layers, 60 objects "
                              "with properties, grids printed to /dev/null; ref: pugixml load_file "
                              "+ a plain decode of the three layers");
+    // Reported beside the reference rather than held to it: a line that
+    // catches a slide back towards the old loader's time.
+    c.maxRatio = kLevelWatchRatio;
     c.inputs = [] { return inputsWith(level().path); };
     c.check = checkLevel;
     c.ours = [] { loadOnce(level().path); };

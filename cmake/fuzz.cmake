@@ -16,12 +16,15 @@ if(QUIMBARA_FUZZ)
     target_compile_options(quimbara_base PRIVATE -fsanitize=fuzzer-no-link ${QUIMBARA_FUZZ_SANITIZERS})
     target_link_options(quimbara_base INTERFACE -fsanitize=address,undefined)
 
+    # The tests' field-by-field model comparison serves the fuzzers too.
     add_library(fuzz_support STATIC ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/FuzzSupport.cpp
-        ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/TmxFiles.cpp ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/ModelWalk.cpp)
+        ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/TmxFiles.cpp ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/ModelWalk.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/ReadBothWays.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/ModelCompare.cpp)
     # The fuzzers also check the library's internal steps (how XML documents
     # are prepared and parsed), so they see its private headers.
     target_include_directories(fuzz_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/fuzz
-        ${CMAKE_CURRENT_SOURCE_DIR}/source/maploader)
+        ${CMAKE_CURRENT_SOURCE_DIR}/source/maploader ${CMAKE_CURRENT_SOURCE_DIR}/tests/support)
     target_compile_options(fuzz_support PUBLIC ${QUIMBARA_FUZZ_SANITIZERS} PRIVATE -Wall -Wextra)
     # zlib and zstd make well-formed compressed layers for the structured
     # TMX target.

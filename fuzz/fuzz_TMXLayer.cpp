@@ -14,6 +14,9 @@
 //      size checks: too short, too long, or a bomb
 //   6  the payload's bytes as <tile gid="..."/> children
 //   7  the payload as the text of a base64 data element, unchecked
+// Each map is also read with TMXReader twice, its data text kept out of the
+// XML parser's way and handed to it, and the two reads must agree
+// (ReadBothWays.h).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,6 +26,7 @@
 #include <zstd.h>
 
 #include "FuzzSupport.h"
+#include "ReadBothWays.h"
 #include "TMXLoader.h"
 #include "TmxFiles.h"
 #include "base64.h"
@@ -135,6 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         "<layer name=\"l\" width=\"" + std::to_string(columns) + "\" height=\"" +
         std::to_string(rows) + "\">\n" + dataElement(form, codec, payload) + "\n</layer>\n</map>\n";
     if (!fuzzsupport::writeFile(mapPath(), map)) return 0;
+    fuzzsupport::checkTextsAsideReadAsWhole(mapPath());
 
     TMXLoader loader;
     loader.loadMap(mapPath().c_str());

@@ -9,13 +9,16 @@
 // A map the reader accepts must keep the model's promises (ModelWalk.h), or
 // the run stops: a finite tile layer holds width x height cells, each chunk
 // width x height, a tileset's tiles are sorted by id (tile() searches them
-// by halves), and reading the same file again gives the same model.
+// by halves), and reading the same file again gives the same model. Every
+// input is also read with the whole document handed to the XML parser: the
+// two reads must agree in everything (ReadBothWays.h).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "FuzzSupport.h"
 #include "ModelWalk.h"
+#include "ReadBothWays.h"
 #include "TMXReader.h"
 #include "TmxFiles.h"
 
@@ -77,6 +80,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!fuzzsupport::writeFile(mapPath(), data, size)) return 0;
+    fuzzsupport::checkTextsAsideReadAsWhole(mapPath());
     TMXReader reader;
     TMXMap map;
     if (!reader.read(mapPath(), map)) return 0;

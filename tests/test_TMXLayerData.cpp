@@ -21,8 +21,9 @@ struct Decoded {
     std::string problem;
 };
 
-Decoded base64(const std::string& text, const std::string& compression, bool exact = false) {
-    Decoded d{false, TileCells(4, 0), ""};
+Decoded base64(const std::string& text, const std::string& compression, bool exact = false,
+               size_t cells = 4) {
+    Decoded d{false, TileCells(cells, 0), ""};
     d.ok = decodeBase64Layer(text, compression, d.cells, d.problem, exact);
     return d;
 }
@@ -96,6 +97,15 @@ TEST(TMXLayerDataTest, BrokenDataIsRefusedWithAReason) {
          "zlib data does not expand to 16 bytes"},
         {"gzip too long", base64(toBase64(deflated(gidBytes({1, 2, 3, 4, 5}), 31)), "gzip"),
          "gzip data does not expand to 16 bytes"},
+        {"zlib for a layer of no cells",
+         base64(toBase64(deflated(gidBytes({1}), 15)), "zlib", false, 0),
+         "zlib data does not expand to 0 bytes"},
+        {"zlib cut before its end", base64(toBase64(deflated(four, 15).substr(0, 8)), "zlib"),
+         "zlib data is corrupt"},
+        {"zlib with a broken checksum",
+         base64(toBase64(deflated(four, 15).substr(0, deflated(four, 15).size() - 1) + "!"),
+                "zlib"),
+         "zlib data is corrupt"},
         {"corrupt zstd", base64(toBase64("not packed at all"), "zstd"), "zstd data is corrupt"},
         {"zstd too short", base64(toBase64(zstdPacked(gidBytes({1}))), "zstd"),
          "zstd data does not expand to 16 bytes"},

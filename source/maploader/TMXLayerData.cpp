@@ -66,7 +66,9 @@ Expansion inflateIntoCells(const std::vector<unsigned char>& packed, bool gzip, 
     if (inflateInit2(&stream, gzip ? 16 + MAX_WBITS : MAX_WBITS) != Z_OK) return Expansion::Corrupt;
     stream.next_in = const_cast<Bytef*>(packed.data());
     stream.avail_in = static_cast<uInt>(packed.size());
-    stream.next_out = reinterpret_cast<Bytef*>(cells.data());
+    // zlib takes no output buffer at all as a misuse, even for no bytes.
+    unsigned char none;
+    stream.next_out = size > 0 ? reinterpret_cast<Bytef*>(cells.data()) : &none;
     stream.avail_out = static_cast<uInt>(size);
     int result = Z_OK;
     // Until the stream ends, fails, or stops making progress.
@@ -126,6 +128,7 @@ bool zstdExactly(const std::vector<unsigned char>& packed, void* out, size_t siz
 
 void storeLayerBytes(const std::vector<unsigned char>& bytes, TileCells& cells) {
     const size_t count = std::min(bytes.size() / 4, cells.size());
+    if (count == 0) return;  // no cells may mean no memory to copy to
     std::memcpy(cells.data(), bytes.data(), count * 4);
     fromLittleEndian(cells, count);
 }

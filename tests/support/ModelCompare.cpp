@@ -30,9 +30,10 @@ std::string showEnum(Enum e) {
     return "#" + std::to_string(static_cast<int>(e));
 }
 
-// Two image paths name the same file, or are both empty.
+// Two image paths are the same text, or name the same file (one that
+// exists: a missing file is only the same as itself written alike).
 bool sameFile(const std::string& a, const std::string& b) {
-    if (a.empty() || b.empty()) return a == b;
+    if (a == b || a.empty() || b.empty()) return a == b;
     std::error_code error;
     return std::filesystem::equivalent(a, b, error);
 }
