@@ -205,13 +205,15 @@ TEST_F(LogTest, ASuccessfulLoadClearsTheProblem) {
     out.stop();
     EXPECT_EQ(loader.problem(), "");
     EXPECT_EQ(map.problem(), "");
+}
 
 TEST_F(LogTest, LinesWrittenTogetherArriveAsSeparateLines) {
     {
         Collect collect(LogLevel::Debug);
         quimbara::logLines(LogLevel::Debug, "   1   2\n   3   4\n");
         quimbara::logLines(LogLevel::Debug, "");
-        EXPECT_EQ(collect.lines, (Logged{{LogLevel::Debug, "   1   2"}, {LogLevel::Debug, "   3   4"}}));
+        EXPECT_EQ(collect.lines,
+                  (Logged{{LogLevel::Debug, "   1   2"}, {LogLevel::Debug, "   3   4"}}));
     }
     CaptureStdout out;
     quimbara::logLines(LogLevel::Debug, "   1   2\n   3   4\n");

@@ -74,7 +74,8 @@ TEST(XmlLayerTextTest, OnlyPlainTextRightAfterADataOrChunkStartTagIsCut) {
 TEST(XmlLayerTextTest, AMarkedDocumentHoldsMarkersAndFirstTextGivesTheCutText) {
     const TempFile file(mapWith(csvLayer("1,2,\n3,4")), ".tmx");
     tmxxml::Document document;
-    ASSERT_EQ(tmxxml::parseDocument(file.path(), document), tmxxml::Parse::Parsed);
+    std::string refusal;
+    ASSERT_EQ(tmxxml::parseDocument(file.path(), document, refusal), tmxxml::Parse::Parsed);
     const TiXmlElement* data =
         document.root()->FirstChildElement("layer")->FirstChildElement("data");
     ASSERT_NE(data, nullptr);
