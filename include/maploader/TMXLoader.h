@@ -12,6 +12,10 @@
 #include "TMXMap.h"
 #include "TMXRenderer.h"
 
+namespace quimbara {
+class Camera2D;
+}
+
 // Loads a map written by the TMX map editor, draws its tile layers and
 // answers a game's questions about it: cells, layers, objects, properties.
 // The map is read whole into a model (TMXReader, see TMXReader.h for what it
@@ -86,6 +90,10 @@ public:
     // draws nothing. drawLayers(0, k, ...), then a game's sprites, then
     // drawLayers(k + 1, n - 1, ...) puts the sprites between the layers.
     void drawLayers(int first, int last, int viewX, int viewY, int viewW, int viewH);
+    // The same, through what a camera sees (its visibleRect, whole pixels
+    // around it); the camera's apply() is the transform to draw them in.
+    void drawAllLayers(const quimbara::Camera2D& camera);
+    void drawLayers(int first, int last, const quimbara::Camera2D& camera);
     // Fills the map's picture (getPixelBounds) with the map's background
     // colour; nothing when the map has none.
     void drawBackground();
