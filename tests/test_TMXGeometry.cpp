@@ -4,7 +4,8 @@
 // `tmxrasterizer` with scripts/measure_geometry.py: it writes the same small
 // map (each placed tile a colour of its own), exports it and reports the
 // picture's size and where each colour lands. The maps here are built in
-// C++ with the values that script writes into its files. No OpenGL needed.
+// C++ with the values that script writes into its files; the cell shapes are
+// checked on the fixtures in tests/data/render/editor/. No OpenGL needed.
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MapRead.h"
 #include "TMXGeometry.h"
 
 namespace {
@@ -815,3 +817,111 @@ TEST(TMXGeometryDegenerate, ZeroTileSizesAndHugeCoordinatesStayFinite) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Cell shapes: a cell's area where the editor draws its grid, worked out by
+// hand from the editor's rules on the 32 x 16 fixtures (hexagon sides of 8):
+// isometric diamonds hang from the top corner at x = height * 16 + (col -
+// row) * 16; staggered and hexagonal cells sit in boxes of the tile size,
+// the shifted rows (or columns) moved half a step.
+
+namespace {
+
+struct OutlineCase {
+    const char* fixture;
+    Cell cell;
+    std::vector<TMXPoint> corners;  // clockwise from the top
+    TMXPoint centre;
+};
+
+const OutlineCase kOutlines[] = {
+    {"features_orthogonal.tmx", {1, 1}, {{32, 16}, {64, 16}, {64, 32}, {32, 32}}, {48, 24}},
+    {"features_orthogonal.tmx", {-1, 0}, {{-32, 0}, {0, 0}, {0, 16}, {-32, 16}}, {-16, 8}},
+    {"features_isometric.tmx", {1, 1}, {{64, 16}, {80, 24}, {64, 32}, {48, 24}}, {64, 24}},
+    {"features_isometric.tmx", {2, 0}, {{96, 16}, {112, 24}, {96, 32}, {80, 24}}, {96, 24}},
+    {"features_staggered_y_odd.tmx", {1, 1}, {{64, 8}, {80, 16}, {64, 24}, {48, 16}}, {64, 16}},
+    {"features_staggered_y_odd.tmx", {1, 2}, {{48, 16}, {64, 24}, {48, 32}, {32, 24}}, {48, 24}},
+    {"features_staggered_y_even.tmx", {1, 1}, {{48, 8}, {64, 16}, {48, 24}, {32, 16}}, {48, 16}},
+    {"features_staggered_x_odd.tmx", {1, 1}, {{32, 24}, {48, 32}, {32, 40}, {16, 32}}, {32, 32}},
+    {"features_staggered_x_even.tmx", {1, 1}, {{32, 16}, {48, 24}, {32, 32}, {16, 24}}, {32, 24}},
+    {"features_hexagonal_x_odd.tmx",
+     {1, 1},
+     {{32, 24}, {40, 24}, {52, 32}, {40, 40}, {32, 40}, {20, 32}},
+     {36, 32}},
+    {"features_hexagonal_y_even.tmx",
+     {1, 1},
+     {{48, 12}, {64, 16}, {64, 24}, {48, 28}, {32, 24}, {32, 16}},
+     {48, 20}},
+    {"features_hexagonal_y_even.tmx",
+     {1, 2},
+     {{64, 24}, {80, 28}, {80, 36}, {64, 40}, {48, 36}, {48, 28}},
+     {64, 32}},
+};
+
+}  // namespace
+
+TEST(TMXGeometryCellShapes, OutlinesAndCentresOfTheEditorsFixtures) {
+    for (const OutlineCase& c : kOutlines) {
+        SCOPED_TRACE(std::string(c.fixture) + " cell " + std::to_string(c.cell.col) + "," +
+                     std::to_string(c.cell.row));
+        const MapRead read = readMap(std::string("data/render/editor/") + c.fixture);
+        ASSERT_TRUE(read.ok) << read.problem;
+        const TMXGeometry geometry(read.map);
+        std::vector<TMXPoint> corners{{99, 99}};  // replaced, not added to
+        geometry.cellOutline(c.cell.col, c.cell.row, corners);
+        ASSERT_EQ(corners.size(), c.corners.size());
+        for (size_t i = 0; i < corners.size(); ++i) {
+            EXPECT_DOUBLE_EQ(corners[i].x, c.corners[i].x) << "corner " << i;
+            EXPECT_DOUBLE_EQ(corners[i].y, c.corners[i].y) << "corner " << i;
+        }
+        double x = 0, y = 0;
+        geometry.cellCenter(c.cell.col, c.cell.row, x, y);
+        EXPECT_DOUBLE_EQ(x, c.centre.x);
+        EXPECT_DOUBLE_EQ(y, c.centre.y);
+    }
+}
+
+// On every orientation, stagger axis and index: a cell's centre picks the
+// cell, its outline runs clockwise (y down) and has the area that the grid's
+// cells share out, and, off hexagonal maps (whose picking goes by nearest
+// centre), each corner nudged towards the centre picks the cell too.
+TEST(TMXGeometryCellShapes, OutlinesAgreeWithPickingEverywhere) {
+    for (const PickMap& m : kPickMaps) {
+        SCOPED_TRACE(m.name);
+        const TMXMap map = buildMap(m.scene);
+        const TMXGeometry geometry(map);
+        const bool hexagonal = map.orientation == TMXOrientation::Hexagonal;
+        const size_t sides = hexagonal ? 6 : 4;
+        double area = -1;
+        for (int row = -3; row <= 3; ++row) {
+            for (int col = -3; col <= 3; ++col) {
+                SCOPED_TRACE("cell " + std::to_string(col) + "," + std::to_string(row));
+                double cx = 0, cy = 0;
+                geometry.cellCenter(col, row, cx, cy);
+                int c = INT_MIN, r = INT_MIN;
+                geometry.pixelToCell(cx, cy, c, r);
+                EXPECT_EQ(c, col);
+                EXPECT_EQ(r, row);
+                std::vector<TMXPoint> corners;
+                geometry.cellOutline(col, row, corners);
+                ASSERT_EQ(corners.size(), sides);
+                double twiceArea = 0;
+                for (size_t i = 0; i < sides; ++i) {
+                    const TMXPoint& a = corners[i];
+                    const TMXPoint& b = corners[(i + 1) % sides];
+                    twiceArea += a.x * b.y - b.x * a.y;
+                }
+                EXPECT_GT(twiceArea, 0) << "clockwise on a y-down window";
+                if (area < 0) area = twiceArea;
+                EXPECT_DOUBLE_EQ(twiceArea, area) << "every cell has the same area";
+                if (hexagonal) continue;
+                for (const TMXPoint& corner : corners) {
+                    geometry.pixelToCell(corner.x + (cx - corner.x) * 0.1,
+                                         corner.y + (cy - corner.y) * 0.1, c, r);
+                    EXPECT_EQ(c, col) << "near corner " << corner.x << "," << corner.y;
+                    EXPECT_EQ(r, row) << "near corner " << corner.x << "," << corner.y;
+                }
+            }
+        }
+    }
+}

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "TMXMap.h"
 
@@ -31,6 +32,17 @@ public:
     // rounded down to even numbers as the editor does. Any cell, negative
     // ones included.
     void cellAnchor(int col, int row, double& x, double& y) const;
+
+    // The middle of a cell's area: the centre of its rectangle, diamond or
+    // hexagon, where the editor places the cell (the map's geometry; a
+    // layer's offset is not added).
+    void cellCenter(int col, int row, double& x, double& y) const;
+    // The corners of a cell's area, clockwise from the top: a rectangle's
+    // top-left corner first; an isometric or staggered cell's diamond from
+    // its top corner; a hexagon's six corners from its top corner (stagger
+    // axis y) or from the left end of its top side (axis x). Replaces the
+    // points held before.
+    void cellOutline(int col, int row, std::vector<TMXPoint>& corners) const;
 
     // Every non-empty cell of a tile layer (finite or chunked), in the order
     // the editor draws them, so that overlapping tiles cover each other as

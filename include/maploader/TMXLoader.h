@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <tinyxml.h>
@@ -118,7 +119,8 @@ public:
     // The index of the first tile layer of that name; -1 when there is none.
     int getLayerIndex(const std::string& name) const;
 
-    // Top-left corner of a cell in world pixels.
+    // Top-left corner of a cell in world pixels, on an orthogonal grid
+    // (getCellCenter gives a cell's middle on every orientation).
     void getCenter(int col, int row, float& x, float& y) const;
     // Tile number (gid - 1, flags masked off) of a cell of the last tile
     // layer; -1 for an empty cell or one outside the map.
@@ -131,8 +133,20 @@ public:
     uint32_t getGid(int layer, int col, int row) const;
     // Tile number of the cell under a world position; -1 as for getCell.
     int getCellFromWorld(float x, float y) const;
-    // Cell under a world position, rounded down (x = -0.5 gives column -1).
+    // Cell under a world position, as the editor picks it on every
+    // orientation (isometric, staggered and hexagonal cells too); on
+    // orthogonal maps rounded down (x = -0.5 gives column -1).
     void convertWorldToCell(float x, float y, int& col, int& row) const;
+
+    // ---- Cell shapes, world pixels, every orientation --------------------
+    // Cells are where the editor places them on the map (its orientation,
+    // stagger and tile size); a layer's offset is not added.
+    // The middle of a cell's rectangle, diamond or hexagon.
+    void getCellCenter(int col, int row, float& x, float& y) const;
+    // A cell's corners clockwise from the top: 4 for orthogonal (top-left
+    // first), isometric and staggered cells (top corner first), 6 for
+    // hexagonal ones (see TMXGeometry::cellOutline).
+    void getCellOutline(int col, int row, std::vector<std::pair<float, float>>& corners) const;
 
     // Size of a cell in pixels.
     int getTileWidth() const { return m_State->map.tileWidth; }

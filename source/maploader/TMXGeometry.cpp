@@ -366,6 +366,64 @@ void TMXGeometry::cellAnchor(int col, int row, double& x, double& y) const {
     }
 }
 
+void TMXGeometry::cellCenter(int col, int row, double& x, double& y) const {
+    std::vector<TMXPoint> corners;
+    cellOutline(col, row, corners);
+    double left = corners[0].x, right = left, top = corners[0].y, bottom = top;
+    for (const TMXPoint& p : corners) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    // Every cell shape is symmetric about the middle of its box.
+    x = (left + right) / 2;
+    y = (top + bottom) / 2;
+}
+
+void TMXGeometry::cellOutline(int col, int row, std::vector<TMXPoint>& corners) const {
+    const TMXMap& map = m_Map;
+    double x = 0, y = 0;
+    cellAnchor(col, row, x, y);
+    switch (map.orientation) {
+        case TMXOrientation::Orthogonal: {
+            const double top = y - map.tileHeight;
+            corners = {{x, top}, {x + map.tileWidth, top}, {x + map.tileWidth, y}, {x, y}};
+            return;
+        }
+        case TMXOrientation::Isometric: {
+            // The anchor is half a tile (rounded as cellAnchor rounds it)
+            // left of the diamond's top corner and one tile height below it.
+            const double topX = x + map.tileWidth / 2, topY = y - map.tileHeight;
+            const double halfW = map.tileWidth / 2.0, halfH = map.tileHeight / 2.0;
+            corners = {{topX, topY},
+                       {topX + halfW, topY + halfH},
+                       {topX, topY + map.tileHeight},
+                       {topX - halfW, topY + halfH}};
+            return;
+        }
+        case TMXOrientation::Staggered:
+        case TMXOrientation::Hexagonal: break;
+    }
+    // Staggered cells are hexagons whose sides have no length: the same
+    // six corners, two pairs of them on one point, make a diamond.
+    const HexMeasures h(map);
+    const double left = x, top = y - h.tileHeight, right = x + h.tileWidth, bottom = y;
+    if (h.staggerX) {
+        const double midY = top + h.tileHeight / 2.0;
+        corners = {{left + h.sideOffsetX, top},    {left + h.columnWidth, top},    {right, midY},
+                   {left + h.columnWidth, bottom}, {left + h.sideOffsetX, bottom}, {left, midY}};
+    } else {
+        const double midX = left + h.tileWidth / 2.0;
+        corners = {{midX, top},    {right, top + h.sideOffsetY}, {right, top + h.rowHeight},
+                   {midX, bottom}, {left, top + h.rowHeight},    {left, top + h.sideOffsetY}};
+    }
+    if (map.orientation == TMXOrientation::Staggered)
+        corners = h.staggerX
+                      ? std::vector<TMXPoint>{corners[0], corners[2], corners[3], corners[5]}
+                      : std::vector<TMXPoint>{corners[0], corners[1], corners[3], corners[4]};
+}
+
 void TMXGeometry::forEachCell(
     const TMXLayer& layer, const std::function<void(int col, int row, uint32_t gid)>& visit) const {
     std::vector<PlacedCell> cells;

@@ -1,4 +1,6 @@
-// TMXLoader's frame for a game: drawing through a camera.
+// TMXLoader's frame for a game: drawing through a camera and cell shapes
+// for every orientation. The geometry is TMXGeometry's; this file only
+// picks what to ask.
 #include "TMXLoader.h"
 
 #include <algorithm>
@@ -6,6 +8,7 @@
 #include <cmath>
 
 #include "Camera2D.h"
+#include "TMXGeometry.h"
 
 namespace {
 
@@ -31,6 +34,13 @@ PixelView viewOf(const quimbara::Camera2D& camera) {
     return view;
 }
 
+std::vector<std::pair<float, float>> toPairs(const std::vector<TMXPoint>& points) {
+    std::vector<std::pair<float, float>> pairs;
+    pairs.reserve(points.size());
+    for (const TMXPoint& p : points) pairs.emplace_back(float(p.x), float(p.y));
+    return pairs;
+}
+
 }  // namespace
 
 void TMXLoader::drawAllLayers(const quimbara::Camera2D& camera) {
@@ -41,4 +51,18 @@ void TMXLoader::drawAllLayers(const quimbara::Camera2D& camera) {
 void TMXLoader::drawLayers(int first, int last, const quimbara::Camera2D& camera) {
     const PixelView view = viewOf(camera);
     drawLayers(first, last, view.x, view.y, view.width, view.height);
+}
+
+void TMXLoader::getCellCenter(int col, int row, float& x, float& y) const {
+    double cx = 0, cy = 0;
+    TMXGeometry(m_State->map).cellCenter(col, row, cx, cy);
+    x = float(cx);
+    y = float(cy);
+}
+
+void TMXLoader::getCellOutline(int col, int row,
+                               std::vector<std::pair<float, float>>& corners) const {
+    std::vector<TMXPoint> points;
+    TMXGeometry(m_State->map).cellOutline(col, row, points);
+    corners = toPairs(points);
 }
