@@ -2,6 +2,7 @@
 #define TMXLOADER_H
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -148,6 +149,31 @@ public:
     // hexagonal ones (see TMXGeometry::cellOutline).
     void getCellOutline(int col, int row, std::vector<std::pair<float, float>>& corners) const;
 
+    // ---- Collision queries, world pixels ---------------------------------
+    // A rectangle with a side that is not a finite number > 0 finds
+    // nothing; so does a layer index outside or an unknown group. Results
+    // replace what the vector held.
+    // The non-empty cells (col, row) of a tile layer (counted as getCell
+    // counts them) whose area overlaps the rectangle by more than an edge,
+    // row by row from the top, each row left to right.
+    void cellsIn(int layer, float x, float y, float w, float h,
+                 std::vector<std::pair<int, int>>& cells) const;
+    // The same, keeping only cells whose tile has that property set to
+    // true (say "solid").
+    void cellsIn(int layer, const std::string& property, float x, float y, float w, float h,
+                 std::vector<std::pair<int, int>>& cells) const;
+    // The collision objects of a cell's tile (its tileset's object group
+    // for the tile), moved to where the cell's tile is drawn (tileset tile
+    // offset included) and turned with the cell's flips; none for an empty
+    // cell or a tile without shapes. See quimbara::placeTileObject.
+    void tileShapes(int layer, int col, int row, std::vector<TMXObject>& shapes) const;
+    // The objects of the first object group of that name, visible or not,
+    // whose shape (rectangle, ellipse's box, polygon, polyline, point, text's
+    // box, tile object's picture) overlaps the rectangle, rotation included;
+    // in the group's order. The pointers live until the next load.
+    void objectsIn(const std::string& group, float x, float y, float w, float h,
+                   std::vector<const TMXObject*>& found) const;
+
     // Size of a cell in pixels.
     int getTileWidth() const { return m_State->map.tileWidth; }
     int getTileHeight() const { return m_State->map.tileHeight; }
@@ -199,6 +225,10 @@ private:
     std::unique_ptr<CMultiImage> newFirstSheet() const;
     bool loadInto(const char* mapName, State& state);
     const TMXLayer* tileLayer(int layer) const;
+    const TMXLayer* objectGroup(const std::string& name) const;
+    void collectCells(int layer, float x, float y, float w, float h,
+                      const std::function<bool(uint32_t gid)>& keep,
+                      std::vector<std::pair<int, int>>& cells) const;
 
     std::unique_ptr<State> m_State;
     std::string m_Problem;
