@@ -10,8 +10,8 @@
 // The shapes a game collides with, in world pixels: objects where the editor
 // shows them, a tile's collision objects where its cell puts them, and
 // whether a shape overlaps a rectangle. Pure arithmetic on the model: no
-// OpenGL. TMXLoader's cellsIn, tileShapes and objectsIn are built on
-// these.
+// OpenGL. TMXLoader's cellsIn, tileShapes, objectsIn and drawObjectShapes
+// are built on these.
 namespace quimbara {
 
 // A rectangle of world pixels, sides along the world's axes.

@@ -174,6 +174,12 @@ public:
     void objectsIn(const std::string& group, float x, float y, float w, float h,
                    std::vector<const TMXObject*>& found) const;
 
+    // Outlines the objects of the first object group of that name where the
+    // editor shows them (see objectsIn), in the colour 0xAARRGGBB: polylines
+    // open, points as small crosses. Drawn with quimbara::Shapes, in the
+    // current transform.
+    void drawObjectShapes(const std::string& group, uint32_t argb) const;
+
     // Size of a cell in pixels.
     int getTileWidth() const { return m_State->map.tileWidth; }
     int getTileHeight() const { return m_State->map.tileHeight; }

@@ -1,6 +1,6 @@
 // TMXLoader's frame for a game: drawing through a camera, cell shapes for
-// every orientation and collision queries. The geometry is TMXGeometry's
-// and TMXCollision's; this file only picks what to ask.
+// every orientation, collision queries and debug outlines. The geometry is
+// TMXGeometry's and TMXCollision's; this file only picks what to ask.
 #include "TMXLoader.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "Camera2D.h"
+#include "Shapes.h"
 #include "TMXCollision.h"
 #include "TMXGeometry.h"
 
@@ -16,6 +17,10 @@ namespace {
 // Cells a rectangle's corner cells may be off by: staggered and hexagonal
 // picking can name a neighbour of a cell the rectangle touches.
 constexpr int64_t kCellMargin = 2;
+// Sides of the polygon drawObjectShapes draws an ellipse as.
+constexpr int kOutlineEllipseSides = 32;
+// Half the size of the cross that marks a point object, in world pixels.
+constexpr float kPointMark = 3;
 
 // A view in whole pixels holding a camera's visible rectangle.
 struct PixelView {
@@ -193,4 +198,24 @@ void TMXLoader::objectsIn(const std::string& group, float x, float y, float w, f
     for (const TMXObject& object : layer->objects)
         if (quimbara::overlaps(quimbara::objectShape(object, m_State->map, 0), rect))
             found.push_back(&object);
+}
+
+void TMXLoader::drawObjectShapes(const std::string& group, uint32_t argb) const {
+    const TMXLayer* layer = objectGroup(group);
+    if (layer == nullptr) return;
+    using quimbara::Shapes;
+    for (const TMXObject& object : layer->objects) {
+        const quimbara::WorldShape shape =
+            quimbara::objectShape(object, m_State->map, kOutlineEllipseSides);
+        const std::vector<std::pair<float, float>> points = toPairs(shape.points);
+        if (points.size() == 1) {
+            const auto [px, py] = points.front();
+            Shapes::line(px - kPointMark, py, px + kPointMark, py, argb);
+            Shapes::line(px, py - kPointMark, px, py + kPointMark, argb);
+        } else if (shape.closed) {
+            Shapes::outlinePolygon(points, argb);
+        } else {
+            Shapes::polyline(points, argb);
+        }
+    }
 }
