@@ -25,6 +25,7 @@
 #include "Layout.h"
 #include "Panel.h"
 #include "TMXLoader.h"
+#include "Window.h"
 
 namespace {
 
@@ -60,28 +61,13 @@ struct Showcase {
 
 // Set-up ---------------------------------------------------------------------
 
-// Opens the window with an OpenGL context and sets the state the base
-// expects: alpha blending on, projection with the origin at the top-left
-// corner and y down, one unit per pixel.
-bool openWindow() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::cout << "Showcase: cannot start SDL: " << SDL_GetError() << std::endl;
+// Opens the window with the state the base expects (quimbara::Window:
+// alpha blending on, projection with the origin at the top-left corner and
+// y down, one unit per pixel) and the showcase's clear colour.
+bool openWindow(quimbara::Window& window) {
+    if (!window.open(layout::WINDOW_WIDTH, layout::WINDOW_HEIGHT, "Quimbara Showcase", 0)) {
         return false;
     }
-    SDL_WM_SetCaption("Quimbara Showcase", "Quimbara Showcase");
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    if (SDL_SetVideoMode(layout::WINDOW_WIDTH, layout::WINDOW_HEIGHT, 32, SDL_OPENGL) == nullptr) {
-        std::cout << "Showcase: cannot open the window: " << SDL_GetError() << std::endl;
-        return false;
-    }
-    glViewport(0, 0, layout::WINDOW_WIDTH, layout::WINDOW_HEIGHT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, layout::WINDOW_WIDTH, layout::WINDOW_HEIGHT, 0, 1, -1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glClearColor(0.12f, 0.14f, 0.20f, 1.0f);
     return true;
 }
@@ -209,22 +195,22 @@ void drawPanel(Showcase& game) {
     CImage::endBatch();
 }
 
-void draw(Showcase& game) {
+void draw(Showcase& game, const quimbara::Window& window) {
     glClear(GL_COLOR_BUFFER_BIT);
     drawLevelArea(game);
     drawPanel(game);
-    SDL_GL_SwapBuffers();
+    window.swap();
 }
 
 // Runs until Escape or a quit event, at most one frame per FRAME_MS.
-void run(Showcase& game) {
+void run(Showcase& game, const quimbara::Window& window) {
     Uint32 last = SDL_GetTicks();
     while (!game.done) {
         handleEvents(game);
         const Uint32 now = SDL_GetTicks();
         update(game, now - last);
         last = now;
-        draw(game);
+        draw(game, window);
         const Uint32 spent = SDL_GetTicks() - now;
         if (spent < FRAME_MS) SDL_Delay(FRAME_MS - spent);
     }
@@ -236,15 +222,17 @@ void run(Showcase& game) {
 // 1 when the window cannot be opened or a data file cannot be loaded.
 int main(int, char**) {
     int status = 1;
-    if (openWindow()) {
-        // The game's objects go before SDL shuts the OpenGL context down.
+    quimbara::Window window;
+    if (openWindow(window)) {
+        // The game's objects go before the window closes its OpenGL context.
         Showcase game;
         if (load(game)) {
-            run(game);
+            run(game, window);
             status = 0;
         }
         game.level.cleanup();  // the loader's frame sheets; the textures stay cached
     }
+    window.close();
     SDL_Quit();
     return status;
 }
