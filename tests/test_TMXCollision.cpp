@@ -15,6 +15,7 @@
 #include "CaptureStdout.h"
 #include "GLContext.h"
 #include "TMXCollision.h"
+#include "TMXGeometry.h"
 #include "TMXLoader.h"
 #include "TempFile.h"
 #include "TestMaps.h"
@@ -172,6 +173,34 @@ TEST(TMXCollisionTileShapes, HexagonalFlagsTurnBySixths) {
         quimbara::placeTileObject(top, 1 | TMXGid::RotateHexagonal120, map, 16, 16, 0, 16);
     EXPECT_NEAR(placed.x, 8 + 8 * std::sin(M_PI * 2 / 3), 1e-9);
     EXPECT_NEAR(placed.y, 8 - 8 * std::cos(M_PI * 2 / 3), 1e-9);
+}
+
+// ---------------------------------------------------------------------------
+// Objects on isometric maps: positions are projected as the editor projects
+// them, so a rectangle one tile height square is a cell's diamond, and a
+// tile object's picture stands upright, centred on its position.
+
+TEST(TMXCollisionIsometric, ObjectsAreProjected) {
+    TMXMap map;
+    map.orientation = TMXOrientation::Isometric;
+    map.width = map.height = 4;
+    map.tileWidth = 32, map.tileHeight = 16;
+    WorldShape cell{{}, true};
+    TMXGeometry(map).cellOutline(1, 2, cell.points);
+    const WorldShape square =
+        quimbara::objectShape(box(TMXShape::Rectangle, 16, 32, 16, 16, 0), map, 0);
+    EXPECT_EQ(sortedCorners(square), sortedCorners(cell));
+
+    TMXTileset tileset;
+    tileset.tileWidth = 32, tileset.tileHeight = 48;
+    tileset.image.source = "sheet.png";
+    map.tilesets.push_back(tileset);
+    TMXObject tile = box(TMXShape::Rectangle, 16, 16, 0, 0, 0);
+    tile.gid = 1;
+    // (16, 16) projects to (64, 16): the picture's bottom centre.
+    const WorldShape picture = quimbara::objectShape(tile, map, 0);
+    EXPECT_EQ(sortedCorners(picture),
+              (std::vector<std::pair<double, double>>{{48, -32}, {48, 16}, {80, -32}, {80, 16}}));
 }
 
 // ---------------------------------------------------------------------------
