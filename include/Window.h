@@ -22,7 +22,7 @@ public:
     };
 
     Window() = default;
-    // Closes the window if it is open.
+    // close()s the window if it is open.
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -39,7 +39,10 @@ public:
     bool resize(int width, int height);
     // Shows what was drawn (swaps the buffers).
     void swap() const;
-    // Closes the window and stops SDL's video if open() started it.
+    // Stops SDL's video if open() started it, which closes the window (SDL
+    // 1.2 has no other way); when SDL's video was started before open(),
+    // the window stays until its starter stops it. Either way the Window
+    // counts as closed.
     void close();
 
     bool isOpen() const { return m_Open; }
