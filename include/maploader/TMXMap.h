@@ -43,6 +43,11 @@ struct TMXMap {
     const TMXTileset* tilesetFor(uint32_t gid) const;
     // The first layer of that name, depth first through groups; null if none.
     const TMXLayer* findLayer(const std::string& name) const;
+    // Where a tile object of that tileset stands on its picture, as shares
+    // of the picture's width and height from its top-left corner: the
+    // tileset's object alignment; unspecified, the bottom centre on
+    // isometric maps and the bottom-left corner on the others.
+    void objectAnchor(const TMXTileset& tileset, double& across, double& down) const;
 };
 
 // The format's names of the map's enumerations and back; the parsers return

@@ -46,32 +46,14 @@ bool contains(const std::vector<TMXPoint>& outline, double x, double y) {
     return inside;
 }
 
-// How far across and down a tile object's picture its position sits.
-void alignmentShares(TMXObjectAlignment alignment, double& across, double& down) {
-    across = 0, down = 1;
-    switch (alignment) {
-        case TMXObjectAlignment::TopLeft: across = 0, down = 0; return;
-        case TMXObjectAlignment::Top: across = 0.5, down = 0; return;
-        case TMXObjectAlignment::TopRight: across = 1, down = 0; return;
-        case TMXObjectAlignment::Left: across = 0, down = 0.5; return;
-        case TMXObjectAlignment::Center: across = 0.5, down = 0.5; return;
-        case TMXObjectAlignment::Right: across = 1, down = 0.5; return;
-        case TMXObjectAlignment::Bottom: across = 0.5, down = 1; return;
-        case TMXObjectAlignment::BottomRight: across = 1, down = 1; return;
-        case TMXObjectAlignment::BottomLeft:
-        case TMXObjectAlignment::Unspecified: return;
-    }
-}
-
 // The corners of a box of that size, clockwise from the top-left one.
 std::vector<TMXPoint> boxCorners(double left, double top, double w, double h) {
     return {{left, top}, {left + w, top}, {left + w, top + h}, {left, top + h}};
 }
 
 // A tile object's picture, relative to the object's position: placed by
-// the alignment (bottom centre when unspecified on isometric maps, else
-// bottom-left) and moved by the tileset's tile offset, scaled as the
-// picture is stretched to the object's size.
+// the tileset's object anchor and moved by the tileset's tile offset,
+// scaled as the picture is stretched to the object's size.
 std::vector<TMXPoint> tilePicture(const TMXObject& object, const TMXMap& map) {
     double imageW = 0, imageH = 0;
     const TMXTileset* tileset = map.tilesetFor(object.gid);
@@ -79,12 +61,8 @@ std::vector<TMXPoint> tilePicture(const TMXObject& object, const TMXMap& map) {
         return {{0, 0}};
     const double w = object.width > 0 ? object.width : imageW;
     const double h = object.height > 0 ? object.height : imageH;
-    TMXObjectAlignment alignment = tileset->objectAlignment;
-    if (alignment == TMXObjectAlignment::Unspecified &&
-        map.orientation == TMXOrientation::Isometric)
-        alignment = TMXObjectAlignment::Bottom;
     double across = 0, down = 0;
-    alignmentShares(alignment, across, down);
+    map.objectAnchor(*tileset, across, down);
     return boxCorners(-across * w + tileset->offsetX * (w / imageW),
                       -down * h + tileset->offsetY * (h / imageH), w, h);
 }

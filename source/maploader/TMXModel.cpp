@@ -162,6 +162,24 @@ bool parseObjectAlignment(const std::string& text, TMXObjectAlignment& alignment
     return parseName(text, kAlignments, alignment);
 }
 
+void TMXMap::objectAnchor(const TMXTileset& tileset, double& across, double& down) const {
+    across = 0, down = 1;
+    switch (tileset.objectAlignment) {
+        case TMXObjectAlignment::TopLeft: across = 0, down = 0; return;
+        case TMXObjectAlignment::Top: across = 0.5, down = 0; return;
+        case TMXObjectAlignment::TopRight: across = 1, down = 0; return;
+        case TMXObjectAlignment::Left: across = 0, down = 0.5; return;
+        case TMXObjectAlignment::Center: across = 0.5, down = 0.5; return;
+        case TMXObjectAlignment::Right: across = 1, down = 0.5; return;
+        case TMXObjectAlignment::Bottom: across = 0.5, down = 1; return;
+        case TMXObjectAlignment::BottomRight: across = 1, down = 1; return;
+        case TMXObjectAlignment::BottomLeft: return;
+        case TMXObjectAlignment::Unspecified:
+            if (orientation == TMXOrientation::Isometric) across = 0.5;
+            return;
+    }
+}
+
 const TMXTileset* TMXMap::tilesetFor(uint32_t gid) const {
     const uint32_t number = TMXGid::number(gid);
     const TMXTileset* best = nullptr;

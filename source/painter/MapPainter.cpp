@@ -93,23 +93,6 @@ void flippedQuad(const FrameRect& r, uint32_t gid, float left, float top, float 
     }
 }
 
-// The share of an alignment's point along a tile's width and height.
-void alignmentShares(TMXObjectAlignment alignment, float& across, float& down) {
-    switch (alignment) {
-        case TMXObjectAlignment::TopLeft: across = 0, down = 0; return;
-        case TMXObjectAlignment::Top: across = 0.5f, down = 0; return;
-        case TMXObjectAlignment::TopRight: across = 1, down = 0; return;
-        case TMXObjectAlignment::Left: across = 0, down = 0.5f; return;
-        case TMXObjectAlignment::Center: across = 0.5f, down = 0.5f; return;
-        case TMXObjectAlignment::Right: across = 1, down = 0.5f; return;
-        case TMXObjectAlignment::Bottom: across = 0.5f, down = 1; return;
-        case TMXObjectAlignment::BottomRight: across = 1, down = 1; return;
-        case TMXObjectAlignment::BottomLeft:
-        case TMXObjectAlignment::Unspecified: break;
-    }
-    across = 0, down = 1;
-}
-
 // The cells of a box of a tile layer's cells (ends included): for a chunked
 // layer only the chunks that reach into the box are asked, the first chunk
 // holding a tile for a cell giving it, as TMXLayer::gidAt does.
@@ -900,21 +883,18 @@ void MapPainter::paintObjects(QuadSink& sink, const TMXLayer& layer, const Look&
     }
 }
 
-// A tile object's picture is stretched to the object's size, placed by the
-// tileset's object alignment about the object's position (the bottom-left
-// corner unless it says otherwise; the bottom centre on isometric maps), and
-// turned about that position by the object's rotation.
+// A tile object's picture is stretched to the object's size, placed about
+// the object's position by the tileset's object anchor (TMXMap::objectAnchor)
+// and turned about that position by the object's rotation.
 bool MapPainter::placeObject(const TMXObject& object, ObjectPlace& place) const {
     TileImage& image = place.image;
     if (!tileImage(object.gid, image) || image.width <= 0 || image.height <= 0) return false;
     place.w = object.width > 0 ? static_cast<float>(object.width) : image.width;
     place.h = object.height > 0 ? static_cast<float>(object.height) : image.height;
-    TMXObjectAlignment alignment = image.tileset->objectAlignment;
-    if (alignment == TMXObjectAlignment::Unspecified &&
-        m_Map->orientation == TMXOrientation::Isometric)
-        alignment = TMXObjectAlignment::Bottom;
-    float across = 0, down = 0;
-    alignmentShares(alignment, across, down);
+    double anchorAcross = 0, anchorDown = 0;
+    m_Map->objectAnchor(*image.tileset, anchorAcross, anchorDown);
+    // The shares are halves and wholes: exact as floats.
+    const float across = static_cast<float>(anchorAcross), down = static_cast<float>(anchorDown);
     m_Geometry->objectToScreen(object.x, object.y, place.x, place.y);
     place.left = -across * place.w + image.tileset->offsetX * (place.w / image.width);
     place.top = -down * place.h + image.tileset->offsetY * (place.h / image.height);
