@@ -158,15 +158,24 @@ static std::string& rendererName() {
 
 const std::string& glRenderer() { return rendererName(); }
 
+constexpr int kWindowWidth = 1024, kWindowHeight = 768;
+
 bool openGL() {
     if (!rendererName().empty()) return true;
-    const int w = 1024, h = 768;
+    const int w = kWindowWidth, h = kWindowHeight;
     if (!glwindow::open(w, h)) return false;
     glwindow::usePixelProjection(w, h);
     glClearColor(0.5f, 0.75f, 1.0f, 1.0f);
     const GLubyte* renderer = glGetString(GL_RENDERER);
     rendererName() = renderer ? reinterpret_cast<const char*>(renderer) : "unknown";
     return true;
+}
+
+std::vector<unsigned char> readWindow() {
+    std::vector<unsigned char> rgba(size_t(kWindowWidth) * kWindowHeight * 4);
+    glFinish();
+    glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
 }
 
 // ---- Standard output --------------------------------------------------------

@@ -70,6 +70,9 @@ long measurePeakHere(const Case& c, bool oursSide);
 // Opens the 1024 x 768 OpenGL window once (the demo's size and projection:
 // origin top-left, y down). False, with SDL's error on stderr, without one.
 bool openGL();
+// Every pixel of that window as RGBA, bottom row first, once what was drawn
+// is finished: for the checks that two loops draw the same picture.
+std::vector<unsigned char> readWindow();
 // The renderer's name once openGL() has succeeded, empty before.
 const std::string& glRenderer();
 

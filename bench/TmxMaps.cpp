@@ -177,7 +177,8 @@ std::vector<uint32_t> groundLayer(Random& random) {
             Random patch(uint32_t((row / 10) * 1000 + col / 10 + 1));
             const uint32_t base = uint32_t(patch.between(0, 7)) * 4 + 1;
             const bool variant = random.between(0, 2) == 0;
-            gids[size_t(row) * kLevelSide + col] = base + (variant ? uint32_t(random.between(1, 3)) : 0);
+            gids[size_t(row) * kLevelSide + col] =
+                base + (variant ? uint32_t(random.between(1, 3)) : 0);
         }
     return gids;
 }
@@ -199,8 +200,8 @@ std::vector<uint32_t> collisionLayer(Random& random) {
     const uint32_t wall = 200;
     for (int row = 0; row < kLevelSide; ++row)
         for (int col = 0; col < kLevelSide; ++col) {
-            const bool border = row == 0 || col == 0 || row == kLevelSide - 1 ||
-                                col == kLevelSide - 1;
+            const bool border =
+                row == 0 || col == 0 || row == kLevelSide - 1 || col == kLevelSide - 1;
             if (border || row % 25 == 0) gids[size_t(row) * kLevelSide + col] = wall;
         }
     for (int row = 25; row < kLevelSide; row += 25) {
@@ -235,10 +236,11 @@ std::string levelTileset() {
         tiles += "  <tile id=\"" + std::to_string(id) +
                  "\">\n   <properties>\n    <property name=\"terrain\" value=\"grass\"/>\n"
                  "   </properties>\n  </tile>\n";
-    tiles += "  <tile id=\"199\">\n   <animation>\n    <frame tileid=\"199\" duration=\"200\"/>\n"
-             "    <frame tileid=\"198\" duration=\"200\"/>\n   </animation>\n  </tile>\n";
-    return " <tileset firstgid=\"1\" name=\"tiles\" tilewidth=\"" + tile + "\" tileheight=\"" + tile +
-           "\" tilecount=\"" + std::to_string(kTmxTilesetTiles) + "\" columns=\"" +
+    tiles +=
+        "  <tile id=\"199\">\n   <animation>\n    <frame tileid=\"199\" duration=\"200\"/>\n"
+        "    <frame tileid=\"198\" duration=\"200\"/>\n   </animation>\n  </tile>\n";
+    return " <tileset firstgid=\"1\" name=\"tiles\" tilewidth=\"" + tile + "\" tileheight=\"" +
+           tile + "\" tilecount=\"" + std::to_string(kTmxTilesetTiles) + "\" columns=\"" +
            std::to_string(kTmxTilesetSide / kTmxTileSize) + "\">\n  <image source=\"" +
            kTilesetSource + "\" width=\"" + side + "\" height=\"" + side + "\"/>\n" + tiles +
            " </tileset>\n";
@@ -292,7 +294,9 @@ TmxMap makeTmxMap(int columns, int rows, LayerFormat format) {
             map.layerText =
                 toBase64(deflated(littleEndianGids(map.gids), format == LayerFormat::GZIP));
             break;
-        case LayerFormat::ZSTD: map.layerText = toBase64(zstdCompressed(littleEndianGids(map.gids))); break;
+        case LayerFormat::ZSTD:
+            map.layerText = toBase64(zstdCompressed(littleEndianGids(map.gids)));
+            break;
         // The editor writes the array as CSV's numbers, on one line.
         case LayerFormat::JSON_ARRAY: map.layerText = jsonArrayText(map.gids); break;
     }

@@ -152,19 +152,12 @@ bool addSprites(Scene& scene) {
 void drawWithBase(Scene& s);
 void drawBare(Scene& s);
 
-std::vector<unsigned char> readFrame() {
-    std::vector<unsigned char> rgba(1024 * 768 * 4);
-    glFinish();
-    glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return rgba;
-}
-
 // The comparison is only fair if both loops draw the same picture.
 bool samePicture(Scene& s) {
     drawWithBase(s);
-    const std::vector<unsigned char> base = readFrame();
+    const std::vector<unsigned char> base = bench::readWindow();
     drawBare(s);
-    return readFrame() == base;
+    return bench::readWindow() == base;
 }
 
 // Built once per process: loading 2,000 sprites is not what is timed.
@@ -289,12 +282,12 @@ void drawHandArrays(Scene& s) {
 std::string batchedPictureCheck() {
     Scene& s = readyScene();
     drawThroughBase(s, false);
-    const std::vector<unsigned char> immediate = readFrame();
+    const std::vector<unsigned char> immediate = bench::readWindow();
     drawThroughBase(s, true);
-    const std::vector<unsigned char> batched = readFrame();
+    const std::vector<unsigned char> batched = bench::readWindow();
     drawHandArrays(s);
     if (batched != immediate) return "the batch drew another picture than immediate drawing";
-    if (readFrame() != batched)
+    if (bench::readWindow() != batched)
         return "the batch and the hand-written arrays drew different pictures";
     return "";
 }
@@ -336,9 +329,9 @@ std::string basePictureCheck() {
 std::string fastPictureCheck() {
     Scene& s = readyScene();
     drawFastPaths(s);
-    const std::vector<unsigned char> fast = readFrame();
+    const std::vector<unsigned char> fast = bench::readWindow();
     drawBare(s);
-    return readFrame() == fast
+    return bench::readWindow() == fast
                ? std::string()
                : std::string("the view and batch drew another picture than immediate mode");
 }

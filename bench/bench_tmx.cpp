@@ -14,9 +14,9 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <pugixml.hpp>
 #include <zlib.h>
 #include <zstd.h>
+#include <pugixml.hpp>
 
 #include "BenchSupport.h"
 #include "TMXLoader.h"
@@ -73,7 +73,8 @@ std::vector<unsigned char> plainBase64(std::string_view text) {
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     static const std::vector<int> values = [] {
         std::vector<int> v(256, -1);
-        for (size_t i = 0; i < alphabet.size(); ++i) v[static_cast<unsigned char>(alphabet[i])] = int(i);
+        for (size_t i = 0; i < alphabet.size(); ++i)
+            v[static_cast<unsigned char>(alphabet[i])] = int(i);
         return v;
     }();
     std::vector<unsigned char> bytes;
@@ -125,7 +126,8 @@ size_t referenceLoad(const std::string& path) {
     if (!doc.load_file(path.c_str())) return 0;
     size_t decoded = 0;
     for (pugi::xml_node layer : doc.child("map").children("layer")) {
-        Cells cells(size_t(layer.attribute("width").as_uint()) * layer.attribute("height").as_uint());
+        Cells cells(size_t(layer.attribute("width").as_uint()) *
+                    layer.attribute("height").as_uint());
         const pugi::xml_node data = layer.child("data");
         const std::string encoding = data.attribute("encoding").value();
         const std::string_view text = data.child_value();

@@ -52,22 +52,16 @@ void drawView(ViewedMap& m) {
     glFinish();
 }
 
-std::vector<unsigned char> readWindow() {
-    std::vector<unsigned char> pixels(size_t(kViewWidth) * kViewHeight * 4);
-    glReadPixels(0, 0, kViewWidth, kViewHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
 // The view must show what drawing the whole map shows there.
 bool viewShowsTheMap(ViewedMap& m) {
     drawView(m);
-    const std::vector<unsigned char> viewed = readWindow();
+    const std::vector<unsigned char> viewed = bench::readWindow();
     glClear(GL_COLOR_BUFFER_BIT);
     glLoadIdentity();
     glTranslatef(static_cast<float>(-m.viewX), static_cast<float>(-m.viewY), 0);
     m.loader->drawAllLayers();
     glFinish();
-    return readWindow() == viewed;
+    return bench::readWindow() == viewed;
 }
 
 bool addViewCase() {

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kColumns = 128, kRows = 96, kLayers = 3, kTile = 16;
 constexpr int kSheetSide = 256, kSheetColumns = kSheetSide / kTile;
-constexpr int kWindowW = 1024, kWindowH = 768;
 
 struct Level {
     std::unique_ptr<TMXLoader> loader;
@@ -114,12 +113,6 @@ void drawPrebuilt() {
     glFinish();
 }
 
-std::vector<unsigned char> readWindow() {
-    std::vector<unsigned char> pixels(size_t(kWindowW) * kWindowH * 4);
-    glReadPixels(0, 0, kWindowW, kWindowH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
 bool addWholeMapCase() {
     bench::Case c;
     c.name = "draw/whole-map";
@@ -134,10 +127,10 @@ bool addWholeMapCase() {
     };
     c.check = [] {
         drawPrebuilt();
-        const std::vector<unsigned char> prebuilt = readWindow();
+        const std::vector<unsigned char> prebuilt = bench::readWindow();
         drawOurs();
-        return readWindow() == prebuilt ? std::string()
-                                        : std::string("the level drew other pixels");
+        return bench::readWindow() == prebuilt ? std::string()
+                                               : std::string("the level drew other pixels");
     };
     c.ours = drawOurs;
     c.ref = drawPrebuilt;

@@ -56,6 +56,15 @@ Rgba tileColour(int k) {
             static_cast<uint8_t>(k % 2 ? 100 : 220), 255};
 }
 
+// The frame after `draw`, with map pixel (x, y) at the window's corner.
+template <typename Draw>
+Frame drawnFrom(int x, int y, Draw draw) {
+    testgl::resetFrame();
+    glTranslatef(static_cast<float>(-x), static_cast<float>(-y), 0);
+    draw();
+    return testgl::frame();
+}
+
 }  // namespace
 
 class TMXViewTest : public GLTest {};
@@ -89,12 +98,7 @@ TEST_F(TMXViewTest, AViewShowsWhatTheWholeMapShowsThere) {
         map.update(c.advanceMs);
         int x, y, w, h;
         map.getPixelBounds(x, y, w, h);
-        auto drawn = [&](auto draw) {
-            testgl::resetFrame();
-            glTranslatef(static_cast<float>(-x), static_cast<float>(-y), 0);
-            draw();
-            return testgl::frame();
-        };
+        auto drawn = [&](auto draw) { return drawnFrom(x, y, draw); };
         const Frame whole = drawn([&] { map.drawAllLayers(); });
         // The view over the whole picture, twice: compiled, then from the
         // blocks kept.
@@ -379,12 +383,7 @@ TEST_F(TMXViewTest, LayersDrawnInTwoCallsComposeAsOneView) {
             for (int k = -1; k < n; ++k) {
                 SCOPED_TRACE("split after " + std::to_string(k) + ", view at " +
                              std::to_string(v[0]) + ", " + std::to_string(v[1]));
-                auto drawn = [&](auto draw) {
-                    testgl::resetFrame();
-                    glTranslatef(static_cast<float>(-v[0]), static_cast<float>(-v[1]), 0);
-                    draw();
-                    return testgl::frame();
-                };
+                auto drawn = [&](auto draw) { return drawnFrom(v[0], v[1], draw); };
                 const Frame split = drawn([&] {
                     map.drawLayers(0, k, v[0], v[1], v[2], v[3]);
                     marker();
@@ -416,12 +415,7 @@ TEST_F(TMXViewTest, LayerRangesAreClampedAndEmptyRangesDrawNothing) {
     const int n = static_cast<int>(map.getMap().layers.size());
     int x, y, w, h;
     map.getPixelBounds(x, y, w, h);
-    auto drawn = [&](auto draw) {
-        testgl::resetFrame();
-        glTranslatef(static_cast<float>(-x), static_cast<float>(-y), 0);
-        draw();
-        return testgl::frame();
-    };
+    auto drawn = [&](auto draw) { return drawnFrom(x, y, draw); };
     const Frame all = drawn([&] { map.drawAllLayers(x, y, w, h); });
     ASSERT_FALSE(testgl::drawnBox() == (testgl::Box{0, 0, 0, 0}));
     struct Range {

@@ -110,8 +110,7 @@ private:
                    const PaintRect* view, const PaintRect* window);
     void paintLayer(QuadSink& sink, const TMXLayer& layer, const Look& look, const PaintRect* view,
                     const PaintRect* window);
-    void paintCells(QuadSink& sink, const TMXLayer& layer, const Look& look,
-                    const PaintRect* view);
+    void paintCells(QuadSink& sink, const TMXLayer& layer, const Look& look, const PaintRect* view);
     bool tileQuad(uint32_t gid, double anchorX, double anchorY, PaintQuad& quad) const;
     bool compilable() const;
     bool paintBlocks(QuadSink& sink, const TMXLayer& layer, const Look& look,

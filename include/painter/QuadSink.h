@@ -65,6 +65,10 @@ struct QuadBlock {
     uint64_t version = 0;
 };
 
+// Adds a quad that is not turned after a block's quads, in a run of its
+// texture (a new run when the last one has another).
+void appendQuad(QuadBlock& block, const PaintQuad& quad);
+
 // Where the painter's quads go, layer by layer, in drawing order.
 class QuadSink {
 public:

@@ -52,18 +52,7 @@ void GlQuadSink::useColour(const float colour[4]) {
 void GlQuadSink::quad(const PaintQuad& q) {
     useColour(q.colour);
     if (!q.placedByOrigin()) {
-        QuadBlock& c = m_Collected;
-        const int index = static_cast<int>(c.positions.size() / 8);
-        for (int k = 0; k < 4; ++k) {
-            c.positions.push_back(q.x[k]);
-            c.positions.push_back(q.y[k]);
-            c.texCoords.push_back(q.u[k]);
-            c.texCoords.push_back(q.v[k]);
-        }
-        if (!c.runs.empty() && c.runs.back().texture == q.texture)
-            ++c.runs.back().quads;
-        else
-            c.runs.push_back({q.texture, index, 1});
+        appendQuad(m_Collected, q);
         return;
     }
     drawCollected();

@@ -441,12 +441,12 @@ bool MapPainter::tileImage(uint32_t gid, TileImage& image) const {
     image.tilesetIndex = index;
     if (!tileset->isCollection()) {
         if (art.texture == 0 || id < 0 || id >= art.frames) return false;
-        const double x = tileset->margin + static_cast<double>(id % tileset->columns) *
-                                               (static_cast<double>(tileset->tileWidth) +
-                                                tileset->spacing);
-        const double y = tileset->margin + static_cast<double>(id / tileset->columns) *
-                                               (static_cast<double>(tileset->tileHeight) +
-                                                tileset->spacing);
+        const double x =
+            tileset->margin + static_cast<double>(id % tileset->columns) *
+                                  (static_cast<double>(tileset->tileWidth) + tileset->spacing);
+        const double y =
+            tileset->margin + static_cast<double>(id / tileset->columns) *
+                                  (static_cast<double>(tileset->tileHeight) + tileset->spacing);
         image.texture = art.texture;
         image.rect = frameRect(x, y, tileset->tileWidth, tileset->tileHeight, art.sheetWidth,
                                art.sheetHeight);
@@ -791,19 +791,10 @@ void MapPainter::compileBlock(const TMXLayer& layer, int blockX, int blockY, Blo
                 m_Blocks->tileByTile.insert(&layer);
                 return;
             }
-            const int index = static_cast<int>(quads.positions.size() / 8);
-            for (int k = 0; k < 4; ++k) {
-                quads.positions.push_back(quad.x[k]);
-                quads.positions.push_back(quad.y[k]);
-                quads.texCoords.push_back(quad.u[k]);
-                quads.texCoords.push_back(quad.v[k]);
-            }
-            if (!quads.runs.empty() && quads.runs.back().texture == quad.texture)
-                ++quads.runs.back().quads;
-            else
-                quads.runs.push_back({quad.texture, index, 1});
+            const size_t index = quads.positions.size() / 8;
+            appendQuad(quads, quad);
             const int shown = shownTile(gid);
-            if (shown >= 0) block.animated.push_back({size_t(index), col, row, gid, shown});
+            if (shown >= 0) block.animated.push_back({index, col, row, gid, shown});
         }
     }
 }
@@ -839,9 +830,8 @@ void MapPainter::letGoOfOldBlocks() {
     for (auto it = blocks.begin(); it != blocks.end(); ++it)
         if (it->second.lastPainted != m_Blocks->paints) old.push_back(it);
     const size_t excess = std::min(old.size(), blocks.size() - kMaxKeptBlocks);
-    std::nth_element(old.begin(), old.begin() + excess, old.end(), [](auto a, auto b) {
-        return a->second.lastPainted < b->second.lastPainted;
-    });
+    std::nth_element(old.begin(), old.begin() + excess, old.end(),
+                     [](auto a, auto b) { return a->second.lastPainted < b->second.lastPainted; });
     for (size_t i = 0; i < excess; ++i) blocks.erase(old[i]);
 }
 
