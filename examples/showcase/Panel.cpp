@@ -1,18 +1,19 @@
 #include "Panel.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include <SDL/SDL_opengl.h>
 
 #include "Layout.h"
+#include "Shapes.h"
 
 namespace {
 
-constexpr int FONT_SHEET_SIZE = 128;  // 16 x 16 glyphs of 8 x 8 pixels
-constexpr int MINIMAP_TILES = 8;      // flat tiles on the minimap sheet, 4 per row
-constexpr float MARK_HALF = 8.0f;     // the marker is 16 x 16, its cross at the middle
-
-// The camera's frame on the minimap: the level area scaled as the level is.
-constexpr int CAMERA_FRAME_WIDTH = layout::AREA_WIDTH * layout::MINIMAP_CELL / layout::TILE;
-constexpr int CAMERA_FRAME_HEIGHT = layout::AREA_HEIGHT * layout::MINIMAP_CELL / layout::TILE;
+constexpr int FONT_SHEET_SIZE = 128;           // 16 x 16 glyphs of 8 x 8 pixels
+constexpr int MINIMAP_TILES = 8;               // flat tiles on the minimap sheet, 4 per row
+constexpr float MARK_HALF = 8.0f;              // the marker is 16 x 16, its cross at the middle
+constexpr uint32_t FRAME_COLOUR = 0xFFFFFFFF;  // the camera's frame on the minimap
 
 // One example of the alignment strip: the flag's name, drawn with that flag
 // at one anchor.
@@ -32,6 +33,9 @@ const AlignmentExample ALIGNMENTS[] = {
 };
 
 std::string numberPair(int a, int b) { return std::to_string(a) + "," + std::to_string(b); }
+
+// A length in level pixels as whole minimap pixels, rounded down.
+int onMinimap(float levelPixels) { return int(levelPixels) * layout::MINIMAP_CELL / layout::TILE; }
 
 }  // namespace
 
@@ -67,7 +71,11 @@ void Panel::drawMinimap(const Status& status) {
     minimap.draw();
     glPopMatrix();
 
-    drawCameraFrame(status.cameraX, status.cameraY);
+    if (status.rotation == 0.0f) {
+        drawCameraFrame(status);
+    } else {
+        drawTurnedFrame(status);
+    }
 
     const float scale = float(layout::MINIMAP_CELL) / layout::TILE;
     const float centreX = layout::MINIMAP_X + (status.playerX + layout::TILE / 2) * scale;
@@ -77,24 +85,33 @@ void Panel::drawMinimap(const Status& status) {
 }
 
 // A one-pixel white outline round the part of the minimap the level area
-// shows, drawn as four untextured rectangles (rectangles, unlike lines, fill
-// exactly the pixels they cover). Whole minimap pixels, rounded down, so the
-// frame keeps its size as the camera moves. OpenGL draws it directly, so the
-// quads collected before it are drawn first, or they would land on top.
-void Panel::drawCameraFrame(int cameraX, int cameraY) {
-    CImage::flushBatch();
-    const int left = layout::MINIMAP_X + cameraX * layout::MINIMAP_CELL / layout::TILE;
-    const int top = layout::MINIMAP_Y + cameraY * layout::MINIMAP_CELL / layout::TILE;
-    const int right = left + CAMERA_FRAME_WIDTH;
-    const int bottom = top + CAMERA_FRAME_HEIGHT;
-    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT);  // the colour and texturing come back
-    glDisable(GL_TEXTURE_2D);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glRecti(left, top, right, top + 1);
-    glRecti(left, bottom - 1, right, bottom);
-    glRecti(left, top + 1, left + 1, bottom - 1);
-    glRecti(right - 1, top + 1, right, bottom - 1);
-    glPopAttrib();
+// shows while the view is not turned, drawn as four filled rectangles
+// (rectangles, unlike lines, fill exactly the pixels they cover). Whole
+// minimap pixels, rounded down, so the frame keeps its size as the camera
+// moves.
+void Panel::drawCameraFrame(const Status& status) {
+    const auto& [viewLeft, viewTop] = status.view[0];
+    const auto& [viewRight, viewBottom] = status.view[2];
+    const int left = layout::MINIMAP_X + onMinimap(viewLeft);
+    const int top = layout::MINIMAP_Y + onMinimap(viewTop);
+    const int width = onMinimap(viewRight - viewLeft);
+    const int height = onMinimap(viewBottom - viewTop);
+    using quimbara::Shapes;
+    Shapes::fillRect(left, top, width, 1, FRAME_COLOUR);
+    Shapes::fillRect(left, top + height - 1, width, 1, FRAME_COLOUR);
+    Shapes::fillRect(left, top + 1, 1, height - 2, FRAME_COLOUR);
+    Shapes::fillRect(left + width - 1, top + 1, 1, height - 2, FRAME_COLOUR);
+}
+
+// A turned view is no rectangle along the minimap's sides: its four corners,
+// scaled as the level is, joined by lines.
+void Panel::drawTurnedFrame(const Status& status) {
+    const float scale = float(layout::MINIMAP_CELL) / layout::TILE;
+    quimbara::Shapes::Points corners;
+    for (const auto& [x, y] : status.view) {
+        corners.emplace_back(layout::MINIMAP_X + x * scale, layout::MINIMAP_Y + y * scale);
+    }
+    quimbara::Shapes::outlinePolygon(corners, FRAME_COLOUR);
 }
 
 void Panel::drawStatus(const Status& status) {
@@ -111,6 +128,8 @@ void Panel::drawStatus(const Status& status) {
     y += layout::STATUS_LINE;
     line("Player " + numberPair(int(status.playerX), int(status.playerY)));
     line("Camera " + numberPair(status.cameraX, status.cameraY));
+    line("Zoom   " + std::to_string(std::lround(status.zoom * 100)) + "%");
+    line("Turn   " + std::to_string(std::lround(status.rotation)));
     line("Cell   " + numberPair(status.playerCol, status.playerRow));
     line("Top tile " + std::to_string(status.topTile));
     line("Hits   " + std::to_string(status.hits));
@@ -129,8 +148,8 @@ void Panel::drawAlignments() {
         anchorMark.draw();
         text(x, example.rowY, 2.0f, example.label, example.flag);
     }
-    text(layout::WINDOW_WIDTH / 2, layout::HELP_Y, 1.0f, "Arrow keys move the player - Esc quits",
-         CFont::CFONT_HCENTER);
+    text(layout::WINDOW_WIDTH / 2, layout::HELP_Y, 1.0f,
+         "Arrows move - PgUp/PgDn zoom - R turns - Home resets - Esc quits", CFont::CFONT_HCENTER);
 }
 
 // Draws one line of text anchored at (x, y). The scale goes on the modelview

@@ -1,27 +1,37 @@
 // Quimbara showcase: one 800 x 600 window that uses every part of the game
 // base. A TMX level of four layers (CSV and base64 data, an external .tsx
 // tileset and an embedded one, a tile flipped by its gid's flag), larger than
-// the window, is seen through a camera that follows the player: only what the
-// camera sees is drawn, with drawLayers(view), the sprites between the last
-// layer (treetops) and the others. The player and patrolling slimes are
-// CSprites that move and animate through update(), shown in their "hit"
-// frames while their boxes touch; they and the panel's text are drawn in
-// sprite batches. A text tile map is the minimap, framing what the camera
-// shows; text in the bitmap font shows each alignment flag. The arrow keys
-// move the player; Escape or closing the window quits.
+// the window, is seen through a quimbara::Camera2D that follows the player,
+// zooms and turns: only what the camera sees is drawn, with drawLayers(first,
+// last, camera), the sprites between the last layer (treetops) and the
+// others. The player and patrolling slimes are CSprites that move and animate
+// through update(), shown in their "hit" frames while their boxes touch;
+// they and the panel's text are drawn in sprite batches. A text tile map is
+// the minimap, framing what the camera shows; text in the bitmap font shows
+// each alignment flag.
+//
+// Keys: the arrows move the player, PageUp and PageDown zoom in and out (half
+// to twice the size, in steps of a square root of two), R turns the view by
+// 15 degrees, Home sets zoom and turn back; Escape or closing the window
+// quits.
 //
 // Data paths are relative to the working directory, which must be bin/
 // (scripts/run.sh showcase starts it there): the TMX loader opens tilesets
 // at "data/maps/" + their source, so the level's files sit in data/maps/.
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_opengl.h>
 
 #include "Actors.h"
 #include "CImage.h"
+#include "Camera2D.h"
 #include "Layout.h"
 #include "Panel.h"
 #include "TMXLoader.h"
@@ -39,23 +49,32 @@ const char* const MARKER_IMAGE = "data/img/showcase_marker.png";
 constexpr Uint32 FRAME_MS = 16;          // about 60 frames per second
 constexpr double LONGEST_STEP_MS = 100;  // a stalled frame does not teleport sprites
 
+// The zoom is 2 to the power of (step / ZOOM_STEPS_PER_DOUBLING), the step
+// between MIN_ZOOM_STEP and MAX_ZOOM_STEP: from half to twice the size. Half
+// still shows less than the whole level, so the view stays inside it.
+constexpr int ZOOM_STEPS_PER_DOUBLING = 2;
+constexpr int MIN_ZOOM_STEP = -2;
+constexpr int MAX_ZOOM_STEP = 2;
+constexpr float TURN_STEP = 15.0f;  // degrees per press of R
+
+const char* const TOP_LAYER = "treetops";  // the level's layer drawn over the sprites
+
 // The arrow keys held down.
 struct Arrows {
     bool left = false, right = false, up = false, down = false;
 };
 
-// The level pixel shown at the level area's top-left corner.
-struct Camera {
-    int x = 0, y = 0;
-};
-
-// Everything the showcase runs on.
+// Everything the showcase runs on. The camera's window is the level area:
+// the area is the window's top-left corner, so the camera's window pixels
+// are the window's, and its offset, the area's centre, shows the target.
 struct Showcase {
     TMXLoader level;
+    int topLayer = 0;  // the treetops' index among the map's top-level layers
     Actors actors;
     Panel panel;
     Arrows arrows;
-    Camera camera;
+    quimbara::Camera2D camera{layout::AREA_WIDTH, layout::AREA_HEIGHT};
+    int zoomStep = 0;
     bool done = false;
 };
 
@@ -72,9 +91,26 @@ bool openWindow(quimbara::Window& window) {
     return true;
 }
 
+// The index among the map's top-level layers of the first one of that name;
+// -1 for none.
+int topLevelIndex(const TMXLoader& level, const std::string& name) {
+    const std::vector<TMXLayer>& layers = level.getMap().layers;
+    for (size_t i = 0; i < layers.size(); ++i) {
+        if (layers[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Finds the layer drawn over the sprites; false when it is missing.
+bool findLayers(Showcase& game) {
+    game.topLayer = topLevelIndex(game.level, TOP_LAYER);
+    return game.topLayer >= 0;
+}
+
 // Loads every file; a missing one most likely means the wrong working directory.
 bool load(Showcase& game) {
-    const bool loaded = game.level.loadMap(LEVEL) && game.actors.load(SPRITE_SHEET) &&
+    const bool loaded = game.level.loadMap(LEVEL) && findLayers(game) &&
+                        game.actors.load(SPRITE_SHEET) &&
                         game.panel.load(FONT_SHEET, MINIMAP_SHEET, MINIMAP_MAP, MARKER_IMAGE);
     if (!loaded) {
         std::cout << "Showcase: data files missing; run it from the bin/ directory" << std::endl;
@@ -84,17 +120,42 @@ bool load(Showcase& game) {
 
 // Update ---------------------------------------------------------------------
 
-// Remembers which arrows are held; Escape ends the run.
+// One zoom step in (+1) or out (-1), within the limits.
+void zoomBy(Showcase& game, int steps) {
+    game.zoomStep = std::clamp(game.zoomStep + steps, MIN_ZOOM_STEP, MAX_ZOOM_STEP);
+    game.camera.setZoom(std::pow(2.0f, float(game.zoomStep) / ZOOM_STEPS_PER_DOUBLING));
+}
+
+// The view turned one step further clockwise, a whole turn back to 0.
+void turn(quimbara::Camera2D& camera) {
+    camera.setRotation(std::fmod(camera.rotation() + TURN_STEP, 360.0f));
+}
+
+// Keys that act once per press: zoom, turn, reset, quit.
+void handlePress(Showcase& game, SDLKey key) {
+    switch (key) {
+        case SDLK_PAGEUP: zoomBy(game, 1); break;
+        case SDLK_PAGEDOWN: zoomBy(game, -1); break;
+        case SDLK_r: turn(game.camera); break;
+        case SDLK_HOME:
+            zoomBy(game, -game.zoomStep);
+            game.camera.setRotation(0.0f);
+            break;
+        case SDLK_ESCAPE: game.done = true; break;
+        default: break;
+    }
+}
+
+// Remembers which arrows are held; other keys act when pressed.
 void handleKey(Showcase& game, SDLKey key, bool pressed) {
     switch (key) {
         case SDLK_LEFT: game.arrows.left = pressed; break;
         case SDLK_RIGHT: game.arrows.right = pressed; break;
         case SDLK_UP: game.arrows.up = pressed; break;
         case SDLK_DOWN: game.arrows.down = pressed; break;
-        case SDLK_ESCAPE:
-            if (pressed) game.done = true;
+        default:
+            if (pressed) handlePress(game, key);
             break;
-        default: break;
     }
 }
 
@@ -112,29 +173,20 @@ void handleEvents(Showcase& game) {
 float playerCentreX(Showcase& game) { return game.actors.playerX() + layout::TILE / 2; }
 float playerCentreY(Showcase& game) { return game.actors.playerY() + layout::TILE / 2; }
 
-// One axis of the camera: the level area's middle on the player's centre,
-// kept between the map's edges so the area never shows anything outside the
-// map. Whole pixels, so the tiles stay sharp.
-int follow(float centre, int areaSize, int mapStart, int mapSize) {
-    const int last = std::max(mapStart, mapStart + mapSize - areaSize);
-    return std::clamp(int(centre) - areaSize / 2, mapStart, last);
-}
-
-// The camera follows the player, within the map's picture.
-Camera cameraOn(Showcase& game) {
+// The camera on the player's centre, in whole pixels so that the tiles stay
+// sharp at zoom 1, kept where it shows nothing outside the map's picture.
+void follow(Showcase& game) {
     int mapX, mapY, mapW, mapH;
     game.level.getPixelBounds(mapX, mapY, mapW, mapH);
-    Camera camera;
-    camera.x = follow(playerCentreX(game), layout::AREA_WIDTH, mapX, mapW);
-    camera.y = follow(playerCentreY(game), layout::AREA_HEIGHT, mapY, mapH);
-    return camera;
+    game.camera.setTarget(std::floor(playerCentreX(game)), std::floor(playerCentreY(game)));
+    game.camera.clampTo(mapX, mapY, mapW, mapH);
 }
 
 void update(Showcase& game, double ms) {
     const Arrows& a = game.arrows;
     game.actors.steer(a.left, a.right, a.up, a.down);
     game.actors.update(std::min(ms, LONGEST_STEP_MS));
-    game.camera = cameraOn(game);
+    follow(game);
 }
 
 // Draw -----------------------------------------------------------------------
@@ -152,37 +204,43 @@ Panel::Status statusOf(Showcase& game) {
     status.topTile = game.level.getCellFromWorld(centreX, centreY);
     status.playerX = game.actors.playerX();
     status.playerY = game.actors.playerY();
-    status.cameraX = game.camera.x;
-    status.cameraY = game.camera.y;
+    const quimbara::Camera2D& camera = game.camera;
+    status.cameraX = int(camera.targetX());
+    status.cameraY = int(camera.targetY());
+    status.zoom = camera.zoom();
+    status.rotation = camera.rotation();
+    const float w = camera.windowWidth(), h = camera.windowHeight();
+    for (const auto& [sx, sy] : {std::pair{0.0f, 0.0f}, {w, 0.0f}, {w, h}, {0.0f, h}}) {
+        float x, y;
+        camera.screenToWorld(sx, sy, x, y);
+        status.view.emplace_back(x, y);
+    }
     status.hits = game.actors.playerHits();
     status.sprites = game.actors.count();
     return status;
 }
 
-// The level area shows the level from the camera: the level and the sprites
-// share level pixels, moved by (-camera) so the camera's pixel lands on the
-// area's top-left corner, and only the cells the area can see are drawn.
-// Those cells are whole, so the last ones reach past the area; the scissor
-// keeps them (and sprites there) off the panel and the strip. The sprites'
-// batch is drawn before the scissor goes, since a batch is drawn at its end.
+// The level area shows the level through the camera: the level and the
+// sprites share level pixels, which the camera's transform places, and only
+// the cells the camera can see are drawn. Those cells are whole, so the last
+// ones reach past the area; the scissor keeps them (and sprites there) off the panel and the strip.
+// The sprites' batch is drawn before the scissor goes, since a batch is drawn at its end.
 void drawLevelArea(Showcase& game) {
-    const Camera& camera = game.camera;
+    const quimbara::Camera2D& camera = game.camera;
     glEnable(GL_SCISSOR_TEST);
     // The scissor box counts y from the window's bottom.
     glScissor(0, layout::WINDOW_HEIGHT - layout::AREA_HEIGHT, layout::AREA_WIDTH,
               layout::AREA_HEIGHT);
     glPushMatrix();
-    glTranslatef(-camera.x, -camera.y, 0.0f);
+    camera.apply();
     // The sprites go between the level's layers: over the ground, props and
-    // bridge, under the treetops (the last layer), which hide them.
+    // bridge, under the treetops, which hide them.
     const int layers = static_cast<int>(game.level.getMap().layers.size());
-    game.level.drawLayers(0, layers - 2, camera.x, camera.y, layout::AREA_WIDTH,
-                          layout::AREA_HEIGHT);
+    game.level.drawLayers(0, game.topLayer - 1, camera);
     CImage::beginBatch();
     game.actors.draw();
     CImage::endBatch();
-    game.level.drawLayers(layers - 1, layers - 1, camera.x, camera.y, layout::AREA_WIDTH,
-                          layout::AREA_HEIGHT);
+    game.level.drawLayers(game.topLayer, layers - 1, camera);
     glPopMatrix();
     glDisable(GL_SCISSOR_TEST);
 }

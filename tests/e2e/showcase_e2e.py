@@ -9,14 +9,17 @@ pixels whose colours come from scripts/make_showcase_art.py, which drew the
 art: every layer of the TMX level, the flipped sign, the minimap, the player,
 and where the bitmap font put each aligned text. The level is larger than the
 window's level area, so every view is checked against the level's own
-picture, put together here from the art's tiles, at the camera position the
-status lines report (read glyph by glyph with the font's sheet): outside the
-sprites, the level area must be exactly that part of the level, the camera
-where it follows the player, nothing drawn past the area's edges, and the
-minimap must frame the camera's view and mark the player.
+picture, put together here from the art's tiles, around the camera position
+the status lines report (read glyph by glyph with the font's sheet): outside
+the sprites, the level area must be exactly that part of the level, the
+camera where it follows the player, nothing drawn past the area's edges, and
+the minimap must frame the camera's view and mark the player.
 
-Then it walks the player up into a slime's lane with the arrow key, waits for
-the collision to show the hit frames and for them to go when the two part;
+At the start it zooms in (PageUp) and checks the player's sprite and the
+minimap's frame for the new scale, turns the view (R) and checks the
+minimap's frame turned, and puts both back (PageDown, Home). Then it walks
+the player up into a slime's lane with the arrow key, waits for the
+collision to show the hit frames and for them to go when the two part;
 holds Right until the view scrolls, with the player staying at the area's
 centre; walks on until the camera stops at the map's right edge and the
 player reaches the area's edge, and down into the bottom-right corner; and
@@ -52,7 +55,7 @@ LEVEL_AREA = (0, 0) + AREA
 MINIMAP = (648, 40)  # the minimap's top-left corner; one 3-pixel cell per level cell
 STATUS = (648, 148)  # the first status line's first glyph cell
 STATUS_LINE = 12  # pixels from one status line to the next
-STATUS_LINES = 13
+STATUS_LINES = 15
 STATUS_CHARS = 19
 GLYPH = 8  # the font's cells, drawn at their size in the status lines
 WHITE = (255, 255, 255)
@@ -61,6 +64,10 @@ NO_DATA_LINE = "Showcase: data files missing; run it from the bin/ directory"
 # The slime of the north road patrols row 9 between columns 14 and 30, over
 # the column the player starts in.
 SLIME_LANE_Y = 9 * TILE
+
+# The keys that zoom in and out, turn the view and put zoom and turn back,
+# as examples/showcase/main.cpp has them.
+ZOOM_IN, ZOOM_OUT, TURN, RESET_VIEW = "Prior", "Next", "r", "Home"
 
 
 def load_art(root):
@@ -160,6 +167,12 @@ def status_lines(shot, glyphs):
     return lines
 
 
+def status_text(shot, glyphs):
+    """The status lines by their first word: {"Zoom": "200%", ...}."""
+    words = (line.split(None, 1) for line in status_lines(shot, glyphs))
+    return {w[0]: w[1] for w in words if len(w) == 2}
+
+
 def status_of(shot, glyphs):
     """The status lines that give a pair of numbers, such as "Camera 400,176",
     by their label: {"Camera": (400, 176), ...}."""
@@ -174,25 +187,31 @@ def status_of(shot, glyphs):
 # --- what a view must show -----------------------------------------------------
 
 def expected_camera(art, player):
-    """The level area's middle on the player's centre, kept inside the level."""
+    """The camera (the level pixel at the level area's middle) on the
+    player's centre, kept where the area shows only the level."""
     level = level_size(art)
-    return tuple(min(max(player[i] + TILE // 2 - AREA[i] // 2, 0), level[i] - AREA[i])
+    return tuple(min(max(player[i] + TILE // 2, AREA[i] // 2), level[i] - AREA[i] // 2)
                  for i in (0, 1))
 
 
-def level_problems(shot, art, picture, camera):
-    """The level area must be the level's picture seen from the camera, but
-    where a sprite (a pixel of a sprite's colour) covers it."""
+def view_corner(camera):
+    """The level pixel at the level area's top-left corner, unzoomed and unturned."""
+    return camera[0] - AREA[0] // 2, camera[1] - AREA[1] // 2
+
+
+def level_problems(shot, art, picture, corner):
+    """The level area must be the level's picture from the view's corner on,
+    but where a sprite (a pixel of a sprite's colour) covers it."""
     area = shot.crop(LEVEL_AREA).convert("RGB")
-    expected = picture.crop((camera[0], camera[1], camera[0] + AREA[0], camera[1] + AREA[1]))
+    expected = picture.crop((corner[0], corner[1], corner[0] + AREA[0], corner[1] + AREA[1]))
     differs = nonzero(ImageChops.difference(area, expected))
     stray = ImageChops.subtract(differs, colour_mask(area, sprite_colours(art)))
     box = stray.getbbox()
     if box is None:
         return []
     count = stray.histogram()[255]
-    return ["level area: %d pixels within %s differ from the level seen from camera %s" %
-            (count, box, camera)]
+    return ["level area: %d pixels within %s differ from the level seen from %s on" %
+            (count, box, corner)]
 
 
 # The tunic's rows and columns within the player's frame: rows 15..25 (one
@@ -206,11 +225,12 @@ def player_box(shot, art):
     return extent(shot, LEVEL_AREA, {art.TUNIC[:3], art.TUNIC_HIT[:3]})
 
 
-def player_problems(shot, art, player, camera):
-    """The player's sprite must be at its level position minus the camera's
-    (a pixel of slack: the status gives whole pixels of a fractional position)."""
+def player_problems(shot, art, player, corner):
+    """The player's sprite must be at its level position minus the view's
+    corner (a pixel of slack: the status gives whole pixels of a fractional
+    position)."""
     box = player_box(shot, art)
-    x, y = player[0] - camera[0], player[1] - camera[1]
+    x, y = player[0] - corner[0], player[1] - corner[1]
     if box is None or not (abs(box[0] - (x + TUNIC_LEFT)) <= 2 and
                            abs(box[1] - (y + TUNIC_TOP)) <= 2):
         return ["player: tunic at %s, expected its corner near (%d, %d)" %
@@ -223,15 +243,20 @@ def minimap_pixel(col, row, cell):
     return MINIMAP[0] + col * cell + cell // 2, MINIMAP[1] + row * cell + cell // 2
 
 
-def minimap_problems(shot, art, player, camera):
+def minimap_region(art):
+    cell = art.MINIMAP_CELL
+    return MINIMAP + (MINIMAP[0] + art.COLUMNS * cell, MINIMAP[1] + art.ROWS * cell)
+
+
+def minimap_problems(shot, art, player, corner):
     """The camera's view is framed by a white one-pixel outline at 3/32 of the
     level's scale (under the player's dot), and the player's dot (the yellow
     marker) is centred on the player's centre."""
     cell = art.MINIMAP_CELL
-    region = MINIMAP + (MINIMAP[0] + art.COLUMNS * cell, MINIMAP[1] + art.ROWS * cell)
+    region = minimap_region(art)
     area = shot.crop(region).convert("RGB")
-    left = camera[0] * cell // TILE
-    top = camera[1] * cell // TILE
+    left = corner[0] * cell // TILE
+    top = corner[1] * cell // TILE
     frame = Image.new("L", area.size, 0)
     ImageDraw.Draw(frame).rectangle(
         (left, top, left + AREA[0] * cell // TILE - 1, top + AREA[1] * cell // TILE - 1),
@@ -278,9 +303,10 @@ def view_problems(shot, art, picture, glyphs):
     if camera != expected_camera(art, player):
         problems.append("camera %s with the player at %s, expected %s" %
                         (camera, player, expected_camera(art, player)))
-    return (problems + level_problems(shot, art, picture, camera) +
-            player_problems(shot, art, player, camera) +
-            minimap_problems(shot, art, player, camera) + clip_problems(shot))
+    corner = view_corner(camera)
+    return (problems + level_problems(shot, art, picture, corner) +
+            player_problems(shot, art, player, corner) +
+            minimap_problems(shot, art, player, corner) + clip_problems(shot))
 
 
 # The sign west of the north crossroads, the east one flipped left to right.
@@ -306,6 +332,7 @@ def feature_problems(shot, art, glyphs):
     camera = status_of(shot, glyphs).get("Camera")
     if camera is None:
         return ["no camera position in the status lines"]
+    corner = view_corner(camera)
     px = shot.load()
     problems = []
 
@@ -313,7 +340,7 @@ def feature_problems(shot, art, glyphs):
         if px[xy][:3] != colour[:3]:
             problems.append("%s: %s is %s, expected %s" % (what, xy, px[xy][:3], colour[:3]))
     for what, (col, row), (dx, dy), colour in feature_table(art):
-        expect(what, (col * TILE + dx - camera[0], row * TILE + dy - camera[1]), colour)
+        expect(what, (col * TILE + dx - corner[0], row * TILE + dy - corner[1]), colour)
     expect("minimap: pond water", minimap_pixel(30, 18, art.MINIMAP_CELL), art.WATER)
     expect("minimap: tree in the corner", minimap_pixel(0, 0, art.MINIMAP_CELL), art.LEAF)
     return problems
@@ -424,6 +451,15 @@ class Views:
     def status(self, shot):
         return status_of(shot, self.glyphs)
 
+    def text(self, shot):
+        return status_text(shot, self.glyphs)
+
+    def press(self, key, label, value, what):
+        """Presses and lets go of the key; returns the first shot whose status
+        line under label reads value."""
+        self.screen.key(key)
+        return self.until(lambda s: self.text(s).get(label) == value, 5, what)
+
     def wait(self, problems_of, timeout, what):
         return wait_screen(self.screen, self.window, problems_of, timeout, what)
 
@@ -454,12 +490,56 @@ def check_start(views, art):
     ok("camera at %s centred on the player at %s; the level area is the level seen from there, "
        "clipped to the area; the minimap frames the view and marks the player" %
        (camera, status["Player"]))
+    corner = view_corner(camera)
     ok("all three map layers, the flipped sign, the minimap and the player drawn")
-    flipped_tip = (FLIPPED_SIGN[0] * TILE + 28 - camera[0], FLIPPED_SIGN[1] * TILE + 11 - camera[1])
+    flipped_tip = (FLIPPED_SIGN[0] * TILE + 28 - corner[0], FLIPPED_SIGN[1] * TILE + 11 - corner[1])
     check(shot.getpixel(flipped_tip)[:3] != art.WOOD[:3], "the flipped sign still points right")
     ok("the flipped sign points left")
     ok("text aligned by LEFT, HCENTER, RIGHT, TOP, VCENTER and BOTTOM at their anchors")
     return status
+
+
+def size(box):
+    return box[2] - box[0], box[3] - box[1]
+
+
+def check_zoom(views, art):
+    """Zoomed in twice (to twice the size) the player's tunic is twice as
+    large and still at the area's centre, and the minimap's frame half as
+    large; zoomed out again, the view is as before."""
+    before, _ = views.settled("the view before zooming")
+    views.press(ZOOM_IN, "Zoom", "141%", "the zoom one step in")
+    shot = views.press(ZOOM_IN, "Zoom", "200%", "the zoom two steps in")
+    tunic, tunic_before = player_box(shot, art), player_box(before, art)
+    frame, frame_before = (extent(s, minimap_region(art), {WHITE}) for s in (shot, before))
+    check(all(abs(size(tunic)[i] - 2 * size(tunic_before)[i]) <= 2 for i in (0, 1)),
+          "zoomed in, the tunic spans %r; before, %r" % (tunic, tunic_before))
+    check(abs((tunic[0] + tunic[2]) / 2 - AREA[0] / 2) <= 3,
+          "zoomed in, the player left the area's centre: tunic at %r" % (tunic,))
+    check(all(abs(2 * size(frame)[i] - size(frame_before)[i]) <= 2 for i in (0, 1)),
+          "zoomed in, the minimap's frame spans %r; before, %r" % (frame, frame_before))
+    ok("PageUp twice zooms to 200%%: the tunic grows from %r to %r pixels, the minimap's frame "
+       "shrinks from %r to %r" % (size(tunic_before), size(tunic), size(frame_before), size(frame)))
+    views.press(ZOOM_OUT, "Zoom", "141%", "the zoom one step out")
+    views.press(ZOOM_OUT, "Zoom", "100%", "the zoom back at 100%")
+    views.settled("the view zoomed back out")
+    ok("PageDown twice zooms back to 100%, the view as before")
+
+
+def check_turn(views, art):
+    """Turned by 15 degrees, the minimap's frame is the view's corners: no
+    longer along the minimap's sides, so it spans more than the unturned
+    frame both ways; Home turns the view back."""
+    before, _ = views.settled("the view before turning")
+    shot = views.press(TURN, "Turn", "15", "the view turned by 15 degrees")
+    frame, frame_before = (extent(s, minimap_region(art), {WHITE}) for s in (shot, before))
+    check(all(size(frame)[i] > size(frame_before)[i] + 4 for i in (0, 1)),
+          "turned, the minimap's frame spans %r; unturned, %r" % (frame, frame_before))
+    ok("R turns the view: the minimap's frame, turned, spans %r instead of %r" %
+       (size(frame), size(frame_before)))
+    views.press(RESET_VIEW, "Turn", "0", "the view turned back")
+    views.settled("the view turned back")
+    ok("Home turns the view back")
 
 
 def walk_into_slime(views, art, start):
@@ -513,7 +593,7 @@ def walk_to_corner(views, art):
     last = (level[0] - TILE, level[1] - TILE)  # the player's last position in the level
     views.hold("Right", "Player", lambda p: p[0] >= last[0], 15)
     shot, status = views.settled("the view at the level's right edge")
-    check(status["Camera"][0] == level[0] - AREA[0],
+    check(status["Camera"][0] == level[0] - AREA[0] // 2,
           "camera %r at the right edge" % (status["Camera"],))
     box = player_box(shot, art)
     check(box[2] > AREA[0] - TILE, "the player is not at the area's right edge: %r" % (box,))
@@ -522,7 +602,7 @@ def walk_to_corner(views, art):
 
     views.hold("Down", "Player", lambda p: p[1] >= last[1], 15)
     shot, status = views.settled("the view in the level's bottom-right corner")
-    check(status["Camera"] == (level[0] - AREA[0], level[1] - AREA[1]),
+    check(status["Camera"] == (level[0] - AREA[0] // 2, level[1] - AREA[1] // 2),
           "camera %r in the bottom-right corner" % (status["Camera"],))
     box = player_box(shot, art)
     check(box[3] > AREA[1] - TILE, "the player is not at the area's bottom edge: %r" % (box,))
@@ -540,6 +620,8 @@ def main_session(binary, root, display, screen, art):
         views = Views(screen, window, art, root)
         start = check_start(views, art)
         screen.point_at(window)  # keys go to the window under the pointer
+        check_zoom(views, art)
+        check_turn(views, art)
         hit = walk_into_slime(views, art, start)
         scroll_right(views, art)
         walk_to_corner(views, art)
