@@ -31,6 +31,8 @@ Files written:
                              "bridge" (base64) and layer "treetops"
                              (CSV, moved half a tile up), drawn over the
                              sprites so that they pass behind the grove.
+                             Tiles that block the player have the property
+                             "solid".
   maps/showcase_minimap.txt  the same level as a text tile map, one minimap
                              tile per cell.
 """
@@ -109,6 +111,15 @@ ROWS = 32
 # flipped left to right, L lamp, C crate, . nothing.
 # Bridge layer: = planks across water, l lily pad, . nothing.
 
+# Tiles the player cannot walk into carry the bool property "solid": water,
+# trees, rocks, lamps and crates (bushes, signs and lily pads are low enough
+# to walk past). The bridge's planks carry "deck": the player walks on them
+# over the water below.
+SOLID_GROUND = "wr"
+SOLID_PROPS = "TRLC"
+DECK_PROPS = "="
+
+
 
 def blank(letter):
     return [[letter] * COLUMNS for _ in range(ROWS)]
@@ -171,8 +182,10 @@ def paint_props():
     place(t, "T", [(17, 14), (15, 16), (13, 17), (18, 16), (12, 14)])
     place(t, "T", [(2, 27), (3, 29), (5, 28), (2, 30), (6, 30), (20, 11), (12, 21), (35, 22),
                    (26, 27), (45, 20), (29, 11), (8, 14)])
-    # The plaza's lamps and the crates beside it.
-    place(t, "L", [(4, 3), (11, 3), (4, 7), (11, 7), (21, 10), (25, 10)])
+    # The plaza's lamps, two more by the north crossroads (a row below the
+    # road's verge, so a player walking the road passes them), and the
+    # crates beside the plaza.
+    place(t, "L", [(4, 3), (11, 3), (4, 7), (11, 7), (21, 11), (25, 11)])
     place(t, "C", [(12, 4), (12, 5), (13, 4), (39, 16), (40, 18)])
     # Signs where the roads cross: pointing east on the east side, west on the west.
     place(t, ">", [(24, 8), (24, 23)])
@@ -525,6 +538,19 @@ def base64_text(gids):
     return base64.b64encode(raw).decode("ascii")
 
 
+def tile_properties(letters, properties):
+    """<tile> elements giving each letter's tile its bool properties: one
+    property per (name, letters that have it)."""
+    lines = []
+    for tile_id, letter in enumerate(letters):
+        names = [name for name, having in properties if letter in having]
+        if names:
+            lines.append('  <tile id="%d">\n   <properties>' % tile_id)
+            lines += ['    <property name="%s" type="bool" value="true"/>' % n for n in names]
+            lines.append("   </properties>\n  </tile>")
+    return "\n".join(lines)
+
+
 def tmx_text():
     ground = layer_gids(ground_gid)
     props = layer_gids(lambda c, r: prop_gid(PROPS[r][c]))
@@ -535,6 +561,7 @@ def tmx_text():
  <tileset firstgid="{g1}" source="showcase_terrain.tsx"/>
  <tileset firstgid="{g2}" name="props" tilewidth="{t}" tileheight="{t}" tilecount="{n2}" columns="4">
   <image source="showcase_props.png" width="128" height="64"/>
+{props_tiles}
  </tileset>
  <layer id="1" name="ground" width="{w}" height="{h}">
   <data encoding="csv">{ground}</data>
@@ -553,15 +580,19 @@ def tmx_text():
 </map>
 """.format(w=COLUMNS, h=ROWS, t=TILE, g1=GROUND_FIRSTGID, g2=PROPS_FIRSTGID,
            n2=len(PROP_LETTERS), ground=csv_text(ground), props=csv_text(props),
-           bridge=base64_text(bridge), treetops=csv_text(treetops), k=TREETOPS_OFFSET_Y)
+           bridge=base64_text(bridge), treetops=csv_text(treetops), k=TREETOPS_OFFSET_Y,
+           props_tiles=tile_properties(PROP_LETTERS, [("solid", SOLID_PROPS),
+                                                      ("deck", DECK_PROPS)]))
 
 
 def tsx_text():
     return """<?xml version="1.0" encoding="UTF-8"?>
 <tileset version="1.10" name="terrain" tilewidth="{t}" tileheight="{t}" tilecount="{n}" columns="4">
  <image source="showcase_terrain.png" width="128" height="64"/>
+{tiles}
 </tileset>
-""".format(t=TILE, n=len(GROUND_LETTERS))
+""".format(t=TILE, n=len(GROUND_LETTERS),
+           tiles=tile_properties(GROUND_LETTERS, [("solid", SOLID_GROUND)]))
 
 
 def minimap_number(col, row):

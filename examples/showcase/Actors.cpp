@@ -19,6 +19,10 @@ constexpr int IDLE_RATE = 3;            // frames per second standing still
 
 constexpr float T = layout::TILE;
 
+// The player's feet within its frame: the lower half, a quarter of the frame
+// in from each side, so that it fits between the cells it walks past.
+constexpr float FEET_LEFT = 8, FEET_TOP = 16, FEET_WIDTH = 16, FEET_HEIGHT = 16;
+
 // Where each sprite starts, how it moves and the rectangle its top-left
 // corner stays in. The player may go anywhere in the level; it starts south
 // of the crossroads in the middle, away from the slimes, which patrol lanes
@@ -42,6 +46,17 @@ const Start STARTS[] = {
 };
 
 int firstFrameOf(int row) { return row * FRAMES_PER_ROW; }
+
+// One axis of a move from `from` to `to` into solid cells `firstCell` to
+// `lastCell`, of feet `feetStart` into the frame and `feetSize` long: the
+// frame's position with the feet against the cells' near side. Never back
+// past `from`, so feet that start inside a solid cell are not thrown out.
+float stopAgainst(float from, float to, int firstCell, int lastCell, float feetStart,
+                  float feetSize) {
+    const float stop =
+        to > from ? firstCell * T - feetStart - feetSize : (lastCell + 1) * T - feetStart;
+    return std::clamp(stop, std::min(from, to), std::max(from, to));
+}
 
 }  // namespace
 
@@ -78,11 +93,13 @@ void Actors::steer(bool left, bool right, bool up, bool down) {
     sprite.setAnimRate(xspeed != 0.0 || yspeed != 0.0 ? WALK_RATE : IDLE_RATE);
 }
 
-void Actors::update(double ms) {
+void Actors::update(double ms, const SolidCells& solid) {
+    const float fromX = playerX(), fromY = playerY();
     for (Actor& actor : actors) {
         actor.sprite.update(ms);
         keepInArea(actor);
     }
+    stopPlayer(fromX, fromY, solid);
     markCollisions();
 }
 
@@ -104,6 +121,39 @@ void Actors::keepInArea(Actor& actor) {
     }
     if (slime && y != sprite.getY()) sprite.setYspeed(-sprite.getYspeed());
     sprite.setPosition(x, y);
+}
+
+// The player moved from (fromX, fromY) to where it is: first along x, then
+// along y, each stopped where its feet meet a solid cell.
+void Actors::stopPlayer(float fromX, float fromY, const SolidCells& solid) {
+    CSprite& sprite = player().sprite;
+    const float x = stopX(fromX, sprite.getX(), fromY, solid);
+    const float y = stopY(x, fromY, sprite.getY(), solid);
+    sprite.setPosition(x, y);
+}
+
+// Where feet moving along x from `from` towards `to` (at height y) stop: at
+// `to`, or against the nearest solid cell they would enter.
+float Actors::stopX(float from, float to, float y, const SolidCells& solid) {
+    if (to == from) return to;
+    std::vector<std::pair<int, int>> cells;
+    solid(to + FEET_LEFT, y + FEET_TOP, FEET_WIDTH, FEET_HEIGHT, cells);
+    if (cells.empty()) return to;
+    const auto [first, last] = std::minmax_element(
+        cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return stopAgainst(from, to, first->first, last->first, FEET_LEFT, FEET_WIDTH);
+}
+
+// The same along y, at x.
+float Actors::stopY(float x, float from, float to, const SolidCells& solid) {
+    if (to == from) return to;
+    std::vector<std::pair<int, int>> cells;
+    solid(x + FEET_LEFT, to + FEET_TOP, FEET_WIDTH, FEET_HEIGHT, cells);
+    if (cells.empty()) return to;
+    const auto [first, last] =
+        std::minmax_element(cells.begin(), cells.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; });
+    return stopAgainst(from, to, first->second, last->second, FEET_TOP, FEET_HEIGHT);
 }
 
 // Every sprite whose box touches another's shows its hit frames; the player

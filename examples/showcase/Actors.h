@@ -1,6 +1,8 @@
 #ifndef SHOWCASE_ACTORS_H
 #define SHOWCASE_ACTORS_H
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "CSprite.h"
@@ -10,10 +12,18 @@
 // moves by its speeds and animates at its own rate through CSprite::update; a
 // sprite whose box touches another's shows its "hit" frames until they part.
 //
+// The player cannot walk into the level's solid cells: it moves along x, then
+// along y, each stopped against the first solid cell its feet would enter.
+//
 // All sprites come from one sheet of 32 x 32 frames, four per row: the
 // player's walk, the player hit, the slime's hop, the slime hit.
 class Actors {
 public:
+    // The cells (column, row) under a rectangle of level pixels that the
+    // player cannot enter; replaces what the vector held.
+    using SolidCells = std::function<void(float x, float y, float w, float h,
+                                          std::vector<std::pair<int, int>>& cells)>;
+
     // Loads the sheet into every sprite and places them at their starts.
     // False when the sheet cannot be loaded.
     bool load(const char* sheet);
@@ -22,8 +32,8 @@ public:
     void steer(bool left, bool right, bool up, bool down);
 
     // Moves and animates every sprite by `ms` milliseconds, keeps each in its
-    // area and shows which ones touch.
-    void update(double ms);
+    // area, stops the player at the solid cells and shows which ones touch.
+    void update(double ms, const SolidCells& solid);
 
     // Draws every sprite at its position in level pixels (the level's
     // top-left is (0, 0); the caller's camera transform places them), the
@@ -52,6 +62,9 @@ private:
 
     Actor& player() { return actors.front(); }
     static void keepInArea(Actor& actor);
+    void stopPlayer(float fromX, float fromY, const SolidCells& solid);
+    static float stopX(float from, float to, float y, const SolidCells& solid);
+    static float stopY(float x, float from, float to, const SolidCells& solid);
     void markCollisions();
     static void showHit(Actor& actor, bool hit);
 

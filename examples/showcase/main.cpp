@@ -5,10 +5,11 @@
 // zooms and turns: only what the camera sees is drawn, with drawLayers(first,
 // last, camera), the sprites between the last layer (treetops) and the
 // others. The player and patrolling slimes are CSprites that move and animate
-// through update(), shown in their "hit" frames while their boxes touch;
-// they and the panel's text are drawn in sprite batches. A text tile map is
-// the minimap, framing what the camera shows; text in the bitmap font shows
-// each alignment flag.
+// through update(), shown in their "hit" frames while their boxes touch; the
+// player stops at the level's solid cells (cellsIn with the tile property
+// "solid"). They and the panel's text are drawn in sprite batches. A text
+// tile map is the minimap, framing what the camera shows; text in the bitmap
+// font shows each alignment flag.
 //
 // Keys: the arrows move the player, PageUp and PageDown zoom in and out (half
 // to twice the size, in steps of a square root of two), R turns the view by
@@ -51,17 +52,32 @@ constexpr double LONGEST_STEP_MS = 100;  // a stalled frame does not teleport sp
 
 // The zoom is 2 to the power of (step / ZOOM_STEPS_PER_DOUBLING), the step
 // between MIN_ZOOM_STEP and MAX_ZOOM_STEP: from half to twice the size. Half
-// still shows less than the whole level, so the view stays inside it.
+// still shows less than the whole level unturned, so the view stays inside it.
 constexpr int ZOOM_STEPS_PER_DOUBLING = 2;
 constexpr int MIN_ZOOM_STEP = -2;
 constexpr int MAX_ZOOM_STEP = 2;
 constexpr float TURN_STEP = 15.0f;  // degrees per press of R
 
-const char* const TOP_LAYER = "treetops";  // the level's layer drawn over the sprites
+// The level's layers the showcase uses by name.
+const char* const GROUND_LAYER = "ground";
+const char* const PROPS_LAYER = "props";
+const char* const BRIDGE_LAYER = "bridge";
+const char* const TOP_LAYER = "treetops";  // drawn over the sprites
+// Tile properties: what the player cannot enter, and what it walks on over that.
+const char* const SOLID = "solid";
+const char* const DECK = "deck";
 
 // The arrow keys held down.
 struct Arrows {
     bool left = false, right = false, up = false, down = false;
+};
+
+// Which of the level's layers the showcase draws and asks by name: tile
+// layer indices (as cellsIn counts them) and, for drawLayers, the index of
+// the treetops among the map's top-level layers.
+struct LevelLayers {
+    int ground = -1, props = -1, bridge = -1;
+    int top = 0;
 };
 
 // Everything the showcase runs on. The camera's window is the level area:
@@ -69,7 +85,7 @@ struct Arrows {
 // are the window's, and its offset, the area's centre, shows the target.
 struct Showcase {
     TMXLoader level;
-    int topLayer = 0;  // the treetops' index among the map's top-level layers
+    LevelLayers layers;
     Actors actors;
     Panel panel;
     Arrows arrows;
@@ -101,10 +117,15 @@ int topLevelIndex(const TMXLoader& level, const std::string& name) {
     return -1;
 }
 
-// Finds the layer drawn over the sprites; false when it is missing.
+// Finds the layers the showcase uses; false when one is missing.
 bool findLayers(Showcase& game) {
-    game.topLayer = topLevelIndex(game.level, TOP_LAYER);
-    return game.topLayer >= 0;
+    const TMXLoader& level = game.level;
+    LevelLayers& layers = game.layers;
+    layers.ground = level.getLayerIndex(GROUND_LAYER);
+    layers.props = level.getLayerIndex(PROPS_LAYER);
+    layers.bridge = level.getLayerIndex(BRIDGE_LAYER);
+    layers.top = topLevelIndex(level, TOP_LAYER);
+    return layers.ground >= 0 && layers.props >= 0 && layers.bridge >= 0 && layers.top >= 0;
 }
 
 // Loads every file; a missing one most likely means the wrong working directory.
@@ -173,6 +194,20 @@ void handleEvents(Showcase& game) {
 float playerCentreX(Showcase& game) { return game.actors.playerX() + layout::TILE / 2; }
 float playerCentreY(Showcase& game) { return game.actors.playerY() + layout::TILE / 2; }
 
+// The cells under a rectangle the player cannot enter: solid props, and
+// solid ground (water) but where a deck (the bridge's planks) covers it.
+void solidCells(const Showcase& game, float x, float y, float w, float h,
+                std::vector<std::pair<int, int>>& cells) {
+    const TMXLoader& level = game.level;
+    std::vector<std::pair<int, int>> ground, decks;
+    level.cellsIn(game.layers.props, SOLID, x, y, w, h, cells);
+    level.cellsIn(game.layers.ground, SOLID, x, y, w, h, ground);
+    level.cellsIn(game.layers.bridge, DECK, x, y, w, h, decks);
+    for (const auto& cell : ground) {
+        if (std::find(decks.begin(), decks.end(), cell) == decks.end()) cells.push_back(cell);
+    }
+}
+
 // The camera on the player's centre, in whole pixels so that the tiles stay
 // sharp at zoom 1, kept where it shows nothing outside the map's picture.
 void follow(Showcase& game) {
@@ -185,7 +220,10 @@ void follow(Showcase& game) {
 void update(Showcase& game, double ms) {
     const Arrows& a = game.arrows;
     game.actors.steer(a.left, a.right, a.up, a.down);
-    game.actors.update(std::min(ms, LONGEST_STEP_MS));
+    game.actors.update(std::min(ms, LONGEST_STEP_MS),
+                       [&game](float x, float y, float w, float h, auto& cells) {
+                           solidCells(game, x, y, w, h, cells);
+                       });
     follow(game);
 }
 
@@ -236,11 +274,11 @@ void drawLevelArea(Showcase& game) {
     // The sprites go between the level's layers: over the ground, props and
     // bridge, under the treetops, which hide them.
     const int layers = static_cast<int>(game.level.getMap().layers.size());
-    game.level.drawLayers(0, game.topLayer - 1, camera);
+    game.level.drawLayers(0, game.layers.top - 1, camera);
     CImage::beginBatch();
     game.actors.draw();
     CImage::endBatch();
-    game.level.drawLayers(game.topLayer, layers - 1, camera);
+    game.level.drawLayers(game.layers.top, layers - 1, camera);
     glPopMatrix();
     glDisable(GL_SCISSOR_TEST);
 }

@@ -17,12 +17,12 @@ the minimap must frame the camera's view and mark the player.
 
 At the start it zooms in (PageUp) and checks the player's sprite and the
 minimap's frame for the new scale, turns the view (R) and checks the
-minimap's frame turned, and puts both back (PageDown, Home). Then it walks
-the player up into a slime's lane with the arrow key, waits for the
-collision to show the hit frames and for them to go when the two part;
-holds Right until the view scrolls, with the player staying at the area's
-centre; walks on until the camera stops at the map's right edge and the
-player reaches the area's edge, and down into the bottom-right corner; and
+minimap's frame turned, and puts both back (PageDown, Home). Then it walks the player up into a slime's lane with the
+arrow key, waits for the collision to show the hit frames and for them to go
+when the two part; holds Right until the view scrolls, with the player
+staying at the area's centre; walks on until the camera stops at the map's
+right edge and the player stops against the border's trees (solid tiles),
+and down until the lake's water stops it in the bottom-right corner; and
 ends with Escape.
 
 Runs: the main session; closing the window; started away from bin/.
@@ -64,6 +64,10 @@ NO_DATA_LINE = "Showcase: data files missing; run it from the bin/ directory"
 # The slime of the north road patrols row 9 between columns 14 and 30, over
 # the column the player starts in.
 SLIME_LANE_Y = 9 * TILE
+
+# The player's feet within its frame (x, y, width, height), the box that the
+# solid tiles stop, as examples/showcase/Actors.cpp sets it.
+FEET = (8, 16, 16, 16)
 
 # The keys that zoom in and out, turn the view and put zoom and turn back,
 # as examples/showcase/main.cpp has them.
@@ -460,6 +464,10 @@ class Views:
         self.screen.key(key)
         return self.until(lambda s: self.text(s).get(label) == value, 5, what)
 
+    def push(self, key, seconds):
+        """Holds the key down for that long."""
+        hold_key_until(self.screen, key, lambda: time.sleep(seconds) or True, seconds + 5)
+
     def wait(self, problems_of, timeout, what):
         return wait_screen(self.screen, self.window, problems_of, timeout, what)
 
@@ -586,27 +594,71 @@ def scroll_right(views, art):
        "centre" % (camera[0], scrolled[0]))
 
 
+def solid(art, col, row):
+    """Whether the player cannot enter the level cell: a solid prop, or solid
+    ground (water) that no deck (the bridge) covers."""
+    if art.PROPS[row][col] in art.SOLID_PROPS:
+        return True
+    return art.GROUND[row][col] in art.SOLID_GROUND and art.BRIDGE[row][col] not in art.DECK_PROPS
+
+
+def feet_cells(start, size):
+    """The cells a box from start that long covers along one axis."""
+    return range(start // TILE, (start + size - 1) // TILE + 1)
+
+
+def stop_right(art, player):
+    """The player's x once walking right has put its feet against the first
+    solid cell in their way."""
+    rows = feet_cells(player[1] + FEET[1], FEET[3])
+    col = next(c for c in range((player[0] + FEET[0]) // TILE + 1, art.COLUMNS)
+               if any(solid(art, c, r) for r in rows))
+    return col * TILE - FEET[0] - FEET[2]
+
+
+def stop_down(art, player):
+    """The same for walking down: the player's y."""
+    cols = feet_cells(player[0] + FEET[0], FEET[2])
+    row = next(r for r in range((player[1] + FEET[1]) // TILE + 1, art.ROWS)
+               if any(solid(art, c, r) for c in cols))
+    return row * TILE - FEET[1] - FEET[3]
+
+
+def check_stopped(views, key, status, what):
+    """Holding the key on does not move the player past where it stopped."""
+    views.push(key, 0.5)
+    _, after = views.settled("the view after pushing %s on" % what)
+    check(after["Player"] == status["Player"],
+          "the player went on from %r to %r %s" % (status["Player"], after["Player"], what))
+
+
 def walk_to_corner(views, art):
-    """On to the level's right edge, then down to its bottom-right corner: the
-    camera stops at the map's edges and the player walks on to the area's."""
+    """On to the level's right edge, where the border's trees stop the
+    player, with the camera at the map's edge; then down until the lake's
+    water stops it, with the camera in the bottom-right corner."""
     level = level_size(art)
-    last = (level[0] - TILE, level[1] - TILE)  # the player's last position in the level
-    views.hold("Right", "Player", lambda p: p[0] >= last[0], 15)
-    shot, status = views.settled("the view at the level's right edge")
+    _, status = views.settled("the view before walking to the right edge")
+    stop = stop_right(art, status["Player"])
+    views.hold("Right", "Player", lambda p: p[0] >= stop, 15)
+    _, status = views.settled("the view at the level's right edge")
+    check(status["Player"][0] == stop, "the player stopped at x = %d, expected x = %d against the "
+          "trees" % (status["Player"][0], stop))
     check(status["Camera"][0] == level[0] - AREA[0] // 2,
           "camera %r at the right edge" % (status["Camera"],))
-    box = player_box(shot, art)
-    check(box[2] > AREA[0] - TILE, "the player is not at the area's right edge: %r" % (box,))
-    ok("the camera stops at the map's right edge (x = %d) and the player walks on to the area's "
-       "edge (tunic to x = %d)" % (status["Camera"][0], box[2]))
+    check_stopped(views, "Right", status, "against the trees")
+    ok("the camera stops at the map's right edge (x = %d) and the player against the border's "
+       "solid trees (x = %d)" % (status["Camera"][0], stop))
 
-    views.hold("Down", "Player", lambda p: p[1] >= last[1], 15)
-    shot, status = views.settled("the view in the level's bottom-right corner")
+    stop = stop_down(art, status["Player"])
+    views.hold("Down", "Player", lambda p: p[1] >= stop, 15)
+    _, status = views.settled("the view in the level's bottom-right corner")
+    check(status["Player"][1] == stop, "the player stopped at y = %d, expected y = %d at the "
+          "water" % (status["Player"][1], stop))
     check(status["Camera"] == (level[0] - AREA[0] // 2, level[1] - AREA[1] // 2),
           "camera %r in the bottom-right corner" % (status["Camera"],))
-    box = player_box(shot, art)
-    check(box[3] > AREA[1] - TILE, "the player is not at the area's bottom edge: %r" % (box,))
-    ok("in the bottom-right corner the camera stops at both edges, %r" % (status["Camera"],))
+    check_stopped(views, "Down", status, "into the water")
+    ok("the player stops at the lake's solid water (y = %d); the camera stops at both edges, %r" %
+       (stop, status["Camera"]))
 
 
 def main_session(binary, root, display, screen, art):
