@@ -28,11 +28,11 @@ Files written:
   maps/showcase.tmx          the 48 x 32 level: layer "ground" (CSV, external
                              tileset), layer "props" (CSV, embedded tileset,
                              signs flipped left to right), layer
-                             "bridge" (base64) and layer "treetops"
+                             "bridge" (base64), layer "treetops"
                              (CSV, moved half a tile up), drawn over the
-                             sprites so that they pass behind the grove.
-                             Tiles that block the player have the property
-                             "solid".
+                             sprites so that they pass behind the grove,
+                             and the object group "triggers". Tiles that
+                             block the player have the property "solid".
   maps/showcase_minimap.txt  the same level as a text tile map, one minimap
                              tile per cell.
 """
@@ -119,6 +119,13 @@ SOLID_GROUND = "wr"
 SOLID_PROPS = "TRLC"
 DECK_PROPS = "="
 
+# Trigger areas of the object group "triggers", in cells: (name, shape,
+# column, row, columns wide, rows high). The showcase outlines them in its
+# debug view.
+TRIGGERS = [
+    ("crossroads", "rectangle", 22, 8, 3, 3),
+    ("pond", "ellipse", 29, 15, 5, 5),
+]
 
 
 def blank(letter):
@@ -551,6 +558,16 @@ def tile_properties(letters, properties):
     return "\n".join(lines)
 
 
+def triggers_text():
+    """The object group of TRIGGERS, in pixels."""
+    lines = []
+    for object_id, (name, shape, col, row, cols, rows) in enumerate(TRIGGERS, 1):
+        head = '  <object id="%d" name="%s" x="%d" y="%d" width="%d" height="%d"' % (
+            object_id, name, col * TILE, row * TILE, cols * TILE, rows * TILE)
+        lines.append(head + ("/>" if shape == "rectangle" else ">\n   <ellipse/>\n  </object>"))
+    return "\n".join(lines)
+
+
 def tmx_text():
     ground = layer_gids(ground_gid)
     props = layer_gids(lambda c, r: prop_gid(PROPS[r][c]))
@@ -577,12 +594,16 @@ def tmx_text():
  <layer id="4" name="treetops" width="{w}" height="{h}" offsety="{k}">
   <data encoding="csv">{treetops}</data>
  </layer>
+ <objectgroup id="5" name="triggers">
+{triggers}
+ </objectgroup>
 </map>
 """.format(w=COLUMNS, h=ROWS, t=TILE, g1=GROUND_FIRSTGID, g2=PROPS_FIRSTGID,
            n2=len(PROP_LETTERS), ground=csv_text(ground), props=csv_text(props),
            bridge=base64_text(bridge), treetops=csv_text(treetops), k=TREETOPS_OFFSET_Y,
            props_tiles=tile_properties(PROP_LETTERS, [("solid", SOLID_PROPS),
-                                                      ("deck", DECK_PROPS)]))
+                                                      ("deck", DECK_PROPS)]),
+           triggers=triggers_text())
 
 
 def tsx_text():

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Layout.h"
+#include "Shapes.h"
 
 namespace {
 
@@ -101,6 +102,23 @@ void Actors::update(double ms, const SolidCells& solid) {
     }
     stopPlayer(fromX, fromY, solid);
     markCollisions();
+}
+
+void Actors::drawBoxes(uint32_t argb) const {
+    for (const Actor& actor : actors) {
+        const CSprite& sprite = actor.sprite;
+        quimbara::Shapes::outlineRect(sprite.getX(), sprite.getY(), FRAME, FRAME, argb);
+    }
+    const CSprite& sprite = actors.front().sprite;
+    quimbara::Shapes::outlineRect(sprite.getX() + FEET_LEFT, sprite.getY() + FEET_TOP, FEET_WIDTH,
+                                  FEET_HEIGHT, argb);
+}
+
+void Actors::playerFeet(float& x, float& y, float& w, float& h) {
+    x = playerX() + FEET_LEFT;
+    y = playerY() + FEET_TOP;
+    w = FEET_WIDTH;
+    h = FEET_HEIGHT;
 }
 
 // The player goes last, in front of any slime it touches.

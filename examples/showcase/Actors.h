@@ -1,6 +1,7 @@
 #ifndef SHOWCASE_ACTORS_H
 #define SHOWCASE_ACTORS_H
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -40,9 +41,16 @@ public:
     // player in front.
     void draw();
 
+    // Outlines every sprite's box (what touches another sprite's) and the
+    // player's feet (what the solid cells stop), in level pixels.
+    void drawBoxes(uint32_t argb) const;
+
     // The player's position (its frame's top-left corner).
     float playerX() { return actors.front().sprite.getX(); }
     float playerY() { return actors.front().sprite.getY(); }
+    // The player's feet in level pixels: the lower middle of its frame,
+    // the box that the solid cells stop.
+    void playerFeet(float& x, float& y, float& w, float& h);
 
     // How many times the player has started touching another sprite.
     int playerHits() const { return hits; }

@@ -149,7 +149,8 @@ void Panel::drawAlignments() {
         text(x, example.rowY, 2.0f, example.label, example.flag);
     }
     text(layout::WINDOW_WIDTH / 2, layout::HELP_Y, 1.0f,
-         "Arrows move - PgUp/PgDn zoom - R turns - Home resets - Esc quits", CFont::CFONT_HCENTER);
+         "Arrows move - PgUp/PgDn zoom - R turns - Home resets - F1 debug - Esc quits",
+         CFont::CFONT_HCENTER);
 }
 
 // Draws one line of text anchored at (x, y). The scale goes on the modelview

@@ -7,14 +7,16 @@
 // others. The player and patrolling slimes are CSprites that move and animate
 // through update(), shown in their "hit" frames while their boxes touch; the
 // player stops at the level's solid cells (cellsIn with the tile property
-// "solid"). They and the panel's text are drawn in sprite batches. A text
-// tile map is the minimap, framing what the camera shows; text in the bitmap
-// font shows each alignment flag.
+// "solid"). They and the panel's text are drawn in sprite batches. A debug
+// view outlines the sprites' boxes, the solid cells near the player and the
+// level's trigger objects with quimbara::Shapes. A text tile map is the
+// minimap, framing what the camera shows; text in the bitmap font shows each
+// alignment flag.
 //
 // Keys: the arrows move the player, PageUp and PageDown zoom in and out (half
 // to twice the size, in steps of a square root of two), R turns the view by
-// 15 degrees, Home sets zoom and turn back; Escape or closing the window
-// quits.
+// 15 degrees, Home sets zoom and turn back, F1 shows or hides the debug
+// view; Escape or closing the window quits.
 //
 // Data paths are relative to the working directory, which must be bin/
 // (scripts/run.sh showcase starts it there): the TMX loader opens tilesets
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -35,6 +38,7 @@
 #include "Camera2D.h"
 #include "Layout.h"
 #include "Panel.h"
+#include "Shapes.h"
 #include "TMXLoader.h"
 #include "Window.h"
 
@@ -63,9 +67,16 @@ const char* const GROUND_LAYER = "ground";
 const char* const PROPS_LAYER = "props";
 const char* const BRIDGE_LAYER = "bridge";
 const char* const TOP_LAYER = "treetops";  // drawn over the sprites
+const char* const TRIGGERS = "triggers";   // the object group of trigger areas
 // Tile properties: what the player cannot enter, and what it walks on over that.
 const char* const SOLID = "solid";
 const char* const DECK = "deck";
+
+// The debug view's colours (0xAARRGGBB), none of them in the level's art.
+constexpr uint32_t DEBUG_BOX_COLOUR = 0xFFFF00FF;      // sprites' boxes, the player's feet
+constexpr uint32_t DEBUG_SOLID_COLOUR = 0xFFFF0000;    // solid cells near the player
+constexpr uint32_t DEBUG_TRIGGER_COLOUR = 0xFF00FFFF;  // trigger objects
+constexpr float DEBUG_REACH = 2 * layout::TILE;  // how far round the feet solid cells are shown
 
 // The arrow keys held down.
 struct Arrows {
@@ -91,6 +102,7 @@ struct Showcase {
     Arrows arrows;
     quimbara::Camera2D camera{layout::AREA_WIDTH, layout::AREA_HEIGHT};
     int zoomStep = 0;
+    bool debug = false;
     bool done = false;
 };
 
@@ -152,7 +164,7 @@ void turn(quimbara::Camera2D& camera) {
     camera.setRotation(std::fmod(camera.rotation() + TURN_STEP, 360.0f));
 }
 
-// Keys that act once per press: zoom, turn, reset, quit.
+// Keys that act once per press: zoom, turn, reset, debug view, quit.
 void handlePress(Showcase& game, SDLKey key) {
     switch (key) {
         case SDLK_PAGEUP: zoomBy(game, 1); break;
@@ -162,6 +174,7 @@ void handlePress(Showcase& game, SDLKey key) {
             zoomBy(game, -game.zoomStep);
             game.camera.setRotation(0.0f);
             break;
+        case SDLK_F1: game.debug = !game.debug; break;
         case SDLK_ESCAPE: game.done = true; break;
         default: break;
     }
@@ -258,11 +271,29 @@ Panel::Status statusOf(Showcase& game) {
     return status;
 }
 
+// The debug view, in level pixels: every sprite's box and the player's feet,
+// the solid cells round the feet, and the trigger objects.
+void drawDebugShapes(Showcase& game) {
+    game.actors.drawBoxes(DEBUG_BOX_COLOUR);
+    float x, y, w, h;
+    game.actors.playerFeet(x, y, w, h);
+    std::vector<std::pair<int, int>> cells;
+    solidCells(game, x - DEBUG_REACH, y - DEBUG_REACH, w + 2 * DEBUG_REACH, h + 2 * DEBUG_REACH,
+               cells);
+    quimbara::Shapes::Points corners;
+    for (const auto& [col, row] : cells) {
+        game.level.getCellOutline(col, row, corners);
+        quimbara::Shapes::outlinePolygon(corners, DEBUG_SOLID_COLOUR);
+    }
+    game.level.drawObjectShapes(TRIGGERS, DEBUG_TRIGGER_COLOUR);
+}
+
 // The level area shows the level through the camera: the level and the
 // sprites share level pixels, which the camera's transform places, and only
 // the cells the camera can see are drawn. Those cells are whole, so the last
-// ones reach past the area; the scissor keeps them (and sprites there) off the panel and the strip.
-// The sprites' batch is drawn before the scissor goes, since a batch is drawn at its end.
+// ones reach past the area; the scissor keeps them (and sprites and shapes
+// there) off the panel and the strip. The sprites' batch is drawn before the
+// scissor goes, since a batch is drawn at its end.
 void drawLevelArea(Showcase& game) {
     const quimbara::Camera2D& camera = game.camera;
     glEnable(GL_SCISSOR_TEST);
@@ -279,6 +310,7 @@ void drawLevelArea(Showcase& game) {
     game.actors.draw();
     CImage::endBatch();
     game.level.drawLayers(game.layers.top, layers - 1, camera);
+    if (game.debug) drawDebugShapes(game);
     glPopMatrix();
     glDisable(GL_SCISSOR_TEST);
 }

@@ -17,7 +17,9 @@ the minimap must frame the camera's view and mark the player.
 
 At the start it zooms in (PageUp) and checks the player's sprite and the
 minimap's frame for the new scale, turns the view (R) and checks the
-minimap's frame turned, and puts both back (PageDown, Home). Then it walks the player up into a slime's lane with the
+minimap's frame turned, puts both back (PageDown, Home) and shows and hides
+the debug view (F1): its outlines' colours appear, then the view is the
+level's again. Then it walks the player up into a slime's lane with the
 arrow key, waits for the collision to show the hit frames and for them to go
 when the two part; holds Right until the view scrolls, with the player
 staying at the area's centre; walks on until the camera stops at the map's
@@ -69,9 +71,12 @@ SLIME_LANE_Y = 9 * TILE
 # solid tiles stop, as examples/showcase/Actors.cpp sets it.
 FEET = (8, 16, 16, 16)
 
-# The keys that zoom in and out, turn the view and put zoom and turn back,
-# as examples/showcase/main.cpp has them.
-ZOOM_IN, ZOOM_OUT, TURN, RESET_VIEW = "Prior", "Next", "r", "Home"
+# The keys that zoom in and out, turn the view, put zoom and turn back, and
+# show or hide the debug view, and what the debug view draws its outlines in
+# (sprites' boxes, solid cells near the player, trigger objects), as
+# examples/showcase/main.cpp has them.
+ZOOM_IN, ZOOM_OUT, TURN, RESET_VIEW, DEBUG = "Prior", "Next", "r", "Home", "F1"
+DEBUG_COLOURS = {"boxes": (255, 0, 255), "solid cells": (255, 0, 0), "triggers": (0, 255, 255)}
 
 
 def load_art(root):
@@ -550,6 +555,25 @@ def check_turn(views, art):
     ok("Home turns the view back")
 
 
+def debug_colours_in(shot):
+    """The debug view's outline colours that the level area shows."""
+    return [what for what, colour in DEBUG_COLOURS.items()
+            if extent(shot, LEVEL_AREA, {colour}) is not None]
+
+
+def check_debug_view(views):
+    """F1 draws the debug outlines: every one of their colours appears in the
+    level area; F1 again takes them all away."""
+    views.screen.key(DEBUG)
+    views.until(lambda s: len(debug_colours_in(s)) == len(DEBUG_COLOURS), 5,
+                "the debug view's outlines (%s)" % ", ".join(DEBUG_COLOURS))
+    ok("F1 outlines the sprites' boxes, the solid cells near the player and the triggers")
+    views.screen.key(DEBUG)
+    views.wait(lambda s: views.problems(s) + debug_colours_in(s), 5,
+               "the level without the debug outlines")
+    ok("F1 again hides them")
+
+
 def walk_into_slime(views, art, start):
     """Up into reach of the slime's lane, where it touches the player in
     passing; returns the window as it looked during the collision."""
@@ -674,6 +698,7 @@ def main_session(binary, root, display, screen, art):
         screen.point_at(window)  # keys go to the window under the pointer
         check_zoom(views, art)
         check_turn(views, art)
+        check_debug_view(views)
         hit = walk_into_slime(views, art, start)
         scroll_right(views, art)
         walk_to_corner(views, art)
