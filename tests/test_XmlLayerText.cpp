@@ -50,22 +50,27 @@ TEST(XmlLayerTextTest, OnlyPlainTextRightAfterADataOrChunkStartTagIsCut) {
         std::vector<std::string> texts;
     };
     const Case cases[] = {
-        {"csv and base64 data", "<a><data encoding=\"csv\">\n1,2\n</data><data>QUJD</data></a>",
+        {"csv and base64 data",
+         "<a><data encoding=\"csv\">\n1,2\n</data><data>QUJD</data></a>",
          {"\n1,2\n", "QUJD"}},
-        {"chunks", "<data encoding=\"csv\"><chunk x=\"0\">1,2</chunk>\n<chunk>3</chunk></data>",
+        {"chunks",
+         "<data encoding=\"csv\"><chunk x=\"0\">1,2</chunk>\n<chunk>3</chunk></data>",
          {"1,2", "3"}},
         {"text up to a comment inside", "<data>1,2<!-- 3 --></data>", {"1,2"}},
         {"a '>' and \"<data>\" in attribute values",
-         "<layer name='x>y<data>9</data>'><data title=\"<data>8\">1,2</data></layer>", {"1,2"}},
+         "<layer name='x>y<data>9</data>'><data title=\"<data>8\">1,2</data></layer>",
+         {"1,2"}},
         {"data in a comment, a CDATA section and a declaration",
-         "<!-- <data>1</data> --><a><![CDATA[<data>2</data>]]><?pi <data?>3</a>", {}},
+         "<!-- <data>1</data> --><a><![CDATA[<data>2</data>]]><?pi <data?>3</a>",
+         {}},
         {"a CDATA section as the data", "<data><![CDATA[1,2]]></data>", {}},
         {"an entity in the text", "<data>1,&#50;</data><data>1&amp;2</data>", {}},
         {"a byte beyond ASCII", "<data>1,2\xC3\xA9</data>", {}},
         {"blank text, which makes no node", "<data> \n\t</data>", {}},
         {"an empty element and other names", "<data/><datas>1</datas><chunky>2</chunky>", {}},
         {"text after the document's first zero byte",
-         std::string("<a><data>1</data>\0<data>2</data>", 32), {"1"}},
+         std::string("<a><data>1</data>\0<data>2</data>", 32),
+         {"1"}},
         {"an unclosed start tag", "<a><data encoding=\"csv", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(cutTexts(c.document), c.texts) << c.what;
@@ -92,8 +97,9 @@ TEST(XmlLayerTextTest, MapsReadTheSameWithTextsCutOrParsedWhole) {
     };
     const Case cases[] = {
         {"csv", mapWith(csvLayer(good))},
-        {"crlf line ends", "<map width=\"2\" height=\"2\">\r\n<layer width=\"2\" height=\"2\">"
-                           "<data encoding=\"csv\">1,2,\r\n3,4\r\n</data></layer></map>\r\n"},
+        {"crlf line ends",
+         "<map width=\"2\" height=\"2\">\r\n<layer width=\"2\" height=\"2\">"
+         "<data encoding=\"csv\">1,2,\r\n3,4\r\n</data></layer></map>\r\n"},
         {"base64, two layers and a group",
          mapWith(" <layer width=\"2\" height=\"2\"><data encoding=\"base64\">\n"
                  "   AQAAAAIAAAADAAAABAAAAA==\n  </data></layer>\n<group>" +

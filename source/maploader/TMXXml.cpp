@@ -194,8 +194,8 @@ Parse parseDocument(const std::string& path, Document& document, std::string& re
     std::string& text = document.m_Bytes;
     if (!readWhole(path, text)) return Parse::Unreadable;
     if (nestingOf(text) > kMaxNesting) {
-        refusal = path + " nests elements more than " + std::to_string(kMaxNesting) +
-                  " deep; not read";
+        refusal =
+            path + " nests elements more than " + std::to_string(kMaxNesting) + " deep; not read";
         quimbara::log(quimbara::LogLevel::Warning, "Warning: " + refusal);
         return Parse::Refused;
     }
@@ -233,11 +233,10 @@ std::optional<std::string_view> Document::firstText(const TiXmlElement& elem) co
     const TiXmlNode* child = elem.FirstChild();
     const TiXmlText* text = child != nullptr ? child->ToText() : nullptr;
     if (text == nullptr) return std::nullopt;
-    const auto at = std::lower_bound(
-        m_Aside.begin(), m_Aside.end(), child,
-        [](const auto& entry, const TiXmlNode* node) {
-            return std::less<const TiXmlNode*>()(entry.first, node);
-        });
+    const auto at = std::lower_bound(m_Aside.begin(), m_Aside.end(), child,
+                                     [](const auto& entry, const TiXmlNode* node) {
+                                         return std::less<const TiXmlNode*>()(entry.first, node);
+                                     });
     if (at != m_Aside.end() && at->first == child) return at->second;
     return std::string_view(text->ValueStr());
 }

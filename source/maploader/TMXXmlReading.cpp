@@ -629,8 +629,8 @@ bool readXmlTileset(TMXReadContext& context, const std::string& path, TMXTileset
         context.refuseTilesetFile(path);
         return false;
     }
-    return XmlReading(context, doc).readTilesetDocument(*doc.root(),
-                                                   TMXReadContext::Source{path, false}, tileset);
+    return XmlReading(context, doc)
+        .readTilesetDocument(*doc.root(), TMXReadContext::Source{path, false}, tileset);
 }
 
 bool readXmlTemplate(TMXReadContext& context, const std::string& path, TemplateContent& content) {
@@ -643,7 +643,8 @@ bool readXmlTemplate(TMXReadContext& context, const std::string& path, TemplateC
         context.refuseTemplateFile(path);
         return false;
     }
-    XmlReading(context, doc).readObject(*object, content.object, TMXReadContext::Source{path, false});
+    XmlReading(context, doc)
+        .readObject(*object, content.object, TMXReadContext::Source{path, false});
     if (const TiXmlElement* tileset = root->FirstChildElement("tileset")) {
         content.tilesetSource = readText(*tileset, "source");
         content.tilesetFirstGid = readInt(*tileset, "firstgid", 1);
