@@ -15,6 +15,25 @@ constexpr uint32_t Mask = 0x0FFFFFFFu;
 
 // The tile number without its flags.
 constexpr uint32_t number(uint32_t gid) { return gid & Mask; }
+
+// Whether a tile on a hexagonal map is turned by sixths: its diagonal flag
+// is a turn of 60 degrees there, and a flag of its own one of 120.
+constexpr bool turnsBySixths(uint32_t gid) {
+    return (gid & (FlipDiagonal | RotateHexagonal120)) != 0;
+}
+
+// How such a tile is drawn: mirrored left to right when one of the
+// horizontal and vertical flags is set, then turned clockwise about its
+// centre (a vertical flip being a mirror and a half turn).
+struct HexagonalTurn {
+    bool mirror;
+    int degrees;
+};
+constexpr HexagonalTurn hexagonalTurn(uint32_t gid) {
+    const bool h = (gid & FlipHorizontal) != 0, v = (gid & FlipVertical) != 0;
+    return {h != v, (v ? 180 : 0) + ((gid & FlipDiagonal) ? 60 : 0) +
+                        ((gid & RotateHexagonal120) ? 120 : 0)};
+}
 }  // namespace TMXGid
 
 #endif

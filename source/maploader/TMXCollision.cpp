@@ -110,12 +110,13 @@ struct Affine {
 // flags make (both together are a half turn).
 Affine flipsOf(uint32_t gid, bool hexagonal, double w, double h, double& footW, double& footH) {
     const bool d = gid & TMXGid::FlipDiagonal, fh = gid & TMXGid::FlipHorizontal,
-               fv = gid & TMXGid::FlipVertical, sixth = gid & TMXGid::RotateHexagonal120;
+               fv = gid & TMXGid::FlipVertical;
     Affine m;
-    if (hexagonal && (d || sixth)) {
+    if (hexagonal && TMXGid::turnsBySixths(gid)) {
         footW = w, footH = h;
-        const double degrees = (fv ? 180 : 0) + (d ? 60 : 0) + (sixth ? 120 : 0);
-        const double mirror = fh != fv ? -1 : 1;
+        const TMXGid::HexagonalTurn sixths = TMXGid::hexagonalTurn(gid);
+        const double degrees = sixths.degrees;
+        const double mirror = sixths.mirror ? -1 : 1;
         const TMXPoint across = turned({mirror, 0}, degrees), down = turned({0, 1}, degrees);
         m = {across.x, down.x, across.y, down.y, 0, 0};
         const TMXPoint centre = m.turn({w / 2, h / 2});

@@ -112,7 +112,7 @@ void TMXLoader::drawLayers(int first, int last, const quimbara::Camera2D& camera
 
 void TMXLoader::getCellCenter(int col, int row, float& x, float& y) const {
     double cx = 0, cy = 0;
-    TMXGeometry(m_State->map).cellCenter(col, row, cx, cy);
+    m_State->renderer.geometry().cellCenter(col, row, cx, cy);
     x = float(cx);
     y = float(cy);
 }
@@ -120,7 +120,7 @@ void TMXLoader::getCellCenter(int col, int row, float& x, float& y) const {
 void TMXLoader::getCellOutline(int col, int row,
                                std::vector<std::pair<float, float>>& corners) const {
     std::vector<TMXPoint> points;
-    TMXGeometry(m_State->map).cellOutline(col, row, points);
+    m_State->renderer.geometry().cellOutline(col, row, points);
     corners = toPairs(points);
 }
 
@@ -147,7 +147,7 @@ void TMXLoader::collectCells(int layer, float x, float y, float w, float h,
     const TMXLayer* tiles = tileLayer(layer);
     const quimbara::WorldRect rect{x, y, w, h};
     if (tiles == nullptr || !quimbara::usableRect(rect)) return;
-    const TMXGeometry geometry(m_State->map);
+    const TMXGeometry& geometry = m_State->renderer.geometry();
     const CellBox near = candidateCells(geometry, rect);
     quimbara::WorldShape cell;
     for (const CellBox& block : storedBlocks(*tiles)) {
@@ -178,7 +178,7 @@ void TMXLoader::tileShapes(int layer, int col, int row, std::vector<TMXObject>& 
     if (!quimbara::tilePictureSize(map, gid, tileW, tileH)) return;
     const TMXTileset* tileset = map.tilesetFor(gid);
     double left = 0, bottom = 0;
-    TMXGeometry(map).cellAnchor(col, row, left, bottom);
+    m_State->renderer.geometry().cellAnchor(col, row, left, bottom);
     left += tileset->offsetX;
     bottom += tileset->offsetY;
     for (const TMXObject& object : tile->objectGroup->objects)

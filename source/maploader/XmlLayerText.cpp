@@ -39,11 +39,6 @@ size_t tagEnd(std::string_view document, size_t from) {
     return npos;
 }
 
-// White space as the parser tells it (isspace in the "C" locale).
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 bool allAscii(std::string_view text) {
     constexpr uint64_t kHighBits = 0x8080808080808080u;
     size_t i = 0;

@@ -30,6 +30,11 @@
 // document instead.
 namespace tmxxml {
 
+// White space as the parser tells it (isspace in the "C" locale).
+inline bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
 // A stretch of the document: where it starts and how many bytes it has.
 struct TextSpan {
     size_t start = 0;

@@ -619,8 +619,8 @@ bool MapPainter::tileQuad(uint32_t gid, double anchorX, double anchorY, PaintQua
     quad.texture = image.texture;
     const float left = static_cast<float>(anchorX + image.tileset->offsetX);
     const float bottom = static_cast<float>(anchorY + image.tileset->offsetY);
-    const bool hexTurn = m_Map->orientation == TMXOrientation::Hexagonal &&
-                         (gid & (TMXGid::FlipDiagonal | TMXGid::RotateHexagonal120)) != 0;
+    const bool hexTurn =
+        m_Map->orientation == TMXOrientation::Hexagonal && TMXGid::turnsBySixths(gid);
     const SheetLook look = image.tilesetIndex == 0 ? m_FirstLook : SheetLook();
     const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
     if (!hexTurn && look.isPlain()) {
@@ -634,10 +634,9 @@ bool MapPainter::tileQuad(uint32_t gid, double anchorX, double anchorY, PaintQua
     Turn turn = turnFor(gid);
     int degrees = 90 * turn.quarterTurns;
     if (hexTurn) {
-        const bool fh = gid & TMXGid::FlipHorizontal, fv = gid & TMXGid::FlipVertical;
-        turn = {0, fh != fv};
-        degrees = (fv ? 180 : 0) + ((gid & TMXGid::FlipDiagonal) ? 60 : 0) +
-                  ((gid & TMXGid::RotateHexagonal120) ? 120 : 0);
+        const TMXGid::HexagonalTurn sixths = TMXGid::hexagonalTurn(gid);
+        turn = {0, sixths.mirror};
+        degrees = sixths.degrees;
     }
     // The frame's rectangle before it is turned and scaled about the pivot.
     float x = left, y = bottom - h;
@@ -899,8 +898,7 @@ bool MapPainter::reachesInto(const TMXObject& object, const ObjectPlace& place,
                              const PaintRect& view) const {
     double x0 = place.x + place.left, x1 = x0 + place.w;
     double y0 = place.y + place.top, y1 = y0 + place.h;
-    const bool turned = object.rotation != 0 ||
-                        (object.gid & (TMXGid::FlipDiagonal | TMXGid::RotateHexagonal120)) != 0;
+    const bool turned = object.rotation != 0 || TMXGid::turnsBySixths(object.gid);
     if (turned) {
         const double radius = std::hypot(place.left + place.w / 2.0, place.top + place.h / 2.0) +
                               std::hypot(place.w, place.h) / 2;
