@@ -27,6 +27,7 @@ from make_tmx_fixtures import quads_sheet, tile_colour, write  # noqa: E402
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 OUT = os.path.join(ROOT, "tests", "data", "render", "editor")
 GAME = os.path.join(ROOT, "tests", "data", "render", "game")
+NEWER = os.path.join(ROOT, "tests", "data", "render", "newer")
 
 # First colour number of each sheet (tile k of a sheet has colour
 # tile_colour(first + k)); the tests hold the same numbers.
@@ -37,6 +38,9 @@ SMALL8_FIRST = 70      # 16 tiles of 8 x 8 (4 columns, 4 rows)
 PICTURE_FIRST = 90     # the image layers' picture: 4 quarters of 12 x 8
 TALL_FIRST = 95        # the image-collection tile of 16 x 32
 WIDE_IMAGE_FIRST = 96  # the image-collection tile of 32 x 16
+SEETHROUGH_FIRST = 100  # 4 tiles of 16 x 16, each with a see-through corner pixel
+QUADRANTS_FIRST = 110  # newer/quadrants.png: 32 x 32, quarters TL, TR, BL, BR
+STRIP_FIRST = 114      # newer/strip.png: 2 tiles of 16 x 8 side by side
 
 TILES16 = ' <tileset firstgid="%d" name="tiles16" tilewidth="16" tileheight="16" ' \
           'tilecount="32" columns="8"%s>\n%s  <image source="tiles16.png" width="128" ' \
@@ -65,6 +69,19 @@ def images():
     painted_sheet((16, 32), (1, 1), TALL_FIRST).save(os.path.join(OUT, "tall.png"))
     painted_sheet((32, 16), (1, 1), WIDE_IMAGE_FIRST).save(os.path.join(OUT, "wide.png"))
     quads_sheet().save(os.path.join(OUT, "quads.png"))
+    seethrough_sheet().save(os.path.join(OUT, "seethrough16.png"))
+
+
+def seethrough_sheet():
+    """Four flat tiles whose bottom-right pixel is transparent. The editor
+    keeps a tile picture without such a pixel in a form that has no alpha,
+    and draws a tint's alpha on it in a way of its own (it overwrites what
+    lies below); tiles of real tilesets almost always have one, so the tint
+    fixtures use these."""
+    img = painted_sheet((16, 16), (4, 1), SEETHROUGH_FIRST)
+    for k in range(4):
+        img.putpixel((k * 16 + 15, 15), (0, 0, 0, 0))
+    return img
 
 
 def tmx(attrs, body, size, tile, orientation="orthogonal"):
@@ -132,10 +149,46 @@ def layers_map():
              + layer("insideclosed", cells(w, h, {(6, 1): 9}), w) +
              '</group>\n')
     write(OUT, "layers.tmx", tmx("", body, (w, h), (16, 16)))
-    # A tint's own alpha, alone: the editor replaces what lies below such a
-    # tile instead of blending with it, so no floor here.
-    write(OUT, "tintalpha.tmx", tmx("", tiles16() + layer("tinted", [10], 1, ' tintcolor="#80ffffff"'),
-                                    (1, 1), (16, 16)))
+
+
+# ---- Tints with alpha, in every nesting --------------------------------------------
+
+# Each case is one column of tints.tmx: a tile of seethrough16.png over a
+# floor of tile 0, inside groups with these (tint, opacity) pairs, outermost
+# first, the tile layer's own last; None is no tint. The tests hold the same
+# table.
+TINT_CASES = [
+    [("#c8ff0000", 1)],
+    [("#c8ff8040", 0.5)],
+    [("#c8ff0000", 1), (None, 1)],
+    [("#96ffff00", 1), ("#5580ff80", 1)],
+    [("#55ffffff", 1), ("#96ff8080", 1), ("#c8ffff00", 1)],
+    [("#55ffffff", 0.7), ("#96ff8080", 1), ("#c8ffff00", 0.8)],
+    [(None, 0.6), ("#c88080ff", 1)],
+    [("#80ff00ff", 1), ("#40ff00", 1)],
+    [("#ffff80", 1), ("#b4ffffff", 0.9)],
+    [("#00000000", 1), (None, 1)],
+]
+
+
+def look_attrs(tint, opacity):
+    attrs = ' tintcolor="%s"' % tint if tint else ""
+    return attrs + (' opacity="%g"' % opacity if opacity != 1 else "")
+
+
+def tints_map():
+    w = len(TINT_CASES)
+    seethrough = sheet_tileset(33, "seethrough", "seethrough16.png", (16, 16), (4, 1))
+    body = tiles16() + seethrough + layer("floor", cells(w, 1, {}, fill=1), w)
+    for col, nesting in enumerate(TINT_CASES):
+        *groups, (tint, opacity) = nesting
+        inner = layer("case%d" % col, cells(w, 1, {(col, 0): 33 + col % 4}), w,
+                      look_attrs(tint, opacity))
+        for depth, (gtint, gopacity) in reversed(list(enumerate(groups))):
+            inner = '<group name="case%d_%d"%s>\n%s</group>\n' % (
+                col, depth, look_attrs(gtint, gopacity), inner)
+        body += inner
+    write(OUT, "tints.tmx", tmx("", body, (w, 1), (16, 16)))
 
 
 # ---- Image layers ------------------------------------------------------------------
@@ -300,11 +353,54 @@ def orientation_maps():
         write(OUT, "features_%s.tmx" % name, features_map(orientation, attrs))
 
 
+# ---- Editors 1.9+: sub-rectangles, render sizes and fill modes ------------------------
+
+def newer_tileset(firstgid, name, attrs):
+    """A collection of one 32 x 32 picture shown three ways: tile 0 its
+    top-right quarter, tile 1 its bottom half, tile 2 whole."""
+    return (' <tileset firstgid="%d" name="%s" tilewidth="32" tileheight="32" tilecount="3" '
+            'columns="0"%s>\n'
+            '  <tile id="0" x="16" y="0" width="16" height="16">\n'
+            '   <image source="quadrants.png" width="32" height="32"/>\n  </tile>\n'
+            '  <tile id="1" x="0" y="16" width="32" height="16">\n'
+            '   <image source="quadrants.png" width="32" height="32"/>\n  </tile>\n'
+            '  <tile id="2">\n   <image source="quadrants.png" width="32" height="32"/>\n  </tile>\n'
+            ' </tileset>\n') % (firstgid, name, attrs)
+
+
+def strip_tileset(firstgid, name, attrs):
+    return (' <tileset firstgid="%d" name="%s" tilewidth="16" tileheight="8" tilecount="2" '
+            'columns="2"%s>\n  <image source="strip.png" width="32" height="8"/>\n'
+            ' </tileset>\n') % (firstgid, name, attrs)
+
+
+def newer_maps():
+    """render/newer/sizes.tmx, cells of 32 x 32, drawn as editors 1.9+ draw it
+    (the 1.8.2 renderer knows none of it; the tests hold each pixel): row 0
+    the collection at the tiles' own sizes, row 1 at the grid's size
+    stretched, row 2 at the grid's size fitted and centred; column 2 of rows
+    1 and 2 a 16 x 8 sheet tile the same two ways."""
+    painted_sheet((16, 16), (2, 2), QUADRANTS_FIRST).save(os.path.join(NEWER, "quadrants.png"))
+    painted_sheet((16, 8), (2, 1), STRIP_FIRST).save(os.path.join(NEWER, "strip.png"))
+    grid = ' tilerendersize="grid"'
+    body = (newer_tileset(1, "own", "")
+            + newer_tileset(4, "stretched", grid + ' fillmode="stretch"')
+            + newer_tileset(7, "fitted", grid + ' fillmode="preserve-aspect-fit"')
+            + strip_tileset(10, "strip_stretched", grid)
+            + strip_tileset(12, "strip_fitted", grid + ' fillmode="preserve-aspect-fit"')
+            + layer("ground", [1, 2, 3, 0,
+                               4, 5, 10, 0,
+                               7, 8, 12, 0], 4))
+    write(NEWER, "sizes.tmx", tmx("", body, (4, 3), (32, 32)))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    os.makedirs(NEWER, exist_ok=True)
     os.makedirs(GAME, exist_ok=True)
     images()
     layers_map()
+    tints_map()
     image_layer_maps()
     objects_map()
     isometric_objects_map()
@@ -314,6 +410,7 @@ def main():
     render_order_maps()
     infinite_map()
     orientation_maps()
+    newer_maps()
 
 
 if __name__ == "__main__":

@@ -200,15 +200,45 @@ TEST_F(TMXRendererTest, SetLayerVisibleShowsAndHidesLayersAndGroupsByName) {
     EXPECT_FALSE(map.setLayerVisible("no such layer", false));
 }
 
-// A tint's alpha: the editor scales the tile's colour by it and draws the
-// tile at that alpha too (tintalpha.tmx: tile 9 under tint 80ffffff, alone).
-TEST_F(TMXRendererTest, TintAlphaScalesColourAndOpacityAsInTheEditor) {
-    load("editor/tintalpha.tmx");
+// tints.tmx: one column per nesting of tints with alpha and opacities (the
+// fixture script's TINT_CASES), a tile of seethrough16.png over the floor.
+// The editor multiplies the colour by every tint's colour and the opacity by
+// every tint's alpha and every opacity, each once.
+constexpr int kSeeThrough = 100;
+
+struct TintLook {
+    uint32_t tint;  // 0xAARRGGBB; 0xFFFFFFFF for none
+    double opacity;
+};
+
+TEST_F(TMXRendererTest, TintAlphaActsOnceAsOpacityInEveryNesting) {
+    load("editor/tints.tmx");
     showAll();
-    // The editor's picture holds (5, 44, 50) at alpha 128; blended onto the
-    // cleared window that leaves the colour at half: (2.5, 22, 25).
-    const Rgba editor{5, 44, 50, 128};
-    EXPECT_TRUE(sameColour(at(8, 8), over(editor, 128 / 255.0, Rgba{0, 0, 0, 255})));
+    const std::vector<std::vector<TintLook>> cases = {
+        {{0xc8ff0000, 1}},
+        {{0xc8ff8040, 0.5}},
+        {{0xc8ff0000, 1}, {0xffffffff, 1}},
+        {{0x96ffff00, 1}, {0x5580ff80, 1}},
+        {{0x55ffffff, 1}, {0x96ff8080, 1}, {0xc8ffff00, 1}},
+        {{0x55ffffff, 0.7}, {0x96ff8080, 1}, {0xc8ffff00, 0.8}},
+        {{0xffffffff, 0.6}, {0xc88080ff, 1}},
+        {{0x80ff00ff, 1}, {0xff40ff00, 1}},
+        {{0xffffff80, 1}, {0xb4ffffff, 0.9}},
+        {{0x00000000, 1}, {0xffffffff, 1}},
+    };
+    for (size_t col = 0; col < cases.size(); ++col) {
+        double r = 1, g = 1, b = 1, alpha = 1;
+        for (const TintLook& look : cases[col]) {
+            r *= (look.tint >> 16 & 0xFF) / 255.0;
+            g *= (look.tint >> 8 & 0xFF) / 255.0;
+            b *= (look.tint & 0xFF) / 255.0;
+            alpha *= (look.tint >> 24) / 255.0 * look.opacity;
+        }
+        const Rgba tile = tileColour(kSeeThrough + static_cast<int>(col % 4));
+        const Rgba shown{channelOf(tile.r * r), channelOf(tile.g * g), channelOf(tile.b * b), 255};
+        expectProbes({{static_cast<int>(col) * 16 + 8, 8, over(shown, alpha, kFloor)}},
+                     "case " + std::to_string(col));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -498,6 +528,51 @@ TEST_F(TMXRendererTest, ImageCollectionTilesStandOnTheirCellsBottomLeftWithTheTi
         {"offset 3, -2 at cell (4, 2): top-left", {67, 14, tall}},
         {"offset 3, -2: bottom-right", {82, 45, tall}},
         {"offset 3, -2: not at the cell's corner", {66, 47, kClear}},
+    };
+    for (const auto& c : cases) {
+        if (c.second.want == kClear)
+            EXPECT_EQ(at(c.second.x, c.second.y), kClear) << c.first;
+        else
+            expectProbes({c.second}, c.first);
+    }
+}
+
+// newer/sizes.tmx (editors 1.9+): cells of 32 x 32; quadrants.png's quarters
+// TL, TR, BL, BR, strip.png's two 16 x 8 tiles. Row 0 draws the collection
+// at the tiles' own sizes (tile 0 the top-right quarter, tile 1 the bottom
+// half, tile 2 the whole picture); row 1 at the grid's size, stretched; row
+// 2 fitted inside the cell and centred. Column 2 of rows 1 and 2 holds the
+// first strip tile, stretched to 32 x 32 or fitted to 32 x 16 at y 8..23.
+TEST_F(TMXRendererTest, SubRectanglesRenderSizesAndFillModesOfNewerEditors) {
+    load("newer/sizes.tmx");
+    showAll();
+    auto quarter = [](int k) { return tileColour(110 + k); };
+    const Rgba strip = tileColour(114);
+    const std::vector<std::pair<const char*, Probe>> cases = {
+        {"own size: top-right quarter at the cell's bottom-left", {8, 24, quarter(1)}},
+        {"own size: nothing above the quarter", {8, 8, kClear}},
+        {"own size: nothing right of the quarter", {24, 24, kClear}},
+        {"own size: bottom half, its left", {40, 24, quarter(2)}},
+        {"own size: bottom half, its right", {56, 24, quarter(3)}},
+        {"own size: nothing above the half", {40, 8, kClear}},
+        {"own size: whole picture, top-left", {72, 8, quarter(0)}},
+        {"own size: whole picture, bottom-right", {88, 24, quarter(3)}},
+        {"stretched: the quarter fills the cell (top-left)", {1, 33, quarter(1)}},
+        {"stretched: the quarter fills the cell (bottom-right)", {30, 62, quarter(1)}},
+        {"stretched: the half's left over the cell's top", {40, 34, quarter(2)}},
+        {"stretched: the half's right at the cell's bottom", {56, 62, quarter(3)}},
+        {"stretched: the strip tile's top-left", {65, 33, strip}},
+        {"stretched: the strip tile's bottom-right", {94, 62, strip}},
+        {"fitted: the square quarter fills the cell", {2, 66, quarter(1)}},
+        {"fitted: the quarter's bottom-right", {30, 94, quarter(1)}},
+        {"fitted: nothing above the centred half", {40, 70, kClear}},
+        {"fitted: the half's left", {40, 73, quarter(2)}},
+        {"fitted: the half's right", {56, 86, quarter(3)}},
+        {"fitted: nothing below the half", {56, 89, kClear}},
+        {"fitted: nothing above the strip tile", {72, 70, kClear}},
+        {"fitted: the strip tile at twice its size", {65, 73, strip}},
+        {"fitted: the strip tile's bottom-right", {94, 86, strip}},
+        {"fitted: nothing below the strip tile", {88, 89, kClear}},
     };
     for (const auto& c : cases) {
         if (c.second.want == kClear)

@@ -27,6 +27,9 @@ struct TMXTile {
     double probability = 1;
     TMXProperties properties;
     TMXImage image;  // an image collection's picture of this tile
+    // The part of that picture the tile shows (editors 1.9+); a width or
+    // height of 0 means the whole picture.
+    int imageX = 0, imageY = 0, imageWidth = 0, imageHeight = 0;
     std::vector<TMXFrame> animation;
     std::optional<TMXLayer> objectGroup;  // collision shapes
 };
@@ -44,6 +47,23 @@ enum class TMXObjectAlignment {
     BottomRight
 };
 
+// The size tiles are drawn at on tile layers: their own, or the map's cell.
+enum class TMXTileRenderSize { Tile, Grid };
+// How a tile drawn at another size than its own fills it: stretched, or
+// scaled alike both ways to fit inside and centred.
+enum class TMXFillMode { Stretch, PreserveAspectFit };
+
+// The flips and turns the editor's tools may apply to a tileset's tiles.
+struct TMXTransformations {
+    bool hflip = false, vflip = false, rotate = false;
+    bool preferUntransformed = false;
+
+    bool operator==(const TMXTransformations& o) const {
+        return hflip == o.hflip && vflip == o.vflip && rotate == o.rotate &&
+               preferUntransformed == o.preferUntransformed;
+    }
+};
+
 struct TMXTileset {
     int firstGid = 1;
     // The .tsx file it came from as the map writes it; empty when embedded.
@@ -58,8 +78,12 @@ struct TMXTileset {
     int columns = 0, tileCount = 0;
     int offsetX = 0, offsetY = 0;
     TMXObjectAlignment objectAlignment = TMXObjectAlignment::Unspecified;
-    TMXImage image;              // empty for an image collection
-    std::vector<TMXTile> tiles;  // the tiles with data of their own, by id
+    TMXTileRenderSize tileRenderSize = TMXTileRenderSize::Tile;
+    TMXFillMode fillMode = TMXFillMode::Stretch;
+    std::optional<TMXTransformations> transformations;
+    std::optional<uint32_t> backgroundColor;  // 0xAARRGGBB, shown behind tiles by editors
+    TMXImage image;                           // empty for an image collection
+    std::vector<TMXTile> tiles;               // the tiles with data of their own, by id
     TMXProperties properties;
 
     bool isCollection() const { return image.empty(); }
@@ -71,5 +95,11 @@ struct TMXTileset {
 // false for a name the format does not have.
 const char* objectAlignmentName(TMXObjectAlignment alignment);
 bool parseObjectAlignment(const std::string& text, TMXObjectAlignment& alignment);
+// The same for tile render sizes ("tile", "grid") and fill modes ("stretch",
+// "preserve-aspect-fit").
+const char* tileRenderSizeName(TMXTileRenderSize size);
+bool parseTileRenderSize(const std::string& text, TMXTileRenderSize& size);
+const char* fillModeName(TMXFillMode mode);
+bool parseFillMode(const std::string& text, TMXFillMode& mode);
 
 #endif

@@ -26,6 +26,8 @@ const char* const kRenderOrders[] = {"right-down", "right-up", "left-down", "lef
 const char* const kAlignments[] = {"unspecified", "topleft",    "top",   "topright",
                                    "left",        "center",     "right", "bottomleft",
                                    "bottom",      "bottomright"};
+const char* const kTileRenderSizes[] = {"tile", "grid"};
+const char* const kFillModes[] = {"stretch", "preserve-aspect-fit"};
 
 // A whole decimal integer within int's range.
 bool toInt(const std::string& text, int& value) {
@@ -160,6 +162,20 @@ const char* objectAlignmentName(TMXObjectAlignment alignment) {
 
 bool parseObjectAlignment(const std::string& text, TMXObjectAlignment& alignment) {
     return parseName(text, kAlignments, alignment);
+}
+
+const char* tileRenderSizeName(TMXTileRenderSize size) {
+    return kTileRenderSizes[static_cast<int>(size)];
+}
+
+bool parseTileRenderSize(const std::string& text, TMXTileRenderSize& size) {
+    return parseName(text, kTileRenderSizes, size);
+}
+
+const char* fillModeName(TMXFillMode mode) { return kFillModes[static_cast<int>(mode)]; }
+
+bool parseFillMode(const std::string& text, TMXFillMode& mode) {
+    return parseName(text, kFillModes, mode);
 }
 
 void TMXMap::objectAnchor(const TMXTileset& tileset, double& across, double& down) const {

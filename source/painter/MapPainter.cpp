@@ -65,6 +65,20 @@ FrameRect frameRect(double x, double y, int w, int h, int sheetW, int sheetH) {
             static_cast<float>((x + w) / sheetW), static_cast<float>((y + h) / sheetH)};
 }
 
+// The part of a collection tile's picture (of w x h texture pixels) the tile
+// shows: its sub-rectangle, kept inside the picture, or the whole picture.
+void shownPart(const TMXTile& tile, int& width, int& height, FrameRect& rect, int w, int h) {
+    const int pictureW = tile.image.width, pictureH = tile.image.height;
+    int x = 0, y = 0;
+    width = pictureW, height = pictureH;
+    if (tile.imageWidth > 0 && tile.imageHeight > 0) {
+        x = std::min(tile.imageX, pictureW), y = std::min(tile.imageY, pictureH);
+        width = std::min(tile.imageWidth, pictureW - x);
+        height = std::min(tile.imageHeight, pictureH - y);
+    }
+    rect = frameRect(x, y, width, height, w, h);
+}
+
 // Texture coordinates of a frame's corner (x, y in 0..1 of the picture drawn)
 // under a gid's flips: the diagonal flip swaps the picture's axes first, then
 // the horizontal and vertical flips mirror it. This is the one flip rule:
@@ -91,6 +105,31 @@ void flippedQuad(const FrameRect& r, uint32_t gid, float left, float top, float 
         quad.y[k] = top + kCornerY[k] * h;
         flippedTexCoord(r, gid, kCornerX[k], kCornerY[k], quad.u[k], quad.v[k]);
     }
+}
+
+// How a tile of `tileset`, w x h pixels, stands in a cell of cellW x cellH
+// on a tile layer: the size it is drawn at, and how far right and up it
+// moves from the cell's bottom-left corner. Its own size, or with the render
+// size "grid" the cell's: its footprint (its sides swapped by a diagonal
+// flip) stretched over the cell, or scaled alike both ways to fit inside it
+// and centred, as the tileset's fill mode says.
+struct CellFit {
+    float w, h, right, up;
+};
+
+CellFit fitInCell(const TMXTileset& tileset, float w, float h, bool swapped, float cellW,
+                  float cellH) {
+    if (tileset.tileRenderSize != TMXTileRenderSize::Grid || !(w > 0) || !(h > 0) || !(cellW > 0) ||
+        !(cellH > 0))
+        return {w, h, 0, 0};
+    const float across = swapped ? h : w, down = swapped ? w : h;
+    if (tileset.fillMode == TMXFillMode::Stretch) {
+        const float scaleAcross = cellW / across, scaleDown = cellH / down;
+        return {w * (swapped ? scaleDown : scaleAcross), h * (swapped ? scaleAcross : scaleDown), 0,
+                0};
+    }
+    const float scale = std::min(cellW / across, cellH / down);
+    return {w * scale, h * scale, (cellW - across * scale) / 2, (cellH - down * scale) / 2};
 }
 
 // The cells of a box of a tile layer's cells (ends included): for a chunked
@@ -180,15 +219,14 @@ struct MapPainter::Look {
         look.parallaxX *= layer.parallaxX;
         look.parallaxY *= layer.parallaxY;
         look.a *= static_cast<float>(layer.opacity);
-        // The editor multiplies by the tint with its alpha applied to its
-        // colour too: a half-transparent white tint halves the colour and
-        // the opacity alike.
+        // The editor multiplies the colour by the tint's colour and the
+        // opacity by the tint's alpha, once each: a half-transparent white
+        // tint draws the tile unchanged at half its opacity.
         if (layer.tintColor) {
-            const float alpha = channel(*layer.tintColor, 24);
-            look.r *= channel(*layer.tintColor, 16) * alpha;
-            look.g *= channel(*layer.tintColor, 8) * alpha;
-            look.b *= channel(*layer.tintColor, 0) * alpha;
-            look.a *= alpha;
+            look.r *= channel(*layer.tintColor, 16);
+            look.g *= channel(*layer.tintColor, 8);
+            look.b *= channel(*layer.tintColor, 0);
+            look.a *= channel(*layer.tintColor, 24);
         }
         look.visible = visible && layer.visible;
         return look;
@@ -285,9 +323,7 @@ void MapPainter::prepare(const TMXMap& map, TextureSource& textures) {
                 picture.texture = 0;
                 continue;
             }
-            picture.width = tile.image.width;
-            picture.height = tile.image.height;
-            picture.rect = frameRect(0, 0, picture.width, picture.height, w, h);
+            shownPart(tile, picture.width, picture.height, picture.rect, w, h);
         }
     }
     m_Pictures.clear();
@@ -330,6 +366,11 @@ void MapPainter::measureReach() {
             widest = std::max(widest, tile.image.width);
             tallest = std::max(tallest, tile.image.height);
             if (!tile.animation.empty()) m_TilesFitColumns = false;
+        }
+        // Tiles drawn at the grid's size are as large as a cell.
+        if (tileset.tileRenderSize == TMXTileRenderSize::Grid) {
+            widest = std::max(widest, map.tileWidth);
+            tallest = std::max(tallest, map.tileHeight);
         }
         // Where a tile may cover, from its cell's anchor.
         double left, right, top, bottom;
@@ -617,12 +658,16 @@ bool MapPainter::tileQuad(uint32_t gid, double anchorX, double anchorY, PaintQua
     TileImage image;
     if (!tileImage(gid, image)) return false;
     quad.texture = image.texture;
-    const float left = static_cast<float>(anchorX + image.tileset->offsetX);
-    const float bottom = static_cast<float>(anchorY + image.tileset->offsetY);
     const bool hexTurn =
         m_Map->orientation == TMXOrientation::Hexagonal && TMXGid::turnsBySixths(gid);
+    const CellFit fit =
+        fitInCell(*image.tileset, static_cast<float>(image.width), static_cast<float>(image.height),
+                  (gid & TMXGid::FlipDiagonal) != 0 && !hexTurn,
+                  static_cast<float>(m_Map->tileWidth), static_cast<float>(m_Map->tileHeight));
+    const float left = static_cast<float>(anchorX + image.tileset->offsetX) + fit.right;
+    const float bottom = static_cast<float>(anchorY + image.tileset->offsetY) - fit.up;
     const SheetLook look = image.tilesetIndex == 0 ? m_FirstLook : SheetLook();
-    const float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
+    const float w = fit.w, h = fit.h;
     if (!hexTurn && look.isPlain()) {
         const bool swapped = (gid & TMXGid::FlipDiagonal) != 0;
         const float across = swapped ? h : w, down = swapped ? w : h;
