@@ -432,7 +432,7 @@ def hostile_maps():
     wrong = json_map(
         [tile_layer(1, 7, [1] * 16, 4, opacity="half", visible=1, offsetx=[1]),
          object_group(2, "things", [
-             obj(1, "10", 20, width=True, gid=-1, properties={"a": 1}),
+             obj(1, "10", 20, width=True, gid=-1, properties=7),
              obj(2, 0, 0, gid=2 ** 32, polygon=[1, {"x": 2}, {"x": 3, "y": 4}]),
              obj(3, 0, 0, text="plain")]),
          {"type": "cloud", "name": "odd"}, 5],
@@ -444,6 +444,101 @@ def hostile_maps():
                     prop("shape", [1, 2], "string"), prop("stats", 5, "class"),
                     prop("odd", 1, "vector"), {"name": "bare"}])
     hostile(wrong, "wrong_types.tmj")
+
+
+# ---- Maps of old editors -----------------------------------------------------------
+
+OLD_HEADER = ('<?xml version="1.0" encoding="UTF-8"?>\n<map version="1.0" tiledversion="1.1.5" '
+              'orientation="orthogonal" renderorder="right-down" width="2" height="1" '
+              'tilewidth="16" tileheight="16" nextobjectid="2">\n')
+
+
+def old_maps():
+    """old/old11.tmj, as editors 1.0 and 1.1 write JSON (properties as objects
+    by name with their types apart, a tileset's tiles as an object keyed by
+    id, tile properties in "tileproperties"), and old/old11.tmx, its twin as
+    TMX; old/legacy_animation.tmx, tiles animated by the properties
+    animation-frameN and animation-delayN of editors before 0.10."""
+    tileset = {"firstgid": 1, "name": "terrain", "tilewidth": 16, "tileheight": 16,
+               "tilecount": 8, "columns": 4, "image": "../terrain.png", "imagewidth": 64,
+               "imageheight": 32, "margin": 0, "spacing": 0,
+               "tiles": {"0": {"animation": [{"tileid": 1, "duration": 100},
+                                             {"tileid": 2, "duration": 200}],
+                               "objectgroup": {"name": "", "type": "objectgroup",
+                                               "draworder": "index", "opacity": 1,
+                                               "visible": True, "x": 0, "y": 0,
+                                               "objects": [obj(1, 1, 2, width=3, height=4)]}},
+                         "5": {"type": "wall"}},
+               "tileproperties": {"0": {"solid": True, "hp": "5"}, "3": {"name": "n"}},
+               "tilepropertytypes": {"0": {"solid": "bool", "hp": "int"},
+                                     "3": {"name": "string"}}}
+    layer = {"name": "ground", "type": "tilelayer", "width": 2, "height": 1, "x": 0, "y": 0,
+             "opacity": 1, "visible": True, "data": [1, 6],
+             "properties": {"whole": 1, "part": 2.5, "on": False, "word": "s"},
+             # Without a type a whole number is an int; the editor 1.8.2 writes
+             # that type as "qlonglong", so the fixture names it.
+             "propertytypes": {"whole": "int"}}
+    old = {"height": 1, "width": 2, "tilewidth": 16, "tileheight": 16,
+           "orientation": "orthogonal", "renderorder": "right-down", "version": 1,
+           "tiledversion": "1.1.5", "type": "map", "nextobjectid": 2,
+           "properties": {"count": 3, "ratio": 1.5, "flag": True, "name": "x", "typed": "7",
+                          "tint": "#ff112233"},
+           "propertytypes": {"count": "int", "ratio": "float", "flag": "bool",
+                             "name": "string", "typed": "int", "tint": "color"},
+           "layers": [layer], "tilesets": [tileset]}
+    put(old, "old", "old11.tmj")
+    twin = (OLD_HEADER +
+            ' <properties>\n  <property name="count" type="int" value="3"/>\n'
+            '  <property name="ratio" type="float" value="1.5"/>\n'
+            '  <property name="flag" type="bool" value="true"/>\n'
+            '  <property name="name" value="x"/>\n'
+            '  <property name="typed" type="int" value="7"/>\n'
+            '  <property name="tint" type="color" value="#ff112233"/>\n </properties>\n'
+            ' <tileset firstgid="1" name="terrain" tilewidth="16" tileheight="16" tilecount="8" '
+            'columns="4">\n  <image source="../terrain.png" width="64" height="32"/>\n'
+            '  <tile id="0">\n   <properties>\n'
+            '    <property name="solid" type="bool" value="true"/>\n'
+            '    <property name="hp" type="int" value="5"/>\n   </properties>\n'
+            '   <objectgroup draworder="index">\n'
+            '    <object id="1" x="1" y="2" width="3" height="4"/>\n   </objectgroup>\n'
+            '   <animation>\n    <frame tileid="1" duration="100"/>\n'
+            '    <frame tileid="2" duration="200"/>\n   </animation>\n  </tile>\n'
+            '  <tile id="3">\n   <properties>\n    <property name="name" value="n"/>\n'
+            '   </properties>\n  </tile>\n'
+            '  <tile id="5" type="wall"/>\n </tileset>\n'
+            ' <layer name="ground" width="2" height="1">\n  <properties>\n'
+            '   <property name="whole" type="int" value="1"/>\n'
+            '   <property name="part" type="float" value="2.5"/>\n'
+            '   <property name="on" type="bool" value="false"/>\n'
+            '   <property name="word" value="s"/>\n  </properties>\n'
+            '  <data encoding="csv">1,6</data>\n </layer>\n</map>\n')
+    put(twin, "old", "old11.tmx", raw=True)
+
+    def tile(tile_id, props, inner=""):
+        written = "".join('    <property name="%s" value="%s"/>\n' % p for p in props)
+        return ('  <tile id="%d">\n   <properties>\n%s   </properties>\n%s  </tile>\n'
+                % (tile_id, written, inner))
+    legacy = (OLD_HEADER +
+              ' <tileset firstgid="1" name="terrain" tilewidth="16" tileheight="16" '
+              'tilecount="8" columns="4">\n  <image source="../terrain.png" width="64" '
+              'height="32"/>\n'
+              # Frames 0 and 1 animate; frame 3 follows a gap and is not read.
+              + tile(0, [("animation-frame0", "1"), ("animation-delay0", "25"),
+                         ("animation-frame1", "2"), ("animation-delay1", "7"),
+                         ("animation-frame3", "0"), ("animation-delay3", "7")])
+              # An animation of its own wins over the properties.
+              + tile(1, [("animation-frame0", "2"), ("animation-delay0", "5")],
+                     '   <animation>\n    <frame tileid="0" duration="100"/>\n'
+                     '   </animation>\n')
+              # A frame without its delay is no frame.
+              + tile(2, [("animation-frame0", "0")])
+              # Values as the editor reads them: text not a number is 0, a
+              # negative delay no time.
+              + tile(3, [("animation-frame0", "zz"), ("animation-delay0", "3"),
+                         ("animation-frame1", "4"), ("animation-delay1", "-4")])
+              + ' </tileset>\n <layer name="ground" width="2" height="1">\n'
+              '  <data encoding="csv">1,4</data>\n </layer>\n</map>\n')
+    put(legacy, "old", "legacy_animation.tmx", raw=True)
 
 
 def main():
@@ -463,6 +558,7 @@ def main():
     forms_map()
     cross_maps()
     hostile_maps()
+    old_maps()
 
 
 if __name__ == "__main__":

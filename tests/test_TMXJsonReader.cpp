@@ -7,12 +7,14 @@
 // map and its JSON twin draw the same pixels.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -343,6 +345,112 @@ long peakResidentKiB() { return procStatusKiB("VmHWM:"); }
 }  // namespace
 
 // Each hostile file is refused (false, with a reason) or read with a warning
+// ---------------------------------------------------------------------------
+// Maps of old editors (tests/data/json/old/), checked against their TMX twin
+// and against the editor's own reading of them (its JSON export, read back).
+
+namespace {
+
+// The model of the editor's JSON export of a map: empty when the editor is
+// missing or fails. The export goes to a scratch folder, so the paths of
+// its images differ from the map's: they are given the map's own images
+// (where they are found is checked by the TMX twins), and tiles the export
+// lists without any data of their own are left out, as the readers keep
+// only tiles with data.
+std::optional<TMXMap> editorsReading(const std::string& map, const TMXMap& ours) {
+    if (!haveEditor()) return std::nullopt;
+    const std::string out =
+        testing::TempDir() + "editor-export-" + std::to_string(getpid()) + ".tmj";
+    const std::string command = "QT_QPA_PLATFORM=offscreen tiled --export-map json '" +
+                                fs::absolute(map).string() + "' '" + out + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0 || !fs::exists(out)) return std::nullopt;
+    Read exported = readMap(out);
+    fs::remove(out);
+    if (!exported.ok || exported.map.tilesets.size() != ours.tilesets.size()) return std::nullopt;
+    for (size_t i = 0; i < ours.tilesets.size(); ++i) {
+        TMXTileset& tileset = exported.map.tilesets[i];
+        tileset.image = ours.tilesets[i].image;
+        tileset.tiles.erase(std::remove_if(tileset.tiles.begin(), tileset.tiles.end(),
+                                           [](const TMXTile& t) {
+                                               return t.type.empty() && t.properties.empty() &&
+                                                      t.animation.empty() && !t.objectGroup &&
+                                                      t.image.empty() && t.probability == 1;
+                                           }),
+                            tileset.tiles.end());
+    }
+    return exported.map;
+}
+
+}  // namespace
+
+// Editors 1.0 and 1.1 write properties as one object by name (their types
+// apart, or typed by their values), a tileset's tiles as an object keyed by
+// id, and tile properties in "tileproperties" and "tilepropertytypes".
+TEST(TMXJsonReaderTest, OldJsonReadsAsItsTmxTwinAndAsTheEditorReadsIt) {
+    const Read tmx = readMap(kJson + "old/old11.tmx");
+    const Read json = readMap(kJson + "old/old11.tmj");
+    ASSERT_TRUE(tmx.ok) << tmx.problem;
+    ASSERT_TRUE(json.ok) << json.problem;
+    EXPECT_EQ(warnings(json.lines), Lines{});
+    modelcompare::Allowances allow;
+    allow.propertyOrder = true;
+    EXPECT_EQ(modelcompare::describe(modelcompare::differences(tmx.map, json.map, allow)), "");
+
+    const TMXTileset& tileset = json.map.tilesets.at(0);
+    const TMXTile* animated = tileset.tile(0);
+    ASSERT_NE(animated, nullptr);
+    ASSERT_EQ(animated->animation.size(), 2u);
+    EXPECT_EQ(animated->animation[1].tileId, 2);
+    EXPECT_EQ(animated->animation[1].durationMs, 200);
+    EXPECT_TRUE(animated->objectGroup.has_value());
+    EXPECT_TRUE(animated->properties.getBool("solid"));
+    EXPECT_EQ(animated->properties.getInt("hp"), 5);
+    ASSERT_NE(tileset.tile(3), nullptr);
+    EXPECT_EQ(tileset.tile(3)->properties.getString("name"), "n");
+    ASSERT_NE(tileset.tile(5), nullptr);
+    EXPECT_EQ(tileset.tile(5)->type, "wall");
+    EXPECT_EQ(json.map.layers.at(0).properties.getFloat("part"), 2.5f);
+
+    const std::optional<TMXMap> editor = editorsReading(kJson + "old/old11.tmj", json.map);
+    if (!editor) GTEST_SKIP() << "the map editor is not installed";
+    allow.classNames = true;
+    EXPECT_EQ(modelcompare::describe(modelcompare::differences(*editor, json.map, allow)), "");
+}
+
+// Tiles without an animation of their own are animated by their properties
+// animation-frameN (a tile id) and animation-delayN (hundredths of a
+// second), N from 0 to the first pair missing; the properties stay.
+TEST(TMXJsonReaderTest, LegacyAnimationPropertiesAnimateAsInTheEditor) {
+    const Read legacy = readMap(kJson + "old/legacy_animation.tmx");
+    ASSERT_TRUE(legacy.ok) << legacy.problem;
+    struct Case {
+        int tile;
+        std::vector<std::pair<int, int>> frames;  // tile id, duration in ms
+    };
+    const std::vector<Case> cases = {
+        {0, {{1, 250}, {2, 70}}},
+        {1, {{0, 100}}},
+        {2, {}},
+        {3, {{0, 30}, {4, 0}}},
+    };
+    const TMXTileset& tileset = legacy.map.tilesets.at(0);
+    for (const Case& c : cases) {
+        const TMXTile* tile = tileset.tile(c.tile);
+        ASSERT_NE(tile, nullptr) << c.tile;
+        std::vector<std::pair<int, int>> frames;
+        for (const TMXFrame& f : tile->animation) frames.emplace_back(f.tileId, f.durationMs);
+        EXPECT_EQ(frames, c.frames) << "tile " << c.tile;
+    }
+    EXPECT_EQ(tileset.tile(0)->properties.getString("animation-delay1"), "7");
+
+    const std::optional<TMXMap> editor =
+        editorsReading(kJson + "old/legacy_animation.tmx", legacy.map);
+    if (!editor) GTEST_SKIP() << "the map editor is not installed";
+    EXPECT_EQ(
+        modelcompare::describe(modelcompare::differences(*editor, legacy.map, exportAllowances())),
+        "");
+}
+
 // naming its fault; never a crash, and no memory its claims would take.
 TEST(TMXJsonReaderTest, HostileFilesAreRefusedOrWarnedOf) {
     struct Case {

@@ -155,6 +155,17 @@ std::string scalarText(const JsonValue& value) {
 
 std::string quoted(const std::string& name) { return "'" + name + "'"; }
 
+// The property type a JSON value's kind stands for.
+const char* kindTypeName(const JsonValue& value) {
+    switch (value.type()) {
+        case element_type::BOOL: return "bool";
+        case element_type::INT64:
+        case element_type::UINT64: return "int";
+        case element_type::DOUBLE: return "float";
+        default: return "string";
+    }
+}
+
 // ---- The reader ---------------------------------------------------------------
 
 // Reads JSON values into the model through the context. Members are looked
@@ -195,7 +206,12 @@ private:
     void readTilesetContent(const JsonObject& o, TMXTileset& tileset, const Source& from);
     void readTilesetImage(const JsonObject& o, TMXTileset& tileset, const Source& from);
     bool readImage(const JsonObject& o, TMXImage& image, const Source& from);
-    void readTile(const JsonObject& o, TMXTileset& tileset, const Source& from);
+    void readTiles(const JsonObject& o, TMXTileset& tileset, const Source& from);
+    void readTile(const JsonObject& o, int id, TMXTileset& tileset, const Source& from);
+    void readTilesById(const JsonObject& tiles, TMXTileset& tileset, const Source& from);
+    void readTileProperties(const JsonObject& o, TMXTileset& tileset);
+    std::optional<int> tileIdOf(std::string_view key) const;
+    void readTransformations(const JsonObject& o, TMXTileset& tileset);
     void readAnimation(const JsonObject& o, TMXTile& tile);
 
     void readLayers(const JsonObject& holder, std::vector<TMXLayer>& layers);
@@ -217,6 +233,8 @@ private:
 
     void readProperties(const JsonObject& holder, TMXProperties& properties);
     void readProperty(const JsonObject& o, TMXProperty& property);
+    void readNamedProperties(const JsonObject& values, const std::optional<JsonObject>& types,
+                             TMXProperties& properties);
     void normalise(const JsonValue* json, TMXProperty& property);
     void readMembers(const JsonObject& value, TMXProperties& members);
 
@@ -429,6 +447,8 @@ bool JsonReading::readTilesetAttributes(const JsonObject& o, TMXTileset& tileset
     tileset.spacing = intMember(o, "spacing");
     tileset.margin = intMember(o, "margin");
     tileset.columns = std::max(intMember(o, "columns"), 0);
+    m_Context.setTileLook(tileset, textMember(o, "tilerendersize"), textMember(o, "fillmode"));
+    tileset.backgroundColor = colourMember(o, "backgroundcolor");
     return m_Context.acceptTileGeometry(tileset, textMember(o, "objectalignment"));
 }
 
@@ -439,7 +459,77 @@ void JsonReading::readTilesetContent(const JsonObject& o, TMXTileset& tileset, c
     }
     readProperties(o, tileset.properties);
     if (member(o, "image")) readTilesetImage(o, tileset, from);
-    forEachObject(o, "tiles", [&](const JsonObject& tile) { readTile(tile, tileset, from); });
+    readTransformations(o, tileset);
+    readTiles(o, tileset, from);
+}
+
+void JsonReading::readTransformations(const JsonObject& o, TMXTileset& tileset) {
+    const std::optional<JsonObject> given = objectMember(o, "transformations");
+    if (!given) return;
+    TMXTransformations& allowed = tileset.transformations.emplace();
+    allowed.hflip = boolMember(*given, "hflip", false);
+    allowed.vflip = boolMember(*given, "vflip", false);
+    allowed.rotate = boolMember(*given, "rotate", false);
+    allowed.preferUntransformed = boolMember(*given, "preferuntransformed", false);
+}
+
+// Editors from 1.2 write a tileset's tiles as an array of objects with their
+// ids; editors 1.0 and 1.1 as one object keyed by tile id, with the tiles'
+// properties apart in "tileproperties" and "tilepropertytypes".
+void JsonReading::readTiles(const JsonObject& o, TMXTileset& tileset, const Source& from) {
+    JsonObject byId;
+    const std::optional<JsonValue> tiles = member(o, "tiles");
+    if (tiles && tiles->get_object().get(byId) == simdjson::SUCCESS)
+        readTilesById(byId, tileset, from);
+    else
+        forEachObject(o, "tiles", [&](const JsonObject& tile) {
+            readTile(tile, intMember(tile, "id"), tileset, from);
+        });
+    readTileProperties(o, tileset);
+}
+
+void JsonReading::readTilesById(const JsonObject& tiles, TMXTileset& tileset, const Source& from) {
+    for (simdjson::dom::key_value_pair field : tiles) {
+        if (stopped()) return;
+        const std::optional<int> id = tileIdOf(field.key);
+        JsonObject tile;
+        if (!id) continue;
+        if (field.value.get_object().get(tile) == simdjson::SUCCESS)
+            readTile(tile, *id, tileset, from);
+        else
+            wrongKind("tile " + std::string(field.key), field.value, "an object");
+    }
+}
+
+void JsonReading::readTileProperties(const JsonObject& o, TMXTileset& tileset) {
+    const std::optional<JsonObject> values = objectMember(o, "tileproperties");
+    if (!values) return;
+    const std::optional<JsonObject> types = objectMember(o, "tilepropertytypes");
+    for (simdjson::dom::key_value_pair field : *values) {
+        const std::optional<int> id = tileIdOf(field.key);
+        JsonObject named;
+        if (!id) continue;
+        if (field.value.get_object().get(named) != simdjson::SUCCESS) {
+            wrongKind("properties of tile " + std::string(field.key), field.value, "an object");
+            continue;
+        }
+        const std::string key(field.key);
+        const std::optional<JsonObject> typesOfTile =
+            types ? objectMember(*types, key.c_str()) : std::nullopt;
+        readNamedProperties(named, typesOfTile,
+                            TMXReadContext::tileWithId(tileset, *id).properties);
+    }
+}
+
+// A tile id written as an object's key; none (with a warning) for a key that
+// is not a whole number from 0.
+std::optional<int> JsonReading::tileIdOf(std::string_view key) const {
+    int id = -1;
+    const char* end = key.data() + key.size();
+    const auto read = std::from_chars(key.data(), end, id);
+    if (read.ec == std::errc() && read.ptr == end && id >= 0) return id;
+    m_Context.warn(m_Path + ": tile id '" + std::string(key) + "' is not a tile id; tile ignored");
+    return std::nullopt;
 }
 
 // A tileset's image: found, measured and cut.
@@ -464,9 +554,9 @@ bool JsonReading::readImage(const JsonObject& o, TMXImage& image, const Source& 
                                   member(o, "imageheight").has_value());
 }
 
-void JsonReading::readTile(const JsonObject& o, TMXTileset& tileset, const Source& from) {
+void JsonReading::readTile(const JsonObject& o, int id, TMXTileset& tileset, const Source& from) {
     TMXTile tile;
-    tile.id = intMember(o, "id");
+    tile.id = id;
     if (tile.id < 0) {
         m_Context.warn("tile id " + std::to_string(tile.id) + " is negative; tile ignored");
         return;
@@ -474,6 +564,11 @@ void JsonReading::readTile(const JsonObject& o, TMXTileset& tileset, const Sourc
     // Editors before 1.9 call a tile's class its type.
     tile.type = member(o, "class") ? textMember(o, "class") : textMember(o, "type");
     tile.probability = doubleMember(o, "probability", 1);
+    tile.imageX = intMember(o, "x");
+    tile.imageY = intMember(o, "y");
+    tile.imageWidth = intMember(o, "width");
+    tile.imageHeight = intMember(o, "height");
+    m_Context.checkTileRect(tile);
     readProperties(o, tile.properties);
     if (member(o, "image")) readImage(o, tile.image, from);
     readAnimation(o, tile);
@@ -482,13 +577,7 @@ void JsonReading::readTile(const JsonObject& o, TMXTileset& tileset, const Sourc
         readCommonLayer(*group, *tile.objectGroup);
         readObjectGroup(*group, *tile.objectGroup, from);
     }
-    // A tile given twice keeps its last data; tiles stay ordered by id.
-    auto at = std::lower_bound(tileset.tiles.begin(), tileset.tiles.end(), tile.id,
-                               [](const TMXTile& t, int id) { return t.id < id; });
-    if (at != tileset.tiles.end() && at->id == tile.id)
-        *at = std::move(tile);
-    else
-        tileset.tiles.insert(at, std::move(tile));
+    TMXReadContext::storeTile(tileset, std::move(tile));
 }
 
 void JsonReading::readAnimation(const JsonObject& o, TMXTile& tile) {
@@ -763,6 +852,13 @@ void JsonReading::readTextShape(const JsonObject& o, TMXText& text) {
 // ---- Properties ---------------------------------------------------------------
 
 void JsonReading::readProperties(const JsonObject& holder, TMXProperties& properties) {
+    // Editors before 1.2 write one object of name: value, the types apart.
+    JsonObject named;
+    const std::optional<JsonValue> given = member(holder, "properties");
+    if (given && given->get_object().get(named) == simdjson::SUCCESS) {
+        readNamedProperties(named, objectMember(holder, "propertytypes"), properties);
+        return;
+    }
     forEachObject(holder, "properties", [&](const JsonObject& o) {
         TMXProperty property;
         readProperty(o, property);
@@ -788,6 +884,27 @@ void JsonReading::readProperty(const JsonObject& o, TMXProperty& property) {
         value && value->type() != element_type::ARRAY && value->type() != element_type::OBJECT;
     if (value && !scalar) wrongKind("property '" + property.name + "' value", *value, "a value");
     normalise(scalar ? &*value : nullptr, property);
+}
+
+// Properties as editors before 1.2 write them: values by name, and their
+// types by name in `types`; a value without one is typed by its kind, as
+// the editor reads it (a whole number an int, another number a float).
+void JsonReading::readNamedProperties(const JsonObject& values,
+                                      const std::optional<JsonObject>& types,
+                                      TMXProperties& properties) {
+    for (simdjson::dom::key_value_pair field : values) {
+        TMXProperty property;
+        property.name = std::string(field.key);
+        const JsonValue& json = field.value;
+        const std::string typeName = types ? textMember(*types, property.name.c_str()) : "";
+        m_Context.setPropertyType(property, typeName.empty() ? kindTypeName(json) : typeName);
+        if (json.type() == element_type::ARRAY || json.type() == element_type::OBJECT) {
+            wrongKind("property '" + property.name + "' value", json, "a value");
+            continue;
+        }
+        normalise(&json, property);
+        properties.set(std::move(property));
+    }
 }
 
 // Sets a property's value (null for none) as the context normalises it for

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -466,6 +468,67 @@ void TMXReadContext::cutTilesetImage(TMXTileset& tileset) {
 // What needs the whole tileset: a collection's tile count, and animations
 // that name tiles the tileset does not have (warned about; drawing skips
 // those frames).
+void TMXReadContext::setTileLook(TMXTileset& tileset, const std::string& renderSize,
+                                 const std::string& fillMode) {
+    if (!renderSize.empty() && !parseTileRenderSize(renderSize, tileset.tileRenderSize))
+        warn("tileset tile render size '" + renderSize + "' is not known; tile used");
+    if (!fillMode.empty() && !parseFillMode(fillMode, tileset.fillMode))
+        warn("tileset fill mode '" + fillMode + "' is not known; stretch used");
+}
+
+void TMXReadContext::checkTileRect(TMXTile& tile) {
+    if (tile.imageX >= 0 && tile.imageY >= 0 && tile.imageWidth >= 0 && tile.imageHeight >= 0)
+        return;
+    warn("tile " + std::to_string(tile.id) + " shows the part " + std::to_string(tile.imageX) +
+         ", " + std::to_string(tile.imageY) + ", " + std::to_string(tile.imageWidth) + " x " +
+         std::to_string(tile.imageHeight) + " of its picture; the whole picture used");
+    tile.imageX = tile.imageY = tile.imageWidth = tile.imageHeight = 0;
+}
+
+namespace {
+
+// A legacy animation value as the editor reads it: a whole number, or 0.
+int legacyNumber(const TMXProperty& property) {
+    char* end = nullptr;
+    errno = 0;
+    const long long n = std::strtoll(property.value.c_str(), &end, 10);
+    if (property.value.empty() || *end != '\0' || errno != 0 || n < INT_MIN || n > INT_MAX)
+        return 0;
+    return static_cast<int>(n);
+}
+
+}  // namespace
+
+void TMXReadContext::readLegacyAnimation(TMXTile& tile) const {
+    if (!tile.animation.empty()) return;
+    for (int n = 0;; ++n) {
+        const TMXProperty* frame = tile.properties.find("animation-frame" + std::to_string(n));
+        const TMXProperty* delay = tile.properties.find("animation-delay" + std::to_string(n));
+        if (frame == nullptr || delay == nullptr) return;
+        const int64_t ms = int64_t(legacyNumber(*delay)) * 10;
+        tile.animation.push_back(
+            {legacyNumber(*frame), static_cast<int>(std::clamp<int64_t>(ms, 0, INT_MAX))});
+    }
+}
+
+void TMXReadContext::storeTile(TMXTileset& tileset, TMXTile&& tile) {
+    auto at = std::lower_bound(tileset.tiles.begin(), tileset.tiles.end(), tile.id,
+                               [](const TMXTile& t, int id) { return t.id < id; });
+    if (at != tileset.tiles.end() && at->id == tile.id)
+        *at = std::move(tile);
+    else
+        tileset.tiles.insert(at, std::move(tile));
+}
+
+TMXTile& TMXReadContext::tileWithId(TMXTileset& tileset, int id) {
+    auto at = std::lower_bound(tileset.tiles.begin(), tileset.tiles.end(), id,
+                               [](const TMXTile& t, int wanted) { return t.id < wanted; });
+    if (at != tileset.tiles.end() && at->id == id) return *at;
+    TMXTile added;
+    added.id = id;
+    return *tileset.tiles.insert(at, std::move(added));
+}
+
 void TMXReadContext::finishTileset(TMXTileset& tileset) {
     if (tileset.isCollection()) {
         const int64_t tiles = static_cast<int64_t>(tileset.tiles.size());

@@ -98,6 +98,24 @@ public:
     // Cuts a measured tileset image as the editor does and hands the tileset
     // (the map's last) to the hook.
     void cutTilesetImage(TMXTileset& tileset);
+    // Sets how a tileset's tiles are drawn at another size than their own
+    // from the texts of "tilerendersize" and "fillmode" (empty for the
+    // default); an unknown text is warned of and the default kept.
+    void setTileLook(TMXTileset& tileset, const std::string& renderSize,
+                     const std::string& fillMode);
+    // Checks a tile's sub-rectangle of its picture: one with a negative
+    // corner or side is warned of and the whole picture used.
+    void checkTileRect(TMXTile& tile);
+    // Editors before 0.10 animated a tile with the properties
+    // "animation-frameN" (a tile id) and "animation-delayN" (hundredths of
+    // a second), N from 0 up to the first pair missing; the editor turns
+    // them into the tile's animation when it has none, and keeps them.
+    void readLegacyAnimation(TMXTile& tile) const;
+    // Puts a tile into its tileset, ordered by id; a tile given twice keeps
+    // its last data.
+    static void storeTile(TMXTileset& tileset, TMXTile&& tile);
+    // The tile of that id, added without data when the tileset has none.
+    static TMXTile& tileWithId(TMXTileset& tileset, int id);
     // A tileset read whole: a collection's tile count, animation checks.
     void finishTileset(TMXTileset& tileset);
 

@@ -315,6 +315,11 @@ bool XmlReading::readTilesetAttributes(const TiXmlElement& elem, TMXTileset& til
     tileset.spacing = readInt(elem, "spacing");
     tileset.margin = readInt(elem, "margin");
     tileset.columns = std::max(readInt(elem, "columns"), 0);
+    m_Context.setTileLook(tileset, readText(elem, "tilerendersize"), readText(elem, "fillmode"));
+    const std::string background = readText(elem, "backgroundcolor");
+    tileset.backgroundColor = parseColour(background);
+    if (!tileset.backgroundColor && !background.empty())
+        m_Context.warn("tileset background colour '" + background + "' is not a colour; ignored");
     return m_Context.acceptTileGeometry(tileset, readText(elem, "objectalignment"));
 }
 
@@ -331,6 +336,13 @@ void XmlReading::readTilesetChildren(const TiXmlElement& elem, TMXTileset& tiles
             readTilesetImage(*child, tileset, from);
         } else if (name == "tile") {
             readTile(*child, tileset, from);
+        } else if (name == "transformations") {
+            enter(*child);
+            TMXTransformations& allowed = tileset.transformations.emplace();
+            allowed.hflip = readInt(*child, "hflip") != 0;
+            allowed.vflip = readInt(*child, "vflip") != 0;
+            allowed.rotate = readInt(*child, "rotate") != 0;
+            allowed.preferUntransformed = readInt(*child, "preferuntransformed") != 0;
         } else if (name == "properties") {
             readProperties(*child, tileset.properties);
         } else {
@@ -377,6 +389,11 @@ void XmlReading::readTile(const TiXmlElement& elem, TMXTileset& tileset, const S
     }
     tile.type = elem.Attribute("class") ? readText(elem, "class") : readText(elem, "type");
     tile.probability = readDouble(elem, "probability", 1);
+    tile.imageX = readInt(elem, "x");
+    tile.imageY = readInt(elem, "y");
+    tile.imageWidth = readInt(elem, "width");
+    tile.imageHeight = readInt(elem, "height");
+    m_Context.checkTileRect(tile);
     for (const TiXmlElement* child = elem.FirstChildElement(); child != nullptr && !stopped();
          child = child->NextSiblingElement()) {
         const std::string& name = child->ValueStr();
@@ -403,13 +420,8 @@ void XmlReading::readTile(const TiXmlElement& elem, TMXTileset& tileset, const S
             skip(*child);
         }
     }
-    // A tile given twice keeps its last data; tiles stay ordered by id.
-    auto at = std::lower_bound(tileset.tiles.begin(), tileset.tiles.end(), tile.id,
-                               [](const TMXTile& t, int id) { return t.id < id; });
-    if (at != tileset.tiles.end() && at->id == tile.id)
-        *at = std::move(tile);
-    else
-        tileset.tiles.insert(at, std::move(tile));
+    m_Context.readLegacyAnimation(tile);
+    TMXReadContext::storeTile(tileset, std::move(tile));
 }
 
 void XmlReading::readTileLayer(const TiXmlElement& elem, TMXLayer& layer) {

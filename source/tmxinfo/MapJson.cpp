@@ -161,6 +161,16 @@ json MapJson::tileset(const TMXTileset& tileset) const {
         out["tileoffset"] = {{"x", tileset.offsetX}, {"y", tileset.offsetY}};
     if (tileset.objectAlignment != TMXObjectAlignment::Unspecified)
         out["objectalignment"] = objectAlignmentName(tileset.objectAlignment);
+    // Editors 1.9+ write the render size and fill mode when not the defaults.
+    if (tileset.tileRenderSize != TMXTileRenderSize::Tile)
+        out["tilerendersize"] = tileRenderSizeName(tileset.tileRenderSize);
+    if (tileset.fillMode != TMXFillMode::Stretch) out["fillmode"] = fillModeName(tileset.fillMode);
+    if (tileset.backgroundColor) out["backgroundcolor"] = colorText(*tileset.backgroundColor);
+    if (const std::optional<TMXTransformations>& allowed = tileset.transformations)
+        out["transformations"] = {{"hflip", allowed->hflip},
+                                  {"vflip", allowed->vflip},
+                                  {"rotate", allowed->rotate},
+                                  {"preferuntransformed", allowed->preferUntransformed}};
     const fs::path fileDir = tilesetDir(tileset);
     if (!tileset.properties.empty()) out["properties"] = properties(tileset.properties, fileDir);
     json tiles = json::array();
@@ -182,6 +192,12 @@ json MapJson::tile(const TMXTile& tile, const fs::path& fileDir) const {
         out["image"] = relativeToOut(tile.image.path);
         out["imagewidth"] = tile.image.decodedWidth;
         out["imageheight"] = tile.image.decodedHeight;
+    }
+    if (tile.imageWidth > 0 && tile.imageHeight > 0) {
+        out["x"] = tile.imageX;
+        out["y"] = tile.imageY;
+        out["width"] = tile.imageWidth;
+        out["height"] = tile.imageHeight;
     }
     if (!tile.animation.empty()) out["animation"] = animation(tile.animation);
     if (tile.objectGroup) out["objectgroup"] = layer(*tile.objectGroup);
