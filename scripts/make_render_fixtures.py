@@ -15,6 +15,7 @@ tile a pixel came from), so the tests compute what a pixel must show from
 the map alone; the colours of each sheet start where the previous sheet's
 end, so no two sheets share a colour.
 """
+import json
 import os
 import sys
 
@@ -383,7 +384,10 @@ def newer_maps():
     painted_sheet((16, 16), (2, 2), QUADRANTS_FIRST).save(os.path.join(NEWER, "quadrants.png"))
     painted_sheet((16, 8), (2, 1), STRIP_FIRST).save(os.path.join(NEWER, "strip.png"))
     grid = ' tilerendersize="grid"'
-    body = (newer_tileset(1, "own", "")
+    own = newer_tileset(1, "own", ' class="Rocks" backgroundcolor="#80ff0000"').replace(
+        '  <tile id="0"', '  <transformations hflip="1" vflip="0" rotate="1" '
+        'preferuntransformed="1"/>\n  <tile id="0" type="corner"', 1)
+    body = (own
             + newer_tileset(4, "stretched", grid + ' fillmode="stretch"')
             + newer_tileset(7, "fitted", grid + ' fillmode="preserve-aspect-fit"')
             + strip_tileset(10, "strip_stretched", grid)
@@ -391,7 +395,42 @@ def newer_maps():
             + layer("ground", [1, 2, 3, 0,
                                4, 5, 10, 0,
                                7, 8, 12, 0], 4))
-    write(NEWER, "sizes.tmx", tmx("", body, (4, 3), (32, 32)))
+    write(NEWER, "sizes.tmx", tmx(' class="Level"', body, (4, 3), (32, 32)))
+    write(NEWER, "sizes.tmj", json.dumps(newer_json(), indent=1, sort_keys=True) + "\n")
+
+
+def newer_json():
+    """sizes.tmx as editors 1.9+ write it in JSON."""
+    def collection(firstgid, name, **attrs):
+        picture = {"image": "quadrants.png", "imagewidth": 32, "imageheight": 32}
+        tiles = [dict(picture, id=0, x=16, y=0, width=16, height=16),
+                 dict(picture, id=1, x=0, y=16, width=32, height=16), dict(picture, id=2)]
+        tileset = {"firstgid": firstgid, "name": name, "tilewidth": 32, "tileheight": 32,
+                   "tilecount": 3, "columns": 0, "margin": 0, "spacing": 0, "tiles": tiles}
+        tileset.update(attrs)
+        return tileset
+
+    def strip(firstgid, name, **attrs):
+        tileset = {"firstgid": firstgid, "name": name, "tilewidth": 16, "tileheight": 8,
+                   "tilecount": 2, "columns": 2, "margin": 0, "spacing": 0,
+                   "image": "strip.png", "imagewidth": 32, "imageheight": 8}
+        tileset.update(attrs)
+        return tileset
+    own = collection(1, "own", backgroundcolor="#80ff0000",
+                     transformations={"hflip": True, "vflip": False, "rotate": True,
+                                      "preferuntransformed": True}, **{"class": "Rocks"})
+    own["tiles"][0]["type"] = "corner"
+    tilesets = [own,
+                collection(4, "stretched", tilerendersize="grid", fillmode="stretch"),
+                collection(7, "fitted", tilerendersize="grid", fillmode="preserve-aspect-fit"),
+                strip(10, "strip_stretched", tilerendersize="grid"),
+                strip(12, "strip_fitted", tilerendersize="grid", fillmode="preserve-aspect-fit")]
+    ground = {"type": "tilelayer", "name": "ground", "width": 4, "height": 3, "x": 0, "y": 0,
+              "opacity": 1, "visible": True, "data": [1, 2, 3, 0, 4, 5, 10, 0, 7, 8, 12, 0]}
+    return {"type": "map", "version": "1.10", "tiledversion": "1.10.2", "class": "Level",
+            "orientation": "orthogonal", "renderorder": "right-down", "width": 4, "height": 3,
+            "tilewidth": 32, "tileheight": 32, "infinite": False, "layers": [ground],
+            "tilesets": tilesets}
 
 
 def main():

@@ -383,6 +383,41 @@ std::optional<TMXMap> editorsReading(const std::string& map, const TMXMap& ours)
 
 }  // namespace
 
+// Editors 1.9+: classes, tile sub-rectangles, a tileset's render size, fill
+// mode, transformations and background colour, alike in both syntaxes
+// (data/render/newer/sizes.tmx and its JSON twin).
+TEST(TMXJsonReaderTest, NewerEditorsAttributesReadAlikeInBothSyntaxes) {
+    const Read tmx = readMap("data/render/newer/sizes.tmx");
+    const Read json = readMap("data/render/newer/sizes.tmj");
+    ASSERT_TRUE(tmx.ok) << tmx.problem;
+    ASSERT_TRUE(json.ok) << json.problem;
+    EXPECT_EQ(warnings(tmx.lines), Lines{});
+    EXPECT_EQ(warnings(json.lines), Lines{});
+    EXPECT_EQ(modelcompare::describe(modelcompare::differences(tmx.map, json.map)), "");
+    const TMXMap& map = json.map;
+    EXPECT_EQ(map.className, "Level");
+    ASSERT_EQ(map.tilesets.size(), 5u);
+    const TMXTileset& own = map.tilesets[0];
+    EXPECT_EQ(own.className, "Rocks");
+    EXPECT_EQ(own.backgroundColor, std::optional<uint32_t>(0x80ff0000u));
+    ASSERT_TRUE(own.transformations.has_value());
+    EXPECT_TRUE(own.transformations->hflip);
+    EXPECT_FALSE(own.transformations->vflip);
+    EXPECT_TRUE(own.transformations->rotate);
+    EXPECT_TRUE(own.transformations->preferUntransformed);
+    EXPECT_EQ(own.tileRenderSize, TMXTileRenderSize::Tile);
+    ASSERT_NE(own.tile(0), nullptr);
+    EXPECT_EQ(own.tile(0)->type, "corner");
+    EXPECT_EQ(std::vector<int>({own.tile(0)->imageX, own.tile(0)->imageY, own.tile(0)->imageWidth,
+                                own.tile(0)->imageHeight}),
+              std::vector<int>({16, 0, 16, 16}));
+    EXPECT_EQ(own.tile(2)->imageWidth, 0);
+    EXPECT_EQ(map.tilesets[1].tileRenderSize, TMXTileRenderSize::Grid);
+    EXPECT_EQ(map.tilesets[1].fillMode, TMXFillMode::Stretch);
+    EXPECT_EQ(map.tilesets[2].fillMode, TMXFillMode::PreserveAspectFit);
+    EXPECT_FALSE(map.tilesets[1].transformations.has_value());
+}
+
 // Editors 1.0 and 1.1 write properties as one object by name (their types
 // apart, or typed by their values), a tileset's tiles as an object keyed by
 // id, and tile properties in "tileproperties" and "tilepropertytypes".

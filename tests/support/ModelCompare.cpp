@@ -163,6 +163,17 @@ void Comparer::tileset(const TMXTileset& a, const TMXTileset& b) {
     same("offsetX", a.offsetX, b.offsetX);
     same("offsetY", a.offsetY, b.offsetY);
     sameEnum("objectAlignment", a.objectAlignment, b.objectAlignment);
+    sameEnum("tileRenderSize", a.tileRenderSize, b.tileRenderSize);
+    sameEnum("fillMode", a.fillMode, b.fillMode);
+    same("backgroundColor", a.backgroundColor, b.backgroundColor);
+    same("transformations present", a.transformations.has_value(), b.transformations.has_value());
+    if (a.transformations && b.transformations) {
+        same("transformations.hflip", a.transformations->hflip, b.transformations->hflip);
+        same("transformations.vflip", a.transformations->vflip, b.transformations->vflip);
+        same("transformations.rotate", a.transformations->rotate, b.transformations->rotate);
+        same("transformations.preferUntransformed", a.transformations->preferUntransformed,
+             b.transformations->preferUntransformed);
+    }
     inside("image", [&] { image(a.image, b.image); });
     each("tiles", a.tiles, b.tiles, [&](const TMXTile& x, const TMXTile& y) { tile(x, y); });
     inside("properties", [&] { properties(a.properties, b.properties); });
@@ -174,6 +185,10 @@ void Comparer::tile(const TMXTile& a, const TMXTile& b) {
     same("probability", a.probability, b.probability);
     inside("properties", [&] { properties(a.properties, b.properties); });
     inside("image", [&] { image(a.image, b.image); });
+    same("imageX", a.imageX, b.imageX);
+    same("imageY", a.imageY, b.imageY);
+    same("imageWidth", a.imageWidth, b.imageWidth);
+    same("imageHeight", a.imageHeight, b.imageHeight);
     each("animation", a.animation, b.animation, [&](const TMXFrame& x, const TMXFrame& y) {
         same("tileId", x.tileId, y.tileId);
         same("durationMs", x.durationMs, y.durationMs);
