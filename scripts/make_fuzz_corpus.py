@@ -6,6 +6,7 @@ shapes its reader understands; the fuzzer mutates them from there. Run with
 Debian's /usr/bin/python3, which has PIL.
 """
 import gzip
+import json
 import os
 import sys
 import zlib
@@ -210,7 +211,26 @@ def tmx_reader_seeds():
         '</group>\n', ' infinite="0" nextlayerid="1" class="C" backgroundcolor="#aabbcc"'))
 
 
+def world_seeds():
+    """Worlds for fuzz_TMXWorld, whose folder holds w_C_R.tmx (C 0..2, R
+    0..1) and self.world."""
+    def entry(name, x, y, w=32, h=32):
+        return {"fileName": name, "x": x, "y": y, "width": w, "height": h}
+    write("TMXWorld", "listed.world", json.dumps(
+        {"type": "world", "onlyShowAdjacentMaps": True,
+         "maps": [entry("w_0_0.tmx", 0, 0), entry("w_1_0.tmx", 32, 0),
+                  entry("self.world", 0, 32)]}))
+    write("TMXWorld", "pattern.world", json.dumps(
+        {"type": "world", "patterns": [
+            {"regexp": r"^w_(\d+)_(\d+)\.tmx$", "multiplierX": 32, "multiplierY": 16,
+             "offsetX": -8, "offsetY": 4, "mapWidth": 30, "mapHeight": 14}]}))
+    write("TMXWorld", "hostile.world", json.dumps(
+        {"type": "world", "maps": [entry("w_0_0.tmx", 1e300, "a", -1, 0)],
+         "patterns": [{"regexp": "(a+)+$"}, {"regexp": r"w_(\d"},
+                      {"regexp": r"w_(\d)_(\d)", "multiplierX": 1e308}]}))
+
 if __name__ == "__main__":
+    world_seeds()
     base64_seeds()
     text_map_seeds()
     image_seeds()

@@ -1,4 +1,5 @@
 // tmxrender MAP OUT.png [--advance-animations MS] [--hide-layer NAME]...
+// tmxrender WORLD.world OUT.png
 //
 // Draws a map with TMXLoader into an offscreen OpenGL context (no window, no
 // display) and writes the picture as a PNG, the way the map editor's
@@ -10,6 +11,10 @@
 // - --hide-layer NAME hides every layer whose name equals NAME ignoring
 //   case (repeatable); a name no layer has is reported and otherwise ignored;
 // - colours are written non-premultiplied, as the editor's PNGs are.
+// A .world file is drawn whole through a quimbara::WorldView: the picture is
+// the rectangle holding every map, each map at its place, loaded while the
+// part of the picture near it is drawn and dropped after; a map that cannot
+// be loaded is left empty, with a warning. The options are for maps only.
 //
 // The loader's log lines are not printed; when it refuses a map, its last
 // warning says why on standard error.
@@ -19,7 +24,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -28,13 +35,15 @@
 #include "OffscreenContext.h"
 #include "PngWriter.h"
 #include "TMXLoader.h"
+#include "WorldView.h"
 
 namespace {
 
 constexpr int Refused = 1;
 constexpr int Usage = 2;
 constexpr const char* kUsage =
-    "usage: tmxrender MAP OUT.png [--advance-animations MS] [--hide-layer NAME]...\n";
+    "usage: tmxrender MAP OUT.png [--advance-animations MS] [--hide-layer NAME]...\n"
+    "       tmxrender WORLD.world OUT.png\n";
 constexpr const char* kWarning = "Warning: ";
 // The largest picture drawn: 2^28 pixels, 1 GiB of RGBA, far beyond any map
 // a game shows, and small enough to be held and compressed in memory.
@@ -114,6 +123,12 @@ bool loadQuietly(TMXLoader& loader, const std::string& path, std::string& proble
     return loaded;
 }
 
+bool isWorld(const std::string& path) {
+    const std::string extension = ".world";
+    return path.size() > extension.size() &&
+           path.compare(path.size() - extension.size(), extension.size(), extension) == 0;
+}
+
 bool sameIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char p, char q) {
                return std::tolower(static_cast<unsigned char>(p)) ==
@@ -142,9 +157,13 @@ void hideLayers(TMXLoader& loader, const std::vector<std::string>& wanted) {
     }
 }
 
-// Draws the map pixels from (left, top) into the framebuffer's top-left
-// corner: one unit per pixel, y down, on a transparent clear.
-void drawTile(TMXLoader& loader, const OffscreenContext& context, int left, int top) {
+// What draws the picture's pixels from (left, top), w x h of them, in the
+// current transform.
+using DrawPart = std::function<void(int left, int top, int w, int h)>;
+
+// Draws the pixels from (left, top) into the framebuffer's top-left corner:
+// one unit per pixel, y down, on a transparent clear.
+void drawTile(const DrawPart& draw, const OffscreenContext& context, int left, int top) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, context.tileWidth(), context.tileHeight(), 0, 1, -1);
@@ -154,15 +173,15 @@ void drawTile(TMXLoader& loader, const OffscreenContext& context, int left, int 
     glColor4f(1, 1, 1, 1);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
-    loader.drawAllLayers();
+    draw(left, top, context.tileWidth(), context.tileHeight());
 }
 
 // The picture is drawn a framebuffer at a time, left to right, top to bottom.
-void drawPicture(TMXLoader& loader, const OffscreenContext& context, Picture& picture) {
+void drawPicture(const DrawPart& draw, const OffscreenContext& context, Picture& picture) {
     picture.rgba.assign(static_cast<size_t>(picture.width) * picture.height * 4, 0);
     for (int row = 0; row < picture.height; row += context.tileHeight()) {
         for (int column = 0; column < picture.width; column += context.tileWidth()) {
-            drawTile(loader, context, picture.x + column, picture.y + row);
+            drawTile(draw, context, picture.x + column, picture.y + row);
             const int w = std::min(context.tileWidth(), picture.width - column);
             const int h = std::min(context.tileHeight(), picture.height - row);
             context.readTopRowsInto(picture.rgba, picture.width, column, row, w, h);
@@ -180,9 +199,67 @@ void unpremultiply(std::vector<uint8_t>& rgba) {
     }
 }
 
+// Checks the picture's size, makes a framebuffer for it and draws it into
+// the PNG file.
+int drawAndWrite(const std::string& what, const Options& options, OffscreenContext& context,
+                 Picture& picture, const DrawPart& draw) {
+    if (picture.width <= 0 || picture.height <= 0)
+        return fail(
+            what, "the " + std::string(isWorld(what) ? "world" : "map") + "'s picture has no area");
+    if (int64_t(picture.width) * picture.height > kLargestPicture)
+        return fail(what, "the picture, " + std::to_string(picture.width) + " x " +
+                              std::to_string(picture.height) + " pixels, is too large");
+    if (!context.createFramebuffer(picture.width, picture.height) ||
+        !context.blendOntoTransparent())
+        return fail("OpenGL", context.problem());
+    glEnable(GL_TEXTURE_2D);
+    drawPicture(draw, context, picture);
+    unpremultiply(picture.rgba);
+
+    if (!writePng(options.outPath, picture.width, picture.height, picture.rgba))
+        return fail(options.outPath, "cannot be written");
+    return 0;
+}
+
+// A world's picture: its bounds, in whole pixels.
+int renderWorld(const Options& options, OffscreenContext& context) {
+    quimbara::WorldView world;
+    std::ostringstream log;
+    std::streambuf* standardOutput = std::cout.rdbuf(log.rdbuf());
+    const bool loaded = world.load(options.mapPath);
+    std::cout.rdbuf(standardOutput);
+    if (!loaded) return fail(options.mapPath, world.problem());
+    double x, y, w, h;
+    world.world().bounds(x, y, w, h);
+    if (!(w < kLargestPicture) || !(h < kLargestPicture))
+        return fail(options.mapPath, "the world's picture is too large");
+    Picture picture;
+    picture.x = static_cast<int>(std::floor(x));
+    picture.y = static_cast<int>(std::floor(y));
+    picture.width = static_cast<int>(std::ceil(x + w)) - picture.x;
+    picture.height = static_cast<int>(std::ceil(y + h)) - picture.y;
+    const int status = drawAndWrite(options.mapPath, options, context, picture,
+                                    [&](int left, int top, int tileW, int tileH) {
+                                        std::cout.rdbuf(log.rdbuf());
+                                        world.drawAllLayers(left, top, tileW, tileH);
+                                        std::cout.rdbuf(standardOutput);
+                                    });
+    std::istringstream lines(log.str());
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Warning: world map ", 0) == 0) std::cerr << "tmxrender: " << line << "\n";
+    return status;
+}
+
 int render(const Options& options) {
     OffscreenContext context;
     if (!context.open()) return fail("OpenGL", context.problem());
+    if (isWorld(options.mapPath)) {
+        if (options.advance || !options.hiddenLayers.empty()) {
+            std::cerr << kUsage;
+            return Usage;
+        }
+        return renderWorld(options, context);
+    }
 
     TMXLoader loader;
     std::string problem;
@@ -192,21 +269,8 @@ int render(const Options& options) {
 
     Picture picture;
     loader.getPixelBounds(picture.x, picture.y, picture.width, picture.height);
-    if (picture.width <= 0 || picture.height <= 0)
-        return fail(options.mapPath, "the map's picture has no area");
-    if (int64_t(picture.width) * picture.height > kLargestPicture)
-        return fail(options.mapPath, "the map's picture, " + std::to_string(picture.width) + " x " +
-                                         std::to_string(picture.height) + " pixels, is too large");
-    if (!context.createFramebuffer(picture.width, picture.height) ||
-        !context.blendOntoTransparent())
-        return fail("OpenGL", context.problem());
-    glEnable(GL_TEXTURE_2D);
-    drawPicture(loader, context, picture);
-    unpremultiply(picture.rgba);
-
-    if (!writePng(options.outPath, picture.width, picture.height, picture.rgba))
-        return fail(options.outPath, "cannot be written");
-    return 0;
+    return drawAndWrite(options.mapPath, options, context, picture,
+                        [&loader](int, int, int, int) { loader.drawAllLayers(); });
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#ifndef QUIMBARA_WORLDVIEW_H
+#define QUIMBARA_WORLDVIEW_H
+
+#include <string>
+
+#include "BasicWorldView.h"
+#include "TMXLoader.h"
+
+// A world of the map editor drawn with OpenGL 1.1 through TMXLoader: each
+// map moved to its place with the modelview, in the current transform (a
+// camera's too). Loading and drawing need a current OpenGL context, as
+// TMXLoader's do.
+//
+//   quimbara::WorldView world;
+//   if (!world.load("data/maps/island.world")) ...   // world.problem() says why
+//   // each frame, in world pixels:
+//   world.update(elapsedMs);
+//   world.drawAllLayers(camX, camY, 1024, 768);
+namespace quimbara {
+
+template <>
+struct WorldViewAdapter<TMXLoader> {
+    static bool load(TMXLoader& view, const std::string& path);
+    static const std::string& problem(const TMXLoader& view) { return view.problem(); }
+    static void update(TMXLoader& view, int elapsedMs) { view.update(elapsedMs); }
+    static void draw(TMXLoader& view, double placeX, double placeY, int first, int last, int viewX,
+                     int viewY, int viewW, int viewH);
+};
+
+using WorldView = BasicWorldView<TMXLoader>;
+
+}  // namespace quimbara
+
+#endif
