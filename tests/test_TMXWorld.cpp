@@ -66,9 +66,10 @@ TEST(TMXWorldTest, ListedMapsAndPatternMatchesInPlace) {
     ASSERT_EQ(world.maps().size(), 9u);
     for (const WorldMap& map : world.maps()) {
         int col = 0, row = 0;
-        if (std::sscanf(map.fileName.c_str(), "map%1d%1d.tmx", &col, &row) != 2)
+        if (std::sscanf(map.fileName.c_str(), "map%1d%1d.tmx", &col, &row) != 2) {
             ASSERT_EQ(std::sscanf(map.fileName.c_str(), "part_%d_%d.tmx", &col, &row), 2)
                 << map.fileName;
+        }
         EXPECT_EQ(map.x, kOriginX + col * kSpan) << map.fileName;
         EXPECT_EQ(map.y, kOriginY + row * kSpan) << map.fileName;
         EXPECT_EQ(map.width, kSpan);
