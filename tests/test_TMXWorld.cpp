@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -309,4 +310,44 @@ TEST_F(WorldViewTest, MapsFarBehindAMovingViewAreDropped) {
     EXPECT_FALSE(world.isLoaded(0));
     EXPECT_TRUE(world.isLoaded(6));
     EXPECT_LE(most, 4u);
+}
+
+// A world of 100 x 100 maps found by a pattern, walked corner to corner by a
+// small view: the maps loaded at once stay those near the view, however many
+// the world holds, and the first maps are dropped far behind.
+TEST_F(WorldViewTest, AHundredByAHundredWorldWalkedKeepsOnlyTheMapsNearTheView) {
+    const fs::path folder =
+        fs::path(testing::TempDir()) / ("world-large-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    fs::copy_file(kWorld + "tiles8.png", folder / "tiles8.png");
+    std::string map;
+    {
+        std::ifstream in(kWorld + "map00.tmx");
+        map.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    constexpr int kSide = 100;
+    for (int col = 0; col < kSide; ++col)
+        for (int row = 0; row < kSide; ++row)
+            std::ofstream(folder /
+                          ("w_" + std::to_string(col) + "_" + std::to_string(row) + ".tmx"))
+                << map;
+    std::ofstream(folder / "large.world")
+        << R"({"type": "world", "patterns": [{"regexp": "^w_(\\d+)_(\\d+)\\.tmx$",)"
+        << R"( "multiplierX": 32, "multiplierY": 32}]})";
+    WorldView world;
+    world.setMargin(16);
+    ASSERT_TRUE(loadWorld(world, (folder / "large.world").string()));
+    ASSERT_EQ(world.world().maps().size(), size_t(kSide * kSide));
+    size_t most = 0;
+    for (double at = 0; at <= kSide * kSpan - 64; at += 24) {
+        drawWorld(world, at, at, 64, 64);
+        most = std::max(most, world.loadedCount());
+    }
+    // A 64 x 64 view with 16 pixels each side reaches at most 4 maps of 32
+    // across (5 when not aligned), and maps are kept up to 32 pixels away.
+    EXPECT_LE(most, 36u);
+    EXPECT_GE(most, 4u);
+    EXPECT_FALSE(world.isLoaded(0));
+    EXPECT_EQ(countOf(logged, "Warning: "), 0u);
+    fs::remove_all(folder);
 }

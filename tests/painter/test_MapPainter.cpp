@@ -338,10 +338,11 @@ TEST(MapPainterTest, LooksComposeThroughGroups) {
     MapPainter painter;
     const std::vector<Painted> quads = paint(painter, map);
     ASSERT_EQ(quads.size(), 1u);
+    // The tint's colour multiplies the colour, its alpha the opacity, once.
     const float alpha = 128.0f / 255;
     const float* colour = quads[0].quad.colour;
-    EXPECT_FLOAT_EQ(colour[0], alpha);
-    EXPECT_FLOAT_EQ(colour[1], 128.0f / 255 * alpha);
+    EXPECT_FLOAT_EQ(colour[0], 1);
+    EXPECT_FLOAT_EQ(colour[1], 128.0f / 255);
     EXPECT_FLOAT_EQ(colour[2], 0);
     EXPECT_FLOAT_EQ(colour[3], 0.25f * alpha);
     EXPECT_EQ(quads[0].moveX, 5);
