@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "JsonLayerArrays.h"
 #include "Log.h"
 #include "ModelCompare.h"
 #include "TMXReader.h"
@@ -19,34 +20,45 @@ struct Read {
     TMXMap map;
 };
 
-Read readWithTextsAside(const std::string& path, bool aside) {
+// Reads the map with the reader's shortcut turned on or off by `setAside`,
+// and on again after.
+Read readWith(const std::string& path, void (*setAside)(bool), bool aside) {
     Read read;
-    tmxxml::setLayerTextsAside(aside);
+    setAside(aside);
     quimbara::setLogSink(
         [&read](quimbara::LogLevel, const std::string& line) { read.lines.push_back(line); });
     TMXReader reader;
     read.ok = reader.read(path, read.map);
     read.problem = reader.problem();
     quimbara::setLogSink({});
-    tmxxml::setLayerTextsAside(true);
+    setAside(true);
     return read;
 }
 
 void fail(const std::string& what) {
-    std::fprintf(stderr, "texts aside and whole documents read differently: %s\n", what.c_str());
+    std::fprintf(stderr, "layer data aside and whole documents read differently: %s\n",
+                 what.c_str());
     std::abort();
 }
 
-}  // namespace
-
-void checkTextsAsideReadAsWhole(const std::string& path) {
-    const Read aside = readWithTextsAside(path, true);
-    const Read whole = readWithTextsAside(path, false);
+void checkBothWays(const std::string& path, void (*setAside)(bool)) {
+    const Read aside = readWith(path, setAside, true);
+    const Read whole = readWith(path, setAside, false);
     if (aside.ok != whole.ok) fail("one read failed");
     if (aside.problem != whole.problem) fail(aside.problem + " vs " + whole.problem);
     if (aside.lines != whole.lines) fail("the lines written");
     const std::vector<std::string> differences = modelcompare::differences(whole.map, aside.map);
     if (!differences.empty()) fail(modelcompare::describe(differences));
+}
+
+}  // namespace
+
+void checkTextsAsideReadAsWhole(const std::string& path) {
+    checkBothWays(path, tmxxml::setLayerTextsAside);
+}
+
+void checkArraysAsideReadAsWhole(const std::string& path) {
+    checkBothWays(path, tmxjson::setDataArraysAside);
 }
 
 }  // namespace fuzzsupport

@@ -10,13 +10,16 @@
 // A map the reader accepts must keep the model's promises (ModelWalk.h), or
 // the run stops: a finite tile layer holds width x height cells, each chunk
 // width x height, a tileset's tiles are sorted by id, and reading the same
-// file again gives the same model.
+// file again gives the same model. Every input is also read with the whole
+// document handed to the JSON parser, its data arrays not cut: the two reads
+// must agree in everything (ReadBothWays.h).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "FuzzSupport.h"
 #include "ModelWalk.h"
+#include "ReadBothWays.h"
 #include "TMXReader.h"
 #include "TmxFiles.h"
 
@@ -76,6 +79,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!fuzzsupport::writeFile(mapPath(), data, size)) return 0;
+    fuzzsupport::checkArraysAsideReadAsWhole(mapPath());
     TMXReader reader;
     TMXMap map;
     if (!reader.read(mapPath(), map)) return 0;

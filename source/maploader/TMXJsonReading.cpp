@@ -2,6 +2,8 @@
 // older files end in .json. Each document is parsed whole by simdjson's DOM
 // parser, whose parse is iterative and stops at a nesting limit, so that the
 // walk below (recursive through groups and class properties) is bounded too.
+// Layer arrays of tile numbers are decoded before the parse and kept out of
+// its way (JsonLayerArrays.h).
 //
 // The log: JSON has no elements, so no ">>>" lines are written; a game sees
 // the same progress as for TMX otherwise: "tileset:" and "spacing:" for each
@@ -25,6 +27,7 @@
 
 #include <simdjson.h>
 
+#include "JsonLayerArrays.h"
 #include "TMXReadContext.h"
 #include "TMXXml.h"
 
@@ -50,10 +53,12 @@ constexpr double kMaxMagnitude = 1e300;
 
 enum class Parse { Parsed, Unreadable, Refused };
 
-// A parsed document; the parser owns its values.
+// A parsed document; the parser owns its values, `cuts` the cells of the
+// data arrays that the parser saw as markers.
 struct Document {
     simdjson::dom::parser parser;
     JsonValue root;
+    tmxjson::CutArrays cuts;
 };
 
 // A refused document says why in a "Warning: " line, whose text follows
@@ -71,16 +76,26 @@ Parse parseDocument(const std::string& path, Document& doc, const TMXReadContext
         return Parse::Refused;
     }
     simdjson::padded_string text;
-    if (simdjson::padded_string::load(path).get(text) != simdjson::SUCCESS ||
-        doc.parser.allocate(std::max<size_t>(text.size(), 1), kMaxNesting) != simdjson::SUCCESS)
+    if (simdjson::padded_string::load(path).get(text) != simdjson::SUCCESS)
         return Parse::Unreadable;
     // The parser wants the text without a byte-order mark; the padding it
     // reads past the end stays the string's.
     const size_t bom = sizeof tmxsyntax::kUtf8Bom - 1;
     const size_t skip =
         text.size() >= bom && std::memcmp(text.data(), tmxsyntax::kUtf8Bom, bom) == 0 ? bom : 0;
-    const simdjson::error_code parsed =
-        doc.parser.parse(text.data() + skip, text.size() - skip, false).get(doc.root);
+    char* const begin = text.data() + skip;
+    size_t length = text.size() - skip;
+    if (tmxjson::dataArraysAside()) {
+        const size_t whole = length;
+        length = tmxjson::cutDataArrays(begin, length, doc.cuts);
+        // The bytes the cut freed are the parser's padding now: zero, as the
+        // string's own padding is.
+        std::memset(begin + length, 0,
+                    std::min<size_t>(whole - length, simdjson::SIMDJSON_PADDING));
+    }
+    if (doc.parser.allocate(std::max<size_t>(length, 1), kMaxNesting) != simdjson::SUCCESS)
+        return Parse::Unreadable;
+    const simdjson::error_code parsed = doc.parser.parse(begin, length, false).get(doc.root);
     if (parsed == simdjson::DEPTH_ERROR) {
         refusal = path + " nests arrays and objects more than " + std::to_string(kMaxNesting) +
                   " deep; not read";
@@ -173,8 +188,8 @@ const char* kindTypeName(const JsonValue& value) {
 // are read before its layers, as the editor writes them.
 class JsonReading {
 public:
-    JsonReading(TMXReadContext& context, const std::string& path)
-        : m_Context(context), m_Path(path) {}
+    JsonReading(TMXReadContext& context, const std::string& path, tmxjson::CutArrays& cuts)
+        : m_Context(context), m_Path(path), m_Cuts(cuts) {}
 
     void readMapDocument(const JsonObject& root);
     bool readTilesetDocument(const JsonObject& root, const Source& self, TMXTileset& tileset);
@@ -238,8 +253,13 @@ private:
     void normalise(const JsonValue* json, TMXProperty& property);
     void readMembers(const JsonObject& value, TMXProperties& members);
 
+    // The cut array a layer's data array stands for; nothing for an array
+    // of its own.
+    TileCells* cutFor(const JsonArray& gids) const;
+
     TMXReadContext& m_Context;
     std::string m_Path;
+    tmxjson::CutArrays& m_Cuts;
 };
 
 // ---- Members ------------------------------------------------------------------
@@ -683,11 +703,17 @@ bool JsonReading::decodeCells(const std::optional<JsonValue>& data, const std::s
         problem = "has data that is neither an array of tile numbers nor base64 text";
         return false;
     }
-    const size_t count = gids.size();
+    TileCells* const cut = cutFor(gids);
+    const size_t count = cut ? cut->size() : gids.size();
     if (count != cells.size()) {
         problem = "data holds " + std::to_string(count) + " values for " +
                   std::to_string(cells.size()) + " cells";
         return false;
+    }
+    // Each marker stands in one layer or chunk, so its cells are taken once.
+    if (cut) {
+        cells = std::move(*cut);
+        return true;
     }
     size_t next = 0;
     for (JsonValue value : gids)
@@ -696,6 +722,16 @@ bool JsonReading::decodeCells(const std::optional<JsonValue>& data, const std::s
             return false;
         }
     return true;
+}
+
+// Only a document that had arrays cut holds markers, and in it no "data"
+// array left in place holds a lone number (JsonLayerArrays.h).
+TileCells* JsonReading::cutFor(const JsonArray& gids) const {
+    uint64_t index = 0;
+    if (m_Cuts.empty() || gids.size() != 1 ||
+        (*gids.begin()).get_uint64().get(index) != simdjson::SUCCESS || index >= m_Cuts.size())
+        return nullptr;
+    return &m_Cuts[index];
 }
 
 // A chunk of an infinite layer; its data must fill it, as the editor
@@ -717,7 +753,8 @@ void JsonReading::readChunk(const JsonObject& o, const std::string& encoding,
     if (data && data->get_string().get(text) == simdjson::SUCCESS) {
         held = text.size();
     } else if (data && data->get_array().get(gids) == simdjson::SUCCESS) {
-        const size_t count = gids.size();
+        const TileCells* const cut = cutFor(gids);
+        const size_t count = cut ? cut->size() : gids.size();
         if (chunk.width > 0 && chunk.height > 0 &&
             count != size_t(chunk.width) * size_t(chunk.height)) {
             m_Context.refusePart(where + " holds " + std::to_string(count) + " values for " +
@@ -977,7 +1014,7 @@ bool readJsonMap(TMXReadContext& context, const std::string& path) {
         context.noteUnreadable("cannot be read or is not well-formed JSON");
         return false;
     }
-    JsonReading(context, path).readMapDocument(root);
+    JsonReading(context, path, doc.cuts).readMapDocument(root);
     return !context.refused();
 }
 
@@ -994,7 +1031,7 @@ bool readJsonTileset(TMXReadContext& context, const std::string& path, TMXTilese
         context.refuseTilesetFile(path);
         return false;
     }
-    return JsonReading(context, path)
+    return JsonReading(context, path, doc.cuts)
         .readTilesetDocument(root, TMXReadContext::Source{path, false}, tileset);
 }
 
@@ -1013,7 +1050,7 @@ bool readJsonTemplate(TMXReadContext& context, const std::string& path, Template
         context.refuseTemplateFile(path);
         return false;
     }
-    JsonReading reading(context, path);
+    JsonReading reading(context, path, doc.cuts);
     reading.readObject(templated, content.object, TMXReadContext::Source{path, false});
     JsonObject tileset;
     if (root["tileset"].get_object().get(tileset) == simdjson::SUCCESS) {

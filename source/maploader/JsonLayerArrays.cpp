@@ -1,0 +1,158 @@
+#include "JsonLayerArrays.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace tmxjson {
+namespace {
+
+constexpr size_t npos = std::string_view::npos;
+constexpr char kBlanks[] = " \t\n\r";
+// What a lone JSON number is made of, with blanks around it.
+constexpr char kNumberText[] = " \t\n\r0123456789+-.eE";
+
+// Whether the parser keeps data arrays aside (setDataArraysAside).
+bool g_arraysAside = true;
+
+// An array in the document: from its '[' to just past its ']'.
+struct Span {
+    size_t start = 0;
+    size_t end = 0;
+};
+
+// White space as JSON has it.
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+size_t skipBlanks(std::string_view doc, size_t from) {
+    while (from < doc.size() && isBlank(doc[from])) ++from;
+    return from;
+}
+
+// The quote closing the string opened at `open`: the next one not escaped
+// by an odd run of backslashes. npos when the document ends first.
+size_t closingQuote(std::string_view doc, size_t open) {
+    for (size_t quote = doc.find('"', open + 1); quote != npos; quote = doc.find('"', quote + 1)) {
+        size_t backslashes = 0;
+        while (doc[quote - 1 - backslashes] == '\\') ++backslashes;
+        if (backslashes % 2 == 0) return quote;
+    }
+    return npos;
+}
+
+std::string marker(size_t index) { return "[" + std::to_string(index) + "]"; }
+
+// One tile number at `p`: a JSON unsigned integer (no leading zero) up to
+// 2^32 - 1. False for anything else.
+bool readTileNumber(const char*& p, const char* stop, uint32_t& value) {
+    const char* const first = p;
+    uint64_t number = 0;
+    while (p != stop && isDigit(*p)) {
+        number = number * 10 + uint64_t(*p++ - '0');
+        if (number > UINT32_MAX) return false;
+    }
+    if (p == first || (*first == '0' && p - first > 1)) return false;  // none, or a leading zero
+    value = static_cast<uint32_t>(number);
+    return true;
+}
+
+// Decodes the array opened at `open` when it holds tile numbers and nothing
+// else, one or more; `end` is then just past its ']'.
+bool decodeTileNumbers(std::string_view doc, size_t open, TileCells& cells, size_t& end) {
+    const size_t close = doc.find(']', open + 1);
+    if (close == npos) return false;
+    const char* p = doc.data() + open + 1;
+    const char* const stop = doc.data() + close;
+    // Every number but the last is followed by a comma, so the commas size
+    // the cells before any is decoded.
+    cells.resize(size_t(std::count(p, stop, ',')) + 1);
+    size_t next = 0;
+    for (;;) {
+        while (p != stop && isBlank(*p)) ++p;
+        if (!readTileNumber(p, stop, cells[next++])) return false;
+        while (p != stop && isBlank(*p)) ++p;
+        if (p == stop) break;
+        if (*p++ != ',') return false;
+    }
+    end = close + 1;
+    return true;
+}
+
+// Whether the array opened at `open` holds no more than one number (or
+// what could be taken for one): left in place, it could read as a marker.
+bool holdsALoneNumber(std::string_view doc, size_t open) {
+    const size_t close = doc.find(']', open + 1);
+    if (close == npos) return false;
+    const std::string_view inside = doc.substr(open + 1, close - open - 1);
+    return inside.find_first_not_of(kBlanks) != npos &&
+           inside.find_first_not_of(kNumberText) == npos;
+}
+
+// Finds the data arrays to cut, in document order, and decodes them. False
+// when the document must be left whole.
+bool findDataArrays(std::string_view doc, std::vector<Span>& spans, CutArrays& cuts) {
+    size_t from = 0;
+    for (size_t open = doc.find('"'); open != npos; open = doc.find('"', from)) {
+        const size_t close = closingQuote(doc, open);
+        if (close == npos) return true;  // an unended string: nothing after it to cut
+        from = close + 1;
+        const size_t colon = skipBlanks(doc, from);
+        if (colon == doc.size() || doc[colon] != ':') continue;  // a value, not a key
+        const std::string_view key = doc.substr(open + 1, close - open - 1);
+        if (key.find('\\') != npos) return false;
+        if (key != "data") continue;
+        const size_t array = skipBlanks(doc, colon + 1);
+        if (array == doc.size() || doc[array] != '[') continue;
+        TileCells cells;
+        size_t end = 0;
+        if (decodeTileNumbers(doc, array, cells, end) &&
+            marker(cuts.size()).size() <= end - array) {
+            spans.push_back({array, end});
+            cuts.push_back(std::move(cells));
+            from = end;
+        } else if (holdsALoneNumber(doc, array)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Replaces each span by its marker and moves the text between them up; a
+// marker is never longer than its span, so nothing is written ahead of
+// what is still to be moved. Gives the new size.
+size_t writeMarkers(char* text, size_t size, const std::vector<Span>& spans) {
+    size_t from = 0, to = 0;
+    auto keep = [&](size_t until) {
+        std::memmove(text + to, text + from, until - from);
+        to += until - from;
+    };
+    for (size_t k = 0; k < spans.size(); ++k) {
+        keep(spans[k].start);
+        const std::string mark = marker(k);
+        std::memcpy(text + to, mark.data(), mark.size());
+        to += mark.size();
+        from = spans[k].end;
+    }
+    keep(size);
+    return to;
+}
+
+}  // namespace
+
+size_t cutDataArrays(char* text, size_t size, CutArrays& cuts) {
+    cuts.clear();
+    std::vector<Span> spans;
+    CutArrays found;
+    if (!findDataArrays(std::string_view(text, size), spans, found) || spans.empty()) return size;
+    cuts = std::move(found);
+    return writeMarkers(text, size, spans);
+}
+
+void setDataArraysAside(bool on) { g_arraysAside = on; }
+
+bool dataArraysAside() { return g_arraysAside; }
+
+}  // namespace tmxjson
