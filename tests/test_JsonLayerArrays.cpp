@@ -112,6 +112,22 @@ TEST(JsonLayerArraysTest, OnlyDataArraysOfTileNumbersAreCut) {
          "{\"chunks\":[{\"data\":[1,2]},{\"x\":0,\"data\":[3,4]}]}",
          "{\"chunks\":[{\"data\":[0]},{\"x\":0,\"data\":[1]}]}",
          {{1, 2}, {3, 4}}},
+        // Numbers followed by eight bytes of the document are read a word
+        // at a time, those at its very end a digit at a time.
+        {"numbers of every length",
+         "{\"data\":[0,7,10,99,100,1000,12345,123456,1234567,12345678,123456789,4294967295,8,"
+         "2147483649],\"more\":\"........\"}",
+         "{\"data\":[0],\"more\":\"........\"}",
+         {{0, 7, 10, 99, 100, 1000, 12345, 123456, 1234567, 12345678, 123456789, 4294967295u, 8,
+           2147483649u}}},
+        {"a leading zero read a word at a time",
+         "{\"data\":[1,0012,2],\"more\":\"........\"}",
+         "",
+         {}},
+        {"a number past 2^32 - 1 read a word at a time",
+         "{\"data\":[4294967296,1],\"more\":\"........\"}",
+         "",
+         {}},
         {"a number past 2^32 - 1", "{\"data\":[4294967296,1]}", "", {}},
         {"a negative number", "{\"data\":[1,-2]}", "", {}},
         {"negative zero", "{\"data\":[-0,1]}", "", {}},

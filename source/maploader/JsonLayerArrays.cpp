@@ -45,9 +45,35 @@ size_t closingQuote(std::string_view doc, size_t open) {
 
 std::string marker(size_t index) { return "[" + std::to_string(index) + "]"; }
 
+// ---- Tile numbers ---------------------------------------------------------------
+//
+// A loop over a number's digits mispredicts its end at nearly every number
+// of a layer, gids being of mixed lengths. So up to seven digits are read
+// at once, as the bytes of one little-endian word.
+
+constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+constexpr uint64_t kEachByte = 0x0101010101010101u;
+
+// The bytes of `word` that are not ASCII digits, each nonzero. A byte past
+// 0xF9 carries into the next one up, but is itself no digit, so the first
+// flagged byte is always right.
+uint64_t nonDigitBytes(uint64_t word) {
+    const uint64_t high = word & (0xF0 * kEachByte);
+    const uint64_t highAfterSix = (word + 0x06 * kEachByte) & (0xF0 * kEachByte);
+    return (high ^ (0x30 * kEachByte)) | (highAfterSix ^ (0x30 * kEachByte));
+}
+
+// The value of eight digit values (0 to 9), one a byte, the lowest byte
+// the most significant digit: pairs, then fours, then all eight combined.
+uint32_t eightDigits(uint64_t digits) {
+    digits = ((digits & (0x0F * kEachByte)) * (10 * 256 + 1)) >> 8;
+    digits = ((digits & 0x00FF00FF00FF00FFu) * (100 * 65536 + 1)) >> 16;
+    return uint32_t(((digits & 0x0000FFFF0000FFFFu) * ((uint64_t(10000) << 32) + 1)) >> 32);
+}
+
 // One tile number at `p`: a JSON unsigned integer (no leading zero) up to
 // 2^32 - 1. False for anything else.
-bool readTileNumber(const char*& p, const char* stop, uint32_t& value) {
+bool readTileNumberByDigit(const char*& p, const char* stop, uint32_t& value) {
     const char* const first = p;
     uint64_t number = 0;
     while (p != stop && isDigit(*p)) {
@@ -59,6 +85,35 @@ bool readTileNumber(const char*& p, const char* stop, uint32_t& value) {
     return true;
 }
 
+// The same, at once when fewer than eight digits are followed by other
+// text within the document (which ends at `documentEnd`). The array's ']'
+// comes before `stop`'s text could, so no digit past it is read.
+bool readTileNumber(const char*& p, const char* stop, const char* documentEnd, uint32_t& value) {
+    if (!kLittleEndian || documentEnd - p < 8) return readTileNumberByDigit(p, stop, value);
+    uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    const uint64_t others = nonDigitBytes(word);
+    if (others == 0) return readTileNumberByDigit(p, stop, value);
+    const int digits = __builtin_ctzll(others) / 8;
+    if (digits == 0 || (*p == '0' && digits > 1)) return false;  // none, or a leading zero
+    value = eightDigits((word - 0x30 * kEachByte) << (64 - 8 * digits));
+    p += digits;
+    return true;
+}
+
+// The commas in [p, stop), counted a block at a time in bytes, which the
+// compiler turns into wide compares.
+size_t countCommas(const char* p, const char* stop) {
+    constexpr size_t kBlock = 255;  // what a byte counter holds
+    size_t total = 0;
+    for (; stop - p >= ptrdiff_t(kBlock); p += kBlock) {
+        uint8_t inBlock = 0;
+        for (size_t i = 0; i < kBlock; ++i) inBlock += uint8_t(p[i] == ',');
+        total += inBlock;
+    }
+    return total + size_t(std::count(p, stop, ','));
+}
+
 // Decodes the array opened at `open` when it holds tile numbers and nothing
 // else, one or more; `end` is then just past its ']'.
 bool decodeTileNumbers(std::string_view doc, size_t open, TileCells& cells, size_t& end) {
@@ -66,13 +121,14 @@ bool decodeTileNumbers(std::string_view doc, size_t open, TileCells& cells, size
     if (close == npos) return false;
     const char* p = doc.data() + open + 1;
     const char* const stop = doc.data() + close;
+    const char* const documentEnd = doc.data() + doc.size();
     // Every number but the last is followed by a comma, so the commas size
     // the cells before any is decoded.
-    cells.resize(size_t(std::count(p, stop, ',')) + 1);
-    size_t next = 0;
+    cells.resize(countCommas(p, stop) + 1);
+    uint32_t* next = cells.data();
     for (;;) {
         while (p != stop && isBlank(*p)) ++p;
-        if (!readTileNumber(p, stop, cells[next++])) return false;
+        if (!readTileNumber(p, stop, documentEnd, *next++)) return false;
         while (p != stop && isBlank(*p)) ++p;
         if (p == stop) break;
         if (*p++ != ',') return false;
