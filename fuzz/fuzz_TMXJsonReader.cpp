@@ -5,7 +5,9 @@
 // of 8 x 8 tiles), "self.tsj" (names itself), "things.tsj" (an image
 // collection), and templates "crate.tj" (a tile, with its own tileset),
 // "zone.tj" (an ellipse), "self.tj" (names itself) and "ping.tj"/"pong.tj"
-// (name each other). Seeds: the JSON fixtures of tests/data/json/.
+// (name each other). Seeds (scripts/make_fuzz_corpus.py): the JSON fixtures
+// of tests/data/json/ and layer data arrays of the shapes the reader cuts
+// before parsing or leaves to the parser.
 //
 // A map the reader accepts must keep the model's promises (ModelWalk.h), or
 // the run stops: a finite tile layer holds width x height cells, each chunk

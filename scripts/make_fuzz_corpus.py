@@ -229,6 +229,46 @@ def world_seeds():
          "patterns": [{"regexp": "(a+)+$"}, {"regexp": r"w_(\d"},
                       {"regexp": r"w_(\d)_(\d)", "multiplierX": 1e308}]}))
 
+
+def json_reader_seeds():
+    """JSON maps for the JSON reader's target: the project's JSON fixtures,
+    and layer data arrays in the shapes the reader cuts before parsing and
+    those it leaves to the parser."""
+    fixtures = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data",
+                            "json")
+    for name in sorted(os.listdir(fixtures)):
+        if name.endswith(".tmj"):
+            with open(os.path.join(fixtures, name), "rb") as f:
+                write("TMXJsonReader", name, f.read())
+
+    def json_map(layers, infinite="false"):
+        return ('{"type":"map","orientation":"orthogonal","width":2,"height":2,"tilewidth":8,'
+                f'"tileheight":8,"infinite":{infinite},'
+                '"tilesets":[{"firstgid":1,"source":"tiles.tsj"}],'
+                f'"layers":[{layers}]}}')
+
+    def layer(data, extra=""):
+        return f'{{"type":"tilelayer","name":"g",{extra}"data":{data}}}'
+
+    seeds = {
+        "array": layer("[1,2,3,4]"),
+        "blanks": layer("[\n 1 ,\t2\r\n, 3,4 ]"),
+        "limits": layer("[4294967295,2147483649,0,4294967296]"),
+        "numbers": layer("[-1,2.5,1e3,01]"),
+        "lone": layer("[5]") + "," + layer("[1,2,3,4]"),
+        "in_strings": layer("[1,2,3,4]", '"class":"\\\"data\\\":[9]",'),
+        "escaped_key": layer("[1,2,3,4]", '"d\\u0061ta":[0],'),
+        "twice": layer("[1,2,3,4]", '"data":[4,3,2,1],'),
+        "base64": layer('"AQAAAAIAAAADAAAABAAAAA=="', '"encoding":"base64",'),
+    }
+    for name, layers in seeds.items():
+        write("TMXJsonReader", f"data_{name}.tmj", json_map(layers))
+    chunks = ('{"type":"tilelayer","name":"c","chunks":['
+              '{"x":0,"y":0,"width":2,"height":1,"data":[1,2]},'
+              '{"x":2,"y":0,"width":2,"height":1,"data":[ 3 , 4 ]}]}')
+    write("TMXJsonReader", "data_chunks.tmj", json_map(chunks, "true"))
+
+
 if __name__ == "__main__":
     world_seeds()
     base64_seeds()
@@ -236,3 +276,4 @@ if __name__ == "__main__":
     image_seeds()
     tmx_seeds()
     tmx_reader_seeds()
+    json_reader_seeds()

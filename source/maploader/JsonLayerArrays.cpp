@@ -114,11 +114,9 @@ size_t countCommas(const char* p, const char* stop) {
     return total + size_t(std::count(p, stop, ','));
 }
 
-// Decodes the array opened at `open` when it holds tile numbers and nothing
-// else, one or more; `end` is then just past its ']'.
-bool decodeTileNumbers(std::string_view doc, size_t open, TileCells& cells, size_t& end) {
-    const size_t close = doc.find(']', open + 1);
-    if (close == npos) return false;
+// Decodes the array from `open` to its ']' at `close` when it holds tile
+// numbers and nothing else, one or more.
+bool decodeTileNumbers(std::string_view doc, size_t open, size_t close, TileCells& cells) {
     const char* p = doc.data() + open + 1;
     const char* const stop = doc.data() + close;
     const char* const documentEnd = doc.data() + doc.size();
@@ -133,43 +131,66 @@ bool decodeTileNumbers(std::string_view doc, size_t open, TileCells& cells, size
         if (p == stop) break;
         if (*p++ != ',') return false;
     }
-    end = close + 1;
     return true;
 }
 
-// Whether the array opened at `open` holds no more than one number (or
-// what could be taken for one): left in place, it could read as a marker.
-bool holdsALoneNumber(std::string_view doc, size_t open) {
-    const size_t close = doc.find(']', open + 1);
-    if (close == npos) return false;
+// Whether the array from `open` to `close` holds no more than one number
+// (or what could be taken for one): left in place, it could read as a
+// marker.
+bool holdsALoneNumber(std::string_view doc, size_t open, size_t close) {
     const std::string_view inside = doc.substr(open + 1, close - open - 1);
     return inside.find_first_not_of(kBlanks) != npos &&
            inside.find_first_not_of(kNumberText) == npos;
 }
 
+// The next place of one character at or after positions asked in rising
+// order, each stretch of the document searched once: a hostile document
+// of many "data": [ keys costs no more than a plain one.
+class NextOf {
+public:
+    explicit NextOf(char c) : m_Char(c) {}
+
+    size_t from(std::string_view doc, size_t at) {
+        if (m_Found != npos && (m_Found < at || !m_Searched)) {
+            m_Found = doc.find(m_Char, at);
+            m_Searched = true;
+        }
+        return m_Found;
+    }
+
+private:
+    char m_Char;
+    bool m_Searched = false;
+    size_t m_Found = 0;
+};
+
 // Finds the data arrays to cut, in document order, and decodes them. False
-// when the document must be left whole.
+// when the document must be left whole. An array is looked into up to its
+// first ']' only when no string starts before it: then no other key lies
+// in that stretch, and no byte is looked at twice.
 bool findDataArrays(std::string_view doc, std::vector<Span>& spans, CutArrays& cuts) {
+    NextOf arrayEnd(']'), string('"');
     size_t from = 0;
-    for (size_t open = doc.find('"'); open != npos; open = doc.find('"', from)) {
-        const size_t close = closingQuote(doc, open);
-        if (close == npos) return true;  // an unended string: nothing after it to cut
-        from = close + 1;
+    for (size_t quote = doc.find('"'); quote != npos; quote = doc.find('"', from)) {
+        const size_t endQuote = closingQuote(doc, quote);
+        if (endQuote == npos) return true;  // an unended string: nothing after it to cut
+        from = endQuote + 1;
         const size_t colon = skipBlanks(doc, from);
         if (colon == doc.size() || doc[colon] != ':') continue;  // a value, not a key
-        const std::string_view key = doc.substr(open + 1, close - open - 1);
+        const std::string_view key = doc.substr(quote + 1, endQuote - quote - 1);
         if (key.find('\\') != npos) return false;
         if (key != "data") continue;
         const size_t array = skipBlanks(doc, colon + 1);
         if (array == doc.size() || doc[array] != '[') continue;
+        const size_t close = arrayEnd.from(doc, array);
+        if (close == npos || string.from(doc, array) < close) continue;
         TileCells cells;
-        size_t end = 0;
-        if (decodeTileNumbers(doc, array, cells, end) &&
-            marker(cuts.size()).size() <= end - array) {
-            spans.push_back({array, end});
+        if (decodeTileNumbers(doc, array, close, cells) &&
+            marker(cuts.size()).size() <= close + 1 - array) {
+            spans.push_back({array, close + 1});
             cuts.push_back(std::move(cells));
-            from = end;
-        } else if (holdsALoneNumber(doc, array)) {
+            from = close + 1;
+        } else if (holdsALoneNumber(doc, array, close)) {
             return false;
         }
     }
