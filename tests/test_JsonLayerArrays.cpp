@@ -277,3 +277,29 @@ TEST(JsonLayerArraysTest, CutArraysFillTheCells) {
     EXPECT_EQ(read.map.layers[0].gids, (TileCells{1, 2, 3, 4}));
     EXPECT_EQ(read.map.layers[1].gids, (TileCells{4294967295u, 3, 2, 1}));
 }
+
+// The parser counts an array's elements only up to 2^24 - 1. A map of that
+// many cells (4095 x 4097) whose data holds one gid more is refused for the
+// true count, whether the array is cut or parsed, and no gid lands past the
+// cells.
+TEST(JsonLayerArraysTest, ArraysPastTheParsersCountAreCountedInFull) {
+    const size_t gids = size_t(1) << 24;
+    std::string zeros;
+    zeros.reserve(2 * gids);
+    zeros += "0";
+    for (size_t i = 1; i < gids; ++i) zeros += ",0";
+    const TempFile file(
+        "{\"width\":4095,\"height\":4097,\"tilewidth\":8,\"tileheight\":8,"
+        "\"layers\":[{\"type\":\"tilelayer\",\"name\":\"g\",\"data\":[" +
+            zeros + "]}]}",
+        ".tmj");
+    zeros.clear();
+    zeros.shrink_to_fit();
+    for (bool aside : {true, false}) {
+        SCOPED_TRACE(aside ? "cut" : "parsed");
+        const MapRead read = readWithArraysAside(file.path(), aside);
+        EXPECT_FALSE(read.ok);
+        EXPECT_EQ(read.problem,
+                  "layer 'g' data holds 16777216 values for 16777215 cells; layer refused");
+    }
+}

@@ -181,6 +181,18 @@ const char* kindTypeName(const JsonValue& value) {
     }
 }
 
+// The parser's count of an array's elements stops at 2^24 - 1; an array
+// that long is counted one by one, or it would fill that many cells and
+// write the rest past them.
+size_t elementCount(const JsonArray& array) {
+    constexpr size_t kCountLimit = (size_t(1) << 24) - 1;
+    const size_t counted = array.size();
+    if (counted < kCountLimit) return counted;
+    size_t count = 0;
+    for (auto at = array.begin(); at != array.end(); ++at) ++count;
+    return count;
+}
+
 // ---- The reader ---------------------------------------------------------------
 
 // Reads JSON values into the model through the context. Members are looked
@@ -704,7 +716,7 @@ bool JsonReading::decodeCells(const std::optional<JsonValue>& data, const std::s
         return false;
     }
     TileCells* const cut = cutFor(gids);
-    const size_t count = cut ? cut->size() : gids.size();
+    const size_t count = cut ? cut->size() : elementCount(gids);
     if (count != cells.size()) {
         problem = "data holds " + std::to_string(count) + " values for " +
                   std::to_string(cells.size()) + " cells";
@@ -754,7 +766,7 @@ void JsonReading::readChunk(const JsonObject& o, const std::string& encoding,
         held = text.size();
     } else if (data && data->get_array().get(gids) == simdjson::SUCCESS) {
         const TileCells* const cut = cutFor(gids);
-        const size_t count = cut ? cut->size() : gids.size();
+        const size_t count = cut ? cut->size() : elementCount(gids);
         if (chunk.width > 0 && chunk.height > 0 &&
             count != size_t(chunk.width) * size_t(chunk.height)) {
             m_Context.refusePart(where + " holds " + std::to_string(count) + " values for " +
