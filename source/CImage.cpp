@@ -98,7 +98,9 @@ void warnIfNotPowerOfTwo(int w, int h, const char* nomeArq) {
 // Pixel data ready for glTexImage2D: either the decoded surface itself or,
 // for palette and other non-truecolor surfaces, an RGBA copy of it.
 struct UploadPixels {
-    GLint components = 0;  // internal format in the 3 / 4 component-count form
+    // The internal format: GL_RGBA or GL_RGB, the same as the component
+    // counts 4 and 3 to desktop OpenGL, and the only form WebGL takes.
+    GLint internalFormat = 0;
     GLenum format = 0;
     const void* data = nullptr;
     std::vector<Uint8> converted;
@@ -120,13 +122,27 @@ Uint32 readPixel(const SDL_Surface* surface, int px, int py) {
     }
 }
 
+// The surface's colour key, when it has one. Emscripten's SDL (SDL 1.3's
+// structures) keeps no key in the pixel format, and its pictures come
+// decoded to RGBA by the browser, with no key to report.
+bool colourKeyOf(const SDL_Surface* surface, Uint32& key) {
+#ifdef __EMSCRIPTEN__
+    (void)surface;
+    key = 0;
+    return false;
+#else
+    key = surface->format->colorkey;
+    return (surface->flags & SDL_SRCCOLORKEY) != 0;
+#endif
+}
+
 // Expands a surface to tightly packed RGBA bytes. A colour key (how
 // SDL_image reports a palette PNG's transparent entry) becomes alpha 0, and
 // so does every pixel of the colour rgbKey (0xRRGGBB) when one is given.
 void convertToRgba(SDL_Surface* surface, std::vector<Uint8>& out, const Uint32* rgbKey = nullptr) {
     out.resize(static_cast<size_t>(surface->w) * surface->h * 4);
-    const bool keyed = (surface->flags & SDL_SRCCOLORKEY) != 0;
-    const Uint32 key = surface->format->colorkey;
+    Uint32 key = 0;
+    const bool keyed = colourKeyOf(surface, key);
     SDL_LockSurface(surface);
     Uint8* dst = out.data();
     for (int py = 0; py < surface->h; ++py) {
@@ -161,14 +177,14 @@ void chooseFormat(SDL_Surface* surface, const char* nomeArq, UploadPixels& up) {
     writeFormatLine(nOfColors, nomeArq);
     up.data = surface->pixels;
     if (nOfColors == 4) {
-        up.components = 4;
+        up.internalFormat = GL_RGBA;
         up.format = redFirst ? GL_RGBA : GL_BGRA;
     } else if (nOfColors == 3) {
-        up.components = 3;
+        up.internalFormat = GL_RGB;
         up.format = redFirst ? GL_RGB : GL_BGR;
     } else {
         convertToRgba(surface, up.converted);
-        up.components = 4;
+        up.internalFormat = GL_RGBA;
         up.format = GL_RGBA;
         up.data = up.converted.data();
     }
@@ -178,7 +194,7 @@ void chooseFormat(SDL_Surface* surface, const char* nomeArq, UploadPixels& up) {
 // transparent.
 void applyColorKey(SDL_Surface* surface, Uint32 rgbKey, UploadPixels& up) {
     convertToRgba(surface, up.converted, &rgbKey);
-    up.components = 4;
+    up.internalFormat = GL_RGBA;
     up.format = GL_RGBA;
     up.data = up.converted.data();
 }
@@ -198,7 +214,7 @@ void upload(GLuint texture, const SDL_Surface* surface, const UploadPixels& up) 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // Converted pixels are packed rows of 4 bytes, which the default unpack
     // alignment of 4 reads as they are; SDL pads its own rows to 4 bytes too.
-    glTexImage2D(GL_TEXTURE_2D, 0, up.components, surface->w, surface->h, 0, up.format,
+    glTexImage2D(GL_TEXTURE_2D, 0, up.internalFormat, surface->w, surface->h, 0, up.format,
                  GL_UNSIGNED_BYTE, up.data);
 }
 
