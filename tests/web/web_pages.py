@@ -9,17 +9,26 @@ uncaught exceptions, failed requests); the demo's first frame (the dog's
 first frame at x = 0 over the sky) equals the desktop demo's first frame,
 read from its window on a private Xvfb; the demo's log lines reach the
 console; arrow presses walk and turn the dog; the showcase's level scrolls
-left under the camera when the player walks right.
+left under the camera when the player walks right; the viewer draws a
+fixture map chosen in its file input (with its pictures, or as one zip) as
+tmxrender draws it, lists its layers as check boxes that hide them as
+tmxrender's --hide-layer does, moves with a drag, zooms with the wheel,
+runs animations, and refuses broken maps with their reason shown, keeping
+the map it showed.
 
 Needs Debian's /usr/bin/python3 (python3-pil, python3-xlib, python3-websocket),
 Xvfb and chromium.
 """
+import glob
 import os
+import subprocess
 import sys
 import tempfile
 import shutil
+import xml.etree.ElementTree as ElementTree
+import zipfile
 
-from PIL import ImageChops
+from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -135,11 +144,173 @@ def showcase_session(browser, url):
         page.close()
 
 
+# --- the map viewer -------------------------------------------------------------
+
+EDITOR_MAPS = "tests/data/render/editor"
+VIEWER_MAP = "features_orthogonal.tmx"  # every kind of layer, a group, no background
+ANIMATED_MAP = "animation.tmx"
+# Share of a map's pixels that may differ from tmxrender's picture.
+MOST_DIFFERING = 0.005
+
+
+def tmxrender(binary, map_file, out, hidden=()):
+    command = [binary, map_file, out]
+    for name in hidden:
+        command += ["--hide-layer", name]
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+    return Image.open(out).convert("RGBA")
+
+
+def layer_names(map_file):
+    """The map's layers depth first, as the viewer lists them."""
+    kinds = ("layer", "objectgroup", "imagelayer", "group")
+    names = []
+
+    def walk(element):
+        for child in element:
+            if child.tag in kinds:
+                names.append(child.get("name", ""))
+                walk(child)
+    walk(ElementTree.parse(map_file).getroot())
+    return names
+
+
+def check_picture(shot, reference, what):
+    """The canvas's top-left corner holds the reference picture over the
+    viewer's clear colour (read where the map does not reach)."""
+    clear = shot.getpixel((shot.size[0] - 1, shot.size[1] - 1))
+    expected = Image.new("RGBA", reference.size, clear + (255,))
+    expected.alpha_composite(reference)
+    region = shot.crop((0, 0) + reference.size)
+    differ = differing_pixels(region, expected.convert("RGB"), threshold=2)
+    share = differ / float(reference.size[0] * reference.size[1])
+    if share > MOST_DIFFERING:
+        region.save(os.path.join(tempfile.gettempdir(), "viewer-web-shot.png"))
+    check(share <= MOST_DIFFERING, "%s: %.2f %% of the map's pixels differ from tmxrender's"
+          % (what, 100 * share))
+    ok("%s: as tmxrender draws it (%d of %d pixels differ)"
+       % (what, differ, reference.size[0] * reference.size[1]))
+
+
+def choose(page, paths):
+    """Chooses files in the viewer's file input and waits for the load."""
+    page.set_files("#files", paths)
+    page.wait_for("window.quimbaraLoading !== undefined", 10, "the page to take the files")
+    page.evaluate("window.quimbaraLoading.then(() => { window.quimbaraLoading = undefined; })")
+    page.pump(0.3)
+
+
+def problem_shown(page):
+    return page.evaluate("(e => e.hidden ? '' : e.textContent)(document.getElementById('problem'))")
+
+
+def drag(page, start, end):
+    box = page.evaluate("(r => [r.left, r.top])(document.getElementById('canvas').getBoundingClientRect())")
+    points = [start, ((start[0] + end[0]) / 2, (start[1] + end[1]) / 2), end]
+    page.call("Input.dispatchMouseEvent", type="mousePressed", x=box[0] + start[0],
+              y=box[1] + start[1], button="left", clickCount=1)
+    for x, y in points[1:]:
+        page.call("Input.dispatchMouseEvent", type="mouseMoved", x=box[0] + x, y=box[1] + y,
+                  button="left", buttons=1)
+    page.call("Input.dispatchMouseEvent", type="mouseReleased", x=box[0] + end[0],
+              y=box[1] + end[1], button="left", clickCount=1)
+    page.pump(0.3)
+
+
+def viewer_session(browser, url, render, root, work):
+    folder = os.path.join(root, EDITOR_MAPS)
+    pictures = sorted(glob.glob(os.path.join(folder, "*.png")))
+    map_file = os.path.join(folder, VIEWER_MAP)
+    reference = tmxrender(render, map_file, os.path.join(work, "reference.png"))
+    page = browser.open(url + "viewer.html")
+    try:
+        page.wait_for("document.getElementById('status').textContent.startsWith('Running')", 60,
+                      "the viewer to run")
+        # The animation clock stays at 0, where tmxrender draws.
+        page.evaluate("document.getElementById('animate').click()")
+
+        choose(page, [map_file] + pictures)
+        check(problem_shown(page) == "", "the map was refused: %r" % problem_shown(page))
+        shown = page.element_shot("#canvas")
+        check_picture(shown, reference, VIEWER_MAP + " chosen with its pictures")
+
+        boxes = page.evaluate("Array.from(document.querySelectorAll('#layers input'))"
+                              ".map(b => [b.dataset.layer, b.checked])")
+        check(boxes == [[name, True] for name in layer_names(map_file)], "layer boxes %r" % boxes)
+        page.evaluate("document.querySelector('#layers input[data-layer=\"tinted\"]').click()")
+        page.pump(0.3)
+        check_picture(page.element_shot("#canvas"),
+                      tmxrender(render, map_file, os.path.join(work, "hidden.png"), ["tinted"]),
+                      "the group 'tinted' unchecked")
+        page.evaluate("document.querySelector('#layers input[data-layer=\"tinted\"]').click()")
+        page.pump(0.3)
+
+        archive = os.path.join(work, "map.zip")
+        with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as z:
+            z.write(map_file, "maps/" + VIEWER_MAP)
+            for picture in pictures:
+                z.write(picture, "maps/" + os.path.basename(picture))
+        choose(page, [archive])
+        check(problem_shown(page) == "", "the zip was refused: %r" % problem_shown(page))
+        check_picture(page.element_shot("#canvas"), reference, VIEWER_MAP + " in a zip")
+        shown = page.element_shot("#canvas")
+
+        broken = os.path.join(work, "broken.tmx")
+        with open(broken, "w") as f:
+            f.write('<?xml version="1.0"?>\n<map orientation="orthogonal" width="2"')
+        damaged = os.path.join(work, "damaged.zip")
+        with open(archive, "rb") as f:
+            data = bytearray(f.read())
+        data[40:60] = bytes(20)  # inside the first member's deflated data
+        with open(damaged, "wb") as f:
+            f.write(data)
+        for files, reason in (([broken], "not well-formed"),
+                              ([map_file], "cannot be loaded"),
+                              ([damaged], "damaged")):
+            choose(page, files)
+            problem = problem_shown(page)
+            check(reason in problem, "refusing %s: the page shows %r"
+                  % (os.path.basename(files[0]), problem))
+            check(differing_pixels(page.element_shot("#canvas"), shown, threshold=0) == 0,
+                  "refusing %s changed the picture" % os.path.basename(files[0]))
+            ok("%s refused with its reason shown (%r), the map before kept"
+               % (os.path.basename(files[0]), problem))
+
+        drag(page, (300, 300), (350, 330))
+        moved = page.element_shot("#canvas")
+        check(differing_pixels(moved.crop((50, 30, 50 + reference.size[0], 30 + reference.size[1])),
+                               shown.crop((0, 0) + reference.size), threshold=0) == 0,
+              "a drag of (50, 30) did not move the map by (50, 30)")
+        ok("a drag moves the map with the pointer")
+        box = page.evaluate("(r => [r.left, r.top])(document.getElementById('canvas').getBoundingClientRect())")
+        page.call("Input.dispatchMouseEvent", type="mouseWheel", x=box[0] + 50, y=box[1] + 30,
+                  deltaX=0, deltaY=-100)
+        page.pump(0.3)
+        check(page.evaluate("document.getElementById('zoom').textContent") == "Zoom 141 %",
+              "the wheel: %r" % page.evaluate("document.getElementById('zoom').textContent"))
+        zoomed = page.element_shot("#canvas")
+        # The point under the pointer, the map's corner, stays where it was.
+        check(zoomed.getpixel((52, 32)) == moved.getpixel((52, 32)) and
+              differing_pixels(zoomed, moved) > 0, "the wheel did not zoom about the pointer")
+        ok("the wheel zooms about the pointer")
+
+        page.evaluate("document.getElementById('animate').click()")
+        choose(page, [os.path.join(folder, ANIMATED_MAP)] + pictures)
+        first = page.element_shot("#canvas")
+        page.pump(1.5)
+        check(differing_pixels(page.element_shot("#canvas"), first) > 0,
+              "the animated map did not change in 1.5 s")
+        ok("animations run")
+        no_errors(page, "viewer.html")
+    finally:
+        page.close()
+
+
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         print(__doc__)
         return 2
-    binary, pages, root = (os.path.abspath(a) for a in sys.argv[1:])
+    binary, render, pages, root = (os.path.abspath(a) for a in sys.argv[1:])
     expected = Expected(os.path.join(root, "bin", "data", "img", "char9.png"))
     work = tempfile.mkdtemp(prefix="quimbara-web-")
     server = PageServer(pages)
@@ -155,6 +326,7 @@ def main():
                 browser = Browser()
                 demo_session(browser, server.url, desktop, expected)
                 showcase_session(browser, server.url)
+                viewer_session(browser, server.url, render, root, work)
             except BrowserFailure as failure:
                 raise Failure(str(failure))
 
