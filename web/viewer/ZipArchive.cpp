@@ -96,8 +96,7 @@ bool ZipArchive::read(const std::vector<uint8_t>& b) {
     const uint32_t directorySize = u32(b, end + 12), directoryAt = u32(b, end + 16);
     if (disk != 0 || directoryDisk != 0 || here != count)
         return fail("archives split over several volumes are not read");
-    if (count == 0xFFFF || directoryAt == 0xFFFFFFFF)
-        return fail("ZIP64 archives are not read");
+    if (count == 0xFFFF || directoryAt == 0xFFFFFFFF) return fail("ZIP64 archives are not read");
     if (!inside(b, directoryAt, directorySize) || directoryAt + uint64_t(directorySize) > end)
         return fail("the central directory lies outside the archive");
 
@@ -111,9 +110,11 @@ bool ZipArchive::read(const std::vector<uint8_t>& b) {
         const uint16_t nameLength = u16(b, at + 28), extraLength = u16(b, at + 30),
                        commentLength = u16(b, at + 32);
         const uint32_t localAt = u32(b, at + 42);
-        const uint64_t entryLength = kCentralSize + uint64_t(nameLength) + extraLength + commentLength;
+        const uint64_t entryLength =
+            kCentralSize + uint64_t(nameLength) + extraLength + commentLength;
         if (!inside(b, at, entryLength))
-            return fail("entry " + std::to_string(i + 1) + " of the central directory is cut short");
+            return fail("entry " + std::to_string(i + 1) +
+                        " of the central directory is cut short");
         const std::string raw(reinterpret_cast<const char*>(&b[at + kCentralSize]), nameLength);
         at += entryLength;
 
@@ -132,7 +133,8 @@ bool ZipArchive::read(const std::vector<uint8_t>& b) {
 
         if (!inside(b, localAt, kLocalSize) || u32(b, localAt) != kLocalSignature)
             return fail("the local header of " + name + " is damaged");
-        const uint64_t dataAt = localAt + kLocalSize + uint64_t(u16(b, localAt + 26)) + u16(b, localAt + 28);
+        const uint64_t dataAt =
+            localAt + kLocalSize + uint64_t(u16(b, localAt + 26)) + u16(b, localAt + 28);
         if (!inside(b, dataAt, packed)) return fail("the data of " + name + " is cut short");
 
         ZipFile file{name, {}};

@@ -74,7 +74,8 @@ void drainEvents() {
 // Lines of "depth<TAB>visible<TAB>name", depth first through groups.
 void listLayers(const std::vector<TMXLayer>& layers, int depth, std::string& out) {
     for (const TMXLayer& layer : layers) {
-        out += std::to_string(depth) + '\t' + (layer.visible ? '1' : '0') + '\t' + layer.name + '\n';
+        out +=
+            std::to_string(depth) + '\t' + (layer.visible ? '1' : '0') + '\t' + layer.name + '\n';
         listLayers(layer.layers, depth + 1, out);
     }
 }
