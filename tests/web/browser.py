@@ -60,7 +60,7 @@ class PageServer:
 class Browser:
     """One headless Chromium on a throw-away profile."""
 
-    def __init__(self, width=1280, height=1024):
+    def __init__(self, width=1280, height=1024, extra_args=()):
         self.profile = tempfile.mkdtemp(prefix="quimbara-chromium-")
         self.process = subprocess.Popen(
             [CHROMIUM, "--headless=new", "--no-sandbox", "--no-first-run",
@@ -69,7 +69,8 @@ class Browser:
              "--force-color-profile=srgb", "--force-device-scale-factor=1",
              "--hide-scrollbars", "--mute-audio",
              "--window-size=%d,%d" % (width, height),
-             "--remote-debugging-port=0", "--user-data-dir=" + self.profile, "about:blank"],
+             "--remote-debugging-port=0", "--user-data-dir=" + self.profile]
+            + list(extra_args) + ["about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         self.port = self._debugging_port()
 
