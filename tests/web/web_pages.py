@@ -296,17 +296,44 @@ def viewer_session(browser, url, render, root, work):
 
         page.evaluate("document.getElementById('animate').click()")
         choose(page, [os.path.join(folder, ANIMATED_MAP)] + pictures)
+        check(problem_shown(page) == "", "the animated map was refused: %r" % problem_shown(page))
+        # Shots at uneven times, so that they cannot all fall on one phase
+        # of the animations' cycles.
         first = page.element_shot("#canvas")
-        page.pump(1.5)
-        check(differing_pixels(page.element_shot("#canvas"), first) > 0,
-              "the animated map did not change in 1.5 s")
+        changed = False
+        for pause in (0.07, 0.11, 0.13, 0.17, 0.19, 0.23, 0.29, 0.31):
+            page.pump(pause)
+            changed = changed or differing_pixels(page.element_shot("#canvas"), first) > 0
+        check(changed, "the animated map did not change")
         ok("animations run")
         no_errors(page, "viewer.html")
     finally:
         page.close()
 
 
+def save_viewer_shot(browser, url, root, out):
+    """The viewer page showing the showcase's level, for the README."""
+    folder = os.path.join(root, "bin", "data", "maps")
+    page = browser.open(url + "viewer.html")
+    try:
+        page.wait_for("document.getElementById('status').textContent.startsWith('Running')", 60,
+                      "the viewer to run")
+        choose(page, [os.path.join(folder, name) for name in
+                      ("showcase.tmx", "showcase_terrain.tsx", "showcase_terrain.png",
+                       "showcase_props.png")])
+        check(problem_shown(page) == "", "the showcase level was refused: %r" % problem_shown(page))
+        page.pump(0.5)
+        page.screenshot().save(out)
+        ok("wrote " + out)
+    finally:
+        page.close()
+
+
 def main():
+    shot = None
+    if len(sys.argv) == 7 and sys.argv[5] == "--save-shot":
+        shot = os.path.abspath(sys.argv.pop())
+        sys.argv.pop()
     if len(sys.argv) != 5:
         print(__doc__)
         return 2
@@ -327,6 +354,8 @@ def main():
                 demo_session(browser, server.url, desktop, expected)
                 showcase_session(browser, server.url)
                 viewer_session(browser, server.url, render, root, work)
+                if shot:
+                    save_viewer_shot(browser, server.url, root, shot)
             except BrowserFailure as failure:
                 raise Failure(str(failure))
 
