@@ -1,16 +1,26 @@
 #!/usr/bin/python3
 """Checks that tmxrender's backends draw the same pictures.
 
-    check_backends.py TMXRENDER [--limit PERCENT] [--report] PATH...
+    check_backends.py TMXRENDER [--report] PATH...
 
 Every map under the PATHs (files or folders searched for .tmx, .tmj and
 .json maps) is drawn by each backend, gl1, gl3 and sdl2, once as loaded and
 once with the animations moved on by 250 ms, and gl3's and sdl2's pictures
 are compared with gl1's pixel by pixel (as scripts/compare_pictures.py
-counts differences). Prints a table: the share of pixels that differ per
-backend. Fails when a share is over the limit (0.1 % unless given), when the
-sizes differ, or when some backends refuse a map the others draw; with
---report it only prints the table (a measurement, not a test).
+counts differences, with each backend's tolerance below). Prints a table:
+the share of pixels that differ per backend, and the worst maps. Fails when
+a share is over its backend's limit, when the sizes differ, or when some
+backends refuse a map the others draw; with --report it only prints the
+table (a measurement, not a test).
+
+gl3 draws through the same rasteriser as gl1 and must match it within the
+usual tolerance on 0.1 % of the pixels at most. SDL2's software renderer
+differs in two known ways: its blender truncates every product to 8 bits
+(a pixel under a few translucent layers ends a few units darker, alpha 253
+where OpenGL gives 255: tolerance 6), and its triangle rasteriser snaps
+corners to half pixels, so the edges of turned quads (tile objects with a
+rotation) fall a pixel apart here and there, up to 0.6 % of the pixels of
+the small fixtures: limit 1 %.
 Needs Debian's /usr/bin/python3 with PIL.
 """
 import argparse
@@ -25,6 +35,9 @@ from PIL import Image  # noqa: E402
 
 BACKENDS = ("gl1", "gl3", "sdl2")
 ADVANCES = (None, "250")
+# Per backend compared with gl1: (tolerance of a channel, out of 255; the
+# largest share of differing pixels, in per cent).
+LIMITS = {"gl3": (DEFAULT_TOLERANCE, 0.1), "sdl2": (6, 1.0)}
 MAP_ENDINGS = (".tmx", ".tmj", ".json")
 
 
@@ -49,16 +62,16 @@ def draw(tmxrender, backend, map_path, advance, out):
     return result.returncode == 0
 
 
-def differing_share(reference, other):
+def differing_share(reference, other, tolerance):
     first, second = Image.open(reference), Image.open(other)
     if first.size != second.size:
         return None
-    mask = difference_mask(first, second, DEFAULT_TOLERANCE)
+    mask = difference_mask(first, second, tolerance)
     differing = mask.histogram()[255]
     return 100.0 * differing / (first.size[0] * first.size[1])
 
 
-def check_map(tmxrender, map_path, advance, scratch, limit):
+def check_map(tmxrender, map_path, advance, scratch):
     """One row of the table and the problems it shows."""
     pictures = {b: os.path.join(scratch, b + ".png") for b in BACKENDS}
     drawn = {b: draw(tmxrender, b, map_path, advance, pictures[b]) for b in BACKENDS}
@@ -71,7 +84,8 @@ def check_map(tmxrender, map_path, advance, scratch, limit):
                                                                     ",".join(refused)], []
     cells, problems, shares = [], [], []
     for backend in BACKENDS[1:]:
-        share = differing_share(pictures["gl1"], pictures[backend])
+        tolerance, limit = LIMITS[backend]
+        share = differing_share(pictures["gl1"], pictures[backend], tolerance)
         if share is None:
             cells.append("%s size differs" % backend)
             problems.append("%s: %s picture size differs from gl1's" % (label, backend))
@@ -87,7 +101,6 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("tmxrender")
     parser.add_argument("paths", nargs="+")
-    parser.add_argument("--limit", type=float, default=0.1)
     parser.add_argument("--report", action="store_true")
     args = parser.parse_args()
     tmxrender = os.path.abspath(args.tmxrender)
@@ -95,7 +108,7 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         for map_path in maps_under(args.paths):
             for advance in ADVANCES:
-                row, found, measured = check_map(tmxrender, map_path, advance, scratch, args.limit)
+                row, found, measured = check_map(tmxrender, map_path, advance, scratch)
                 print(row, flush=True)
                 problems += found
                 shares += measured
