@@ -14,10 +14,15 @@ target_include_directories(tmxrender_job PUBLIC ${PROJECT_SOURCE_DIR}/source/tmx
 target_link_libraries(tmxrender_job PUBLIC quimbara_maps PRIVATE PkgConfig::ZLIB)
 target_compile_options(tmxrender_job PRIVATE -Wall -Wextra)
 
-add_executable(tmxrender
-    ${PROJECT_SOURCE_DIR}/source/tmxrender/main.cpp
-    ${PROJECT_SOURCE_DIR}/source/tmxrender/OffscreenContext.cpp)
-target_link_libraries(tmxrender PRIVATE tmxrender_job quimbara_base quimbara_gl3 OpenGL::EGL)
+# The offscreen OpenGL context serves the map views' tests and benchmarks too.
+add_library(quimbara_offscreen STATIC ${PROJECT_SOURCE_DIR}/source/tmxrender/OffscreenContext.cpp)
+target_include_directories(quimbara_offscreen PUBLIC ${PROJECT_SOURCE_DIR}/source/tmxrender)
+target_link_libraries(quimbara_offscreen PUBLIC OpenGL::EGL OpenGL::GL)
+target_compile_options(quimbara_offscreen PRIVATE -Wall -Wextra)
+
+add_executable(tmxrender ${PROJECT_SOURCE_DIR}/source/tmxrender/main.cpp)
+target_link_libraries(tmxrender PRIVATE tmxrender_job quimbara_offscreen quimbara_base
+    quimbara_gl3)
 target_compile_options(tmxrender PRIVATE -Wall -Wextra)
 
 add_executable(tmxrender-sdl2 ${PROJECT_SOURCE_DIR}/source/tmxrender/main_sdl2.cpp)
