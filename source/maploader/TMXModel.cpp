@@ -162,6 +162,12 @@ bool parseObjectAlignment(const std::string& text, TMXObjectAlignment& alignment
     return parseName(text, kAlignments, alignment);
 }
 
+void TMXMap::takeCellSizeFromFirstTileset() {
+    if (tilesets.empty()) return;
+    if (tileWidth <= 0) tileWidth = tilesets.front().tileWidth;
+    if (tileHeight <= 0) tileHeight = tilesets.front().tileHeight;
+}
+
 void TMXMap::objectAnchor(const TMXTileset& tileset, double& across, double& down) const {
     across = 0, down = 1;
     switch (tileset.objectAlignment) {
