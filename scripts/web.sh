@@ -6,8 +6,8 @@
 #   scripts/web.sh
 #   python3 -m http.server -d build-web 8000     # http://localhost:8000/demo.html
 #
-# Installs Debian's emscripten and chromium when missing (as root or through
-# sudo). TinyXML, zlib, zstd and simdjson are built for the web from Debian's
+# Installs Debian's emscripten, chromium and libstb-dev when missing (as
+# root or through sudo). TinyXML, zlib, zstd and simdjson are built for the web from Debian's
 # source packages of the machine's own suites (apt-get source, through a
 # private copy of the apt sources with deb-src lines: the machine's apt set-up
 # is not changed), once: build-web/deps/ keeps them for later runs.
@@ -22,7 +22,7 @@ JOBS=2
 
 install_missing() {
     missing=""
-    for pkg in emscripten chromium; do
+    for pkg in emscripten chromium libstb-dev; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
             missing="$missing $pkg"
         fi
@@ -165,6 +165,15 @@ build_simdjson() {
     mark_built simdjson
 }
 
+# stb_image is one header (the maps decode pictures with it); Debian's copy
+# is the one the desktop build compiles.
+build_stb() {
+    built stb && return 0
+    mkdir -p "$PREFIX/include/stb"
+    cp /usr/include/stb/stb_image.h "$PREFIX/include/stb/"
+    mark_built stb
+}
+
 build_dependencies() {
     mkdir -p "$PREFIX/include" "$PREFIX/lib"
     start=$(date +%s)
@@ -172,6 +181,7 @@ build_dependencies() {
     build_zstd
     build_tinyxml
     build_simdjson
+    build_stb
     echo "web.sh: dependencies ready in $(($(date +%s) - start)) s"
 }
 
