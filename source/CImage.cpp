@@ -98,9 +98,7 @@ void warnIfNotPowerOfTwo(int w, int h, const char* nomeArq) {
 // Pixel data ready for glTexImage2D: either the decoded surface itself or,
 // for palette and other non-truecolor surfaces, an RGBA copy of it.
 struct UploadPixels {
-    // The internal format: GL_RGBA or GL_RGB, the same as the component
-    // counts 4 and 3 to desktop OpenGL, and the only form WebGL takes.
-    GLint internalFormat = 0;
+    GLint components = 0;  // internal format in the 3 / 4 component-count form
     GLenum format = 0;
     const void* data = nullptr;
     std::vector<Uint8> converted;
@@ -177,14 +175,14 @@ void chooseFormat(SDL_Surface* surface, const char* nomeArq, UploadPixels& up) {
     writeFormatLine(nOfColors, nomeArq);
     up.data = surface->pixels;
     if (nOfColors == 4) {
-        up.internalFormat = GL_RGBA;
+        up.components = 4;
         up.format = redFirst ? GL_RGBA : GL_BGRA;
     } else if (nOfColors == 3) {
-        up.internalFormat = GL_RGB;
+        up.components = 3;
         up.format = redFirst ? GL_RGB : GL_BGR;
     } else {
         convertToRgba(surface, up.converted);
-        up.internalFormat = GL_RGBA;
+        up.components = 4;
         up.format = GL_RGBA;
         up.data = up.converted.data();
     }
@@ -194,7 +192,7 @@ void chooseFormat(SDL_Surface* surface, const char* nomeArq, UploadPixels& up) {
 // transparent.
 void applyColorKey(SDL_Surface* surface, Uint32 rgbKey, UploadPixels& up) {
     convertToRgba(surface, up.converted, &rgbKey);
-    up.internalFormat = GL_RGBA;
+    up.components = 4;
     up.format = GL_RGBA;
     up.data = up.converted.data();
 }
@@ -206,6 +204,17 @@ std::string keyedCacheName(const char* nomeArq, unsigned int rgbKey) {
     return std::string(nomeArq) + "#trans=" + hex;
 }
 
+// The internal format to upload with: the component count, as the textures
+// have always been made (and report it back); WebGL takes only the
+// format's own name (GL_RGBA, GL_RGB), which desktop OpenGL reads alike.
+GLint internalFormat(GLint components) {
+#ifdef __EMSCRIPTEN__
+    return components == 4 ? GL_RGBA : GL_RGB;
+#else
+    return components;
+#endif
+}
+
 void upload(GLuint texture, const SDL_Surface* surface, const UploadPixels& up) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -214,8 +223,8 @@ void upload(GLuint texture, const SDL_Surface* surface, const UploadPixels& up) 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // Converted pixels are packed rows of 4 bytes, which the default unpack
     // alignment of 4 reads as they are; SDL pads its own rows to 4 bytes too.
-    glTexImage2D(GL_TEXTURE_2D, 0, up.internalFormat, surface->w, surface->h, 0, up.format,
-                 GL_UNSIGNED_BYTE, up.data);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat(up.components), surface->w, surface->h, 0,
+                 up.format, GL_UNSIGNED_BYTE, up.data);
 }
 
 // OpenGL leaves calls without a current context undefined, but the
