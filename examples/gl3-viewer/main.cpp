@@ -70,7 +70,8 @@ int run(Options& options, SDL_Window* window) {
         }
         SDL_GL_SwapWindow(window);
     }
-    std::printf("camera %d %d\n", camera.x, camera.y);
+    std::printf("bounds %d %d %d %d\ncamera %d %d\n", bounds.x, bounds.y, bounds.width,
+                bounds.height, camera.x, camera.y);
     return 0;
 }
 

@@ -77,7 +77,8 @@ int run(Options& options, SDL_Renderer* renderer) {
         }
         SDL_RenderPresent(renderer);
     }
-    std::printf("camera %d %d\n", camera.x, camera.y);
+    std::printf("bounds %d %d %d %d\ncamera %d %d\n", bounds.x, bounds.y, bounds.width,
+                bounds.height, camera.x, camera.y);
     return 0;
 }
 
