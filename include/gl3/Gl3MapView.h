@@ -24,7 +24,8 @@
 //
 // The view is made, used and destroyed with the same context current. A
 // draw leaves its blending on (source-over: colours by source alpha, alpha
-// by coverage), face culling off, and no program or vertex array bound.
+// by coverage), face culling off, and no program, vertex array or array
+// buffer bound.
 namespace quimbara {
 
 class Gl3MapView {

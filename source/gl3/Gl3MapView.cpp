@@ -72,8 +72,8 @@ void Gl3MapView::drawLayers(int first, int last, int viewX, int viewY, int viewW
 void Gl3MapView::drawPicture(int left, int top, int width, int height) {
     if (!m_State->sink.ready() || width <= 0 || height <= 0) return;
     beginDrawing(left, top);
-    m_State->core.paintPicture(m_State->sink, PaintRect{double(left), double(top), double(width),
-                                                        double(height)});
+    m_State->core.paintPicture(m_State->sink,
+                               PaintRect{double(left), double(top), double(width), double(height)});
     m_State->sink.end();
 }
 
