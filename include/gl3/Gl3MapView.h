@@ -24,7 +24,8 @@
 //
 // The view is made, used and destroyed with the same context current. A
 // draw leaves its blending on (source-over: colours by source alpha, alpha
-// by coverage), face culling off, and no program or vertex array bound.
+// by coverage), face culling off, and no program, vertex array or array
+// buffer bound.
 namespace quimbara {
 
 class Gl3MapView {
@@ -54,6 +55,10 @@ public:
     // children; clamped; nothing when first > last), so that a game draws
     // its sprites between two calls.
     void drawLayers(int first, int last, int viewX, int viewY, int viewW, int viewH);
+    // Draws every visible layer as the editor exports the map's picture
+    // (no parallax; tmxrender's pictures), map pixel (left, top) at the
+    // target's top-left corner; the target shows width x height of it.
+    void drawPicture(int left, int top, int width, int height);
 
     // A projection (column-major, 16 floats) from the view's pixels (map
     // pixel (viewX, viewY) at (0, 0), y down) to clip space, used instead of
@@ -69,6 +74,8 @@ public:
     bool setLayerVisible(const std::string& name, bool visible);
 
 private:
+    void beginDrawing(int originX, int originY);
+
     struct State;
     std::unique_ptr<State> m_State;
 };

@@ -48,6 +48,10 @@ public:
     // map pixels; nothing for a view of no area or before a load.
     void paint(QuadSink& sink, int first, int last, double viewX, double viewY, double viewW,
                double viewH);
+    // Paints every visible layer as the editor's exported picture shows
+    // it: at its map pixel coordinates, with no parallax. `window` is the
+    // part the target shows.
+    void paintPicture(QuadSink& sink, const PaintRect& window);
 
     // The picture the editor exports for the map held, in map pixels.
     TMXPixelRect pixelBounds() const { return m_Painter->pixelBounds(); }

@@ -49,6 +49,10 @@ public:
     // children; clamped; nothing when first > last), so that a game draws
     // its sprites between two calls.
     void drawLayers(int first, int last, int viewX, int viewY, int viewW, int viewH);
+    // Draws every visible layer as the editor exports the map's picture
+    // (no parallax; tmxrender's pictures), map pixel (left, top) at the
+    // target's top-left corner; the target shows width x height of it.
+    void drawPicture(int left, int top, int width, int height);
 
     // The map held: empty before the first load that succeeded.
     const TMXMap& map() const;

@@ -64,14 +64,26 @@ void Gl3MapView::drawAllLayers(int viewX, int viewY, int viewW, int viewH) {
 
 void Gl3MapView::drawLayers(int first, int last, int viewX, int viewY, int viewW, int viewH) {
     if (!m_State->sink.ready() || viewW <= 0 || viewH <= 0) return;
+    beginDrawing(viewX, viewY);
+    m_State->core.paint(m_State->sink, first, last, viewX, viewY, viewW, viewH);
+    m_State->sink.end();
+}
+
+void Gl3MapView::drawPicture(int left, int top, int width, int height) {
+    if (!m_State->sink.ready() || width <= 0 || height <= 0) return;
+    beginDrawing(left, top);
+    m_State->core.paintPicture(m_State->sink,
+                               PaintRect{double(left), double(top), double(width), double(height)});
+    m_State->sink.end();
+}
+
+void Gl3MapView::beginDrawing(int originX, int originY) {
     float projection[16];
     if (m_State->projected)
         std::copy(m_State->projection, m_State->projection + 16, projection);
     else
         viewportProjection(projection);
-    m_State->sink.begin(projection, viewX, viewY);
-    m_State->core.paint(m_State->sink, first, last, viewX, viewY, viewW, viewH);
-    m_State->sink.end();
+    m_State->sink.begin(projection, originX, originY);
 }
 
 void Gl3MapView::setProjection(const float m[16]) {

@@ -172,9 +172,12 @@ void Gl3Sink::begin(const float projection[16], double originX, double originY) 
     setTransform(0, 0);
 }
 
+// The array buffer goes back to none: a caller's client-side arrays (the
+// OpenGL 1.1 sink's, in a compatibility context) would read it otherwise.
 void Gl3Sink::end() {
     drawPending();
     letGoOfOldBuffers();
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 #if QUIMBARA_GL3_HAS_VERTEX_ARRAYS
     if (m_VertexArray != 0) glBindVertexArray(0);
 #endif

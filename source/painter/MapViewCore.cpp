@@ -102,4 +102,8 @@ void MapViewCore::paint(QuadSink& sink, int first, int last, double viewX, doubl
     m_Painter->paint(sink, &view, &view, first, last);
 }
 
+void MapViewCore::paintPicture(QuadSink& sink, const PaintRect& window) {
+    if (m_Loaded) m_Painter->paint(sink, nullptr, &window);
+}
+
 }  // namespace quimbara

@@ -38,6 +38,14 @@ void SdlMapView::drawLayers(int first, int last, int viewX, int viewY, int viewW
     m_State->core.paint(sink, first, last, viewX, viewY, viewW, viewH);
 }
 
+void SdlMapView::drawPicture(int left, int top, int width, int height) {
+    const auto* textures = static_cast<const SdlTextures*>(m_State->core.textures());
+    if (textures == nullptr || width <= 0 || height <= 0) return;
+    SdlSink sink(m_State->renderer, *textures, left, top);
+    m_State->core.paintPicture(sink,
+                               PaintRect{double(left), double(top), double(width), double(height)});
+}
+
 const TMXMap& SdlMapView::map() const { return m_State->core.map(); }
 
 TMXPixelRect SdlMapView::pixelBounds() const { return m_State->core.pixelBounds(); }

@@ -130,7 +130,7 @@ int renderGl3(const Options& options) {
                 [&](int left, int top, int column, int row, int w, int h) {
                     glClearColor(0, 0, 0, 0);
                     glClear(GL_COLOR_BUFFER_BIT);
-                    view.drawAllLayers(left, top, context.tileWidth(), context.tileHeight());
+                    view.drawPicture(left, top, context.tileWidth(), context.tileHeight());
                     context.readTopRowsInto(picture.rgba, picture.width, column, row, w, h);
                 });
     return finishPicture(options.outPath, picture);

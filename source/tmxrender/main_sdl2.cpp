@@ -57,7 +57,7 @@ int render(const Options& options) {
         picture, tileWidth, tileHeight, [&](int left, int top, int column, int row, int w, int h) {
             SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 0);
             SDL_RenderClear(renderer.get());
-            view.drawAllLayers(left, top, tileWidth, tileHeight);
+            view.drawPicture(left, top, tileWidth, tileHeight);
             const SDL_Rect rect{0, 0, w, h};
             uint8_t* into =
                 picture.rgba.data() + (size_t(row) * size_t(picture.width) + size_t(column)) * 4;
