@@ -17,7 +17,7 @@ if(QUIMBARA_BUILD_BENCH AND NOT QUIMBARA_FUZZ AND NOT QUIMBARA_SANITIZE)
         file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
         add_executable(quimbara_bench ${BENCH_SOURCES})
         target_link_libraries(quimbara_bench PRIVATE
-            Quimbara::base quimbara_gl_window benchmark::benchmark OpenSSL::Crypto PkgConfig::ZLIB
+            Quimbara::base Quimbara::gl3 quimbara_gl_window benchmark::benchmark OpenSSL::Crypto PkgConfig::ZLIB
             PkgConfig::ZSTD pugixml::pugixml)
         target_compile_options(quimbara_bench PRIVATE -Wall -Wextra)
     endif()

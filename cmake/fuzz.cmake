@@ -13,7 +13,10 @@ if(QUIMBARA_FUZZ)
 
     set(QUIMBARA_FUZZ_SANITIZERS
         -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-    target_compile_options(quimbara_base PRIVATE -fsanitize=fuzzer-no-link ${QUIMBARA_FUZZ_SANITIZERS})
+    foreach(library quimbara_painter quimbara_maps quimbara_base)
+        target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link
+            ${QUIMBARA_FUZZ_SANITIZERS})
+    endforeach()
     target_link_options(quimbara_base INTERFACE -fsanitize=address,undefined)
 
     # The tests' field-by-field model comparison serves the fuzzers too.

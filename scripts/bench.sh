@@ -26,10 +26,17 @@ fail() {
 echo "bench: building in $BUILD (Release)" >&2
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DQUIMBARA_BUILD_TESTS=OFF \
     >>"$LOG" 2>&1 || fail "configuring"
-cmake --build "$BUILD" --target quimbara_bench -j "$JOBS" >>"$LOG" 2>&1 || fail "building"
+cmake --build "$BUILD" --target quimbara_bench tmxrender tmxrender-sdl2 -j "$JOBS" >>"$LOG" 2>&1 ||
+    fail "building"
 
 # Generated inputs go to the build tree, made afresh on every run.
 echo "bench: running (a few minutes; progress in $LOG)" >&2
 rm -rf "$BUILD/bench-data"
 mkdir -p "$BUILD/bench-data"
 "$BUILD/quimbara_bench" --workdir="$BUILD/bench-data" "$@" 2>>"$LOG" || fail "the benchmark run"
+
+# tmxrender's gl3 and sdl2 backends against its gl1 one, whole runs on the
+# showcase level (a process each, since SDL2 and SDL 1.2 cannot share one).
+echo "bench: tmxrender's backends" >&2
+/usr/bin/python3 "$ROOT/bench/tmxrender_backends.py" "$BUILD/tmxrender" \
+    "$ROOT/bin/data/maps/showcase.tmx" || fail "timing tmxrender's backends"

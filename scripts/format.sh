@@ -9,7 +9,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 
 cd "$ROOT"
 dirs=""
-for dir in include source tests bench fuzz examples; do
+for dir in include source tests bench fuzz examples web; do
     [ -d "$dir" ] && dirs="$dirs $dir"
 done
 # shellcheck disable=SC2086

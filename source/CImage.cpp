@@ -120,13 +120,27 @@ Uint32 readPixel(const SDL_Surface* surface, int px, int py) {
     }
 }
 
+// The surface's colour key, when it has one. Emscripten's SDL (SDL 1.3's
+// structures) keeps no key in the pixel format, and its pictures come
+// decoded to RGBA by the browser, with no key to report.
+bool colourKeyOf(const SDL_Surface* surface, Uint32& key) {
+#ifdef __EMSCRIPTEN__
+    (void)surface;
+    key = 0;
+    return false;
+#else
+    key = surface->format->colorkey;
+    return (surface->flags & SDL_SRCCOLORKEY) != 0;
+#endif
+}
+
 // Expands a surface to tightly packed RGBA bytes. A colour key (how
 // SDL_image reports a palette PNG's transparent entry) becomes alpha 0, and
 // so does every pixel of the colour rgbKey (0xRRGGBB) when one is given.
 void convertToRgba(SDL_Surface* surface, std::vector<Uint8>& out, const Uint32* rgbKey = nullptr) {
     out.resize(static_cast<size_t>(surface->w) * surface->h * 4);
-    const bool keyed = (surface->flags & SDL_SRCCOLORKEY) != 0;
-    const Uint32 key = surface->format->colorkey;
+    Uint32 key = 0;
+    const bool keyed = colourKeyOf(surface, key);
     SDL_LockSurface(surface);
     Uint8* dst = out.data();
     for (int py = 0; py < surface->h; ++py) {
@@ -190,6 +204,17 @@ std::string keyedCacheName(const char* nomeArq, unsigned int rgbKey) {
     return std::string(nomeArq) + "#trans=" + hex;
 }
 
+// The internal format to upload with: the component count, as the textures
+// have always been made (and report it back); WebGL takes only the
+// format's own name (GL_RGBA, GL_RGB), which desktop OpenGL reads alike.
+GLint internalFormat(GLint components) {
+#ifdef __EMSCRIPTEN__
+    return components == 4 ? GL_RGBA : GL_RGB;
+#else
+    return components;
+#endif
+}
+
 void upload(GLuint texture, const SDL_Surface* surface, const UploadPixels& up) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -198,8 +223,8 @@ void upload(GLuint texture, const SDL_Surface* surface, const UploadPixels& up) 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // Converted pixels are packed rows of 4 bytes, which the default unpack
     // alignment of 4 reads as they are; SDL pads its own rows to 4 bytes too.
-    glTexImage2D(GL_TEXTURE_2D, 0, up.components, surface->w, surface->h, 0, up.format,
-                 GL_UNSIGNED_BYTE, up.data);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat(up.components), surface->w, surface->h, 0,
+                 up.format, GL_UNSIGNED_BYTE, up.data);
 }
 
 // OpenGL leaves calls without a current context undefined, but the

@@ -21,9 +21,12 @@ bool Window::open(int width, int height, const std::string& title, unsigned flag
     }
     m_Flags = flags;
     SDL_WM_SetCaption(title.c_str(), title.c_str());
-    // Both attributes are read when the mode is set.
+    // Both attributes are read when the mode is set. In the browser the page
+    // shows a frame per display refresh whatever is asked.
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+#ifndef __EMSCRIPTEN__
     SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, (flags & VSync) != 0 ? 1 : 0);
+#endif
     if (!setMode(width, height, "Error: cannot open the window: ")) {
         close();
         return false;

@@ -11,3 +11,13 @@ add_test(NAME tmxrender_references
     COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tmxrender/check_references.py
             $<TARGET_FILE:tmxrender> ${CMAKE_CURRENT_SOURCE_DIR}/data/render)
 set_tests_properties(tmxrender_references PROPERTIES TIMEOUT 300 LABELS "render")
+
+# The three backends (gl1, gl3 through Gl3MapView, sdl2 through SdlMapView)
+# draw the render fixtures and the editor's example maps alike.
+file(GLOB QUIMBARA_EDITOR_EXAMPLES /usr/share/doc/tiled/examples/*.tmx
+    /usr/share/doc/tiled/examples/*/*.tmx)
+add_test(NAME tmxrender_backends
+    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tmxrender/check_backends.py
+            $<TARGET_FILE:tmxrender> ${CMAKE_CURRENT_SOURCE_DIR}/data/render/editor
+            ${CMAKE_CURRENT_SOURCE_DIR}/data/render/game ${QUIMBARA_EDITOR_EXAMPLES})
+set_tests_properties(tmxrender_backends PROPERTIES TIMEOUT 600 LABELS "render")

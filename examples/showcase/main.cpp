@@ -37,6 +37,7 @@
 #include "CImage.h"
 #include "Camera2D.h"
 #include "Layout.h"
+#include "MainLoop.h"
 #include "Panel.h"
 #include "Shapes.h"
 #include "TMXLoader.h"
@@ -330,18 +331,20 @@ void draw(Showcase& game, const quimbara::Window& window) {
     window.swap();
 }
 
-// Runs until Escape or a quit event, at most one frame per FRAME_MS.
+// Runs until Escape or a quit event, at most one frame per FRAME_MS (in the
+// browser, one per displayed frame; runMainLoop does not return there).
 void run(Showcase& game, const quimbara::Window& window) {
     Uint32 last = SDL_GetTicks();
-    while (!game.done) {
-        handleEvents(game);
-        const Uint32 now = SDL_GetTicks();
-        update(game, now - last);
-        last = now;
-        draw(game, window);
-        const Uint32 spent = SDL_GetTicks() - now;
-        if (spent < FRAME_MS) SDL_Delay(FRAME_MS - spent);
-    }
+    quimbara::runMainLoop(
+        [&game, &window, last]() mutable {
+            handleEvents(game);
+            const Uint32 now = SDL_GetTicks();
+            update(game, now - last);
+            last = now;
+            draw(game, window);
+            return !game.done;
+        },
+        FRAME_MS);
 }
 
 }  // namespace

@@ -48,6 +48,9 @@ struct TMXMap {
     // tileset's object alignment; unspecified, the bottom centre on
     // isometric maps and the bottom-left corner on the others.
     void objectAnchor(const TMXTileset& tileset, double& across, double& down) const;
+    // Gives a map that declares no cell size its first tileset's (what a
+    // drawing of the map goes by); nothing for a map without tilesets.
+    void takeCellSizeFromFirstTileset();
 };
 
 // The format's names of the map's enumerations and back; the parsers return

@@ -10,7 +10,8 @@
 // tilesets (embedded, or external .tsx files), every layer (tile layers with
 // their data in any form or in chunks, object groups, image layers, groups),
 // objects with their templates (.tx files) resolved, and every property. It
-// needs no OpenGL context: images are only measured, not uploaded.
+// needs no OpenGL context and no SDL: images are only measured (from their
+// headers), not decoded or uploaded.
 //
 // Paths: a file the map names (tileset, image, template) is looked for first
 // at "data/maps/" + its source, relative to the working directory, and when
@@ -33,11 +34,16 @@ public:
     // read so far (the last of the map's tilesets). Returning false refuses
     // the map.
     using TilesetImageHook = std::function<bool(const TMXTileset& tileset)>;
+    // Measures an image file of a format the reader's own decoder does not
+    // know (it reads PNG, JPEG, BMP, GIF, TGA, PSD, PIC, PNM and HDR
+    // headers); false when it is no image either.
+    using ImageSizeHook = std::function<bool(const std::string& path, int& width, int& height)>;
 
     // Whether the element lines, tileset cuts and grids are written; warnings
     // are written either way.
     void setLogging(bool on) { m_Logging = on; }
     void onTilesetImage(TilesetImageHook hook) { m_Hook = std::move(hook); }
+    void onOtherImageSize(ImageSizeHook hook) { m_OtherSizes = std::move(hook); }
 
     // Fills `map` (emptied first) from the file. False when the file cannot be
     // read or is not well-formed (nothing written) or when the map or a part
@@ -55,6 +61,7 @@ public:
 private:
     bool m_Logging = true;
     TilesetImageHook m_Hook;
+    ImageSizeHook m_OtherSizes;
     std::string m_Problem;
     bool m_ProblemWritten = false;
 };

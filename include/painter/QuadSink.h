@@ -50,9 +50,10 @@ struct PaintQuad {
 // Corners and texture coordinates are packed as a backend's vertex arrays
 // want them (x, y and u, v for each of a quad's four corners, in PaintQuad's
 // order); runs of quads sharing a texture follow in drawing order. None is
-// turned. `version` changes whenever the texture coordinates do (an
-// animated tile moving on), so a backend that keeps copies knows when to
-// renew them.
+// turned. `version` is a number no other block's contents have had in the
+// process (it is new when a block is compiled and whenever its texture
+// coordinates change, an animated tile moving on), so a backend that keeps
+// copies of blocks knows, with the block's address, when to renew them.
 struct QuadBlock {
     struct Run {
         TextureId texture;
@@ -64,6 +65,9 @@ struct QuadBlock {
     std::vector<Run> runs;
     uint64_t version = 0;
 };
+
+// A block version never handed out before in the process.
+uint64_t freshBlockVersion();
 
 // Adds a quad that is not turned after a block's quads, in a run of its
 // texture (a new run when the last one has another).

@@ -11,6 +11,7 @@
 
 #include "CSprite.h"
 #include "DemoLoop.h"
+#include "MainLoop.h"
 
 // The video surface; its size is what every draw uses.
 SDL_Surface* screen = nullptr;
@@ -102,7 +103,12 @@ int main(int, char**) {
                   {SDL_PollEvent, SDL_GetTicks, [](int w, int h) { return mudaModo(w, h, flags); },
                    [] { Desenha(screen->w, screen->h); }});
     // The loop polls without waiting: a frame is drawn only when asked for.
-    while (!laco.terminou()) laco.passada();
+    // In the browser the page's frame clock calls the passes instead, and
+    // what follows is not reached.
+    quimbara::runMainLoop([&laco] {
+        laco.passada();
+        return !laco.terminou();
+    });
 
     SDL_Quit();
     return laco.falhouModo() ? 1 : 0;

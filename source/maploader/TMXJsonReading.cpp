@@ -146,6 +146,23 @@ bool gidOf(const JsonValue& value, uint32_t& gid) {
     return true;
 }
 
+// The shortest text that reads back as d. Emscripten's C++ library has no
+// std::to_chars for doubles; there the fewest significant digits that read
+// back are found with printf's %g.
+std::string shortestText(double d) {
+    char text[32];
+#ifdef __EMSCRIPTEN__
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, d);
+        if (std::strtod(text, nullptr) == d) break;
+    }
+    return text;
+#else
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, d);
+    return std::string(text, end.ptr);
+#endif
+}
+
 // A number as the shortest text that reads back as the same double.
 std::string numberText(const JsonValue& value) {
     int64_t whole = 0;
@@ -154,9 +171,7 @@ std::string numberText(const JsonValue& value) {
     if (value.get_uint64().get(big) == simdjson::SUCCESS) return std::to_string(big);
     double d = 0;
     if (value.get_double().get(d) != simdjson::SUCCESS) return "";
-    char text[32];
-    const std::to_chars_result end = std::to_chars(text, text + sizeof text, d);
-    return std::string(text, end.ptr);
+    return shortestText(d);
 }
 
 // Any scalar as the text the XML syntax would hold for it.

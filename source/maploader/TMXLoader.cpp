@@ -7,6 +7,8 @@
 #include <iostream>
 #include <new>
 
+#include <SDL/SDL_image.h>
+
 #include "TMXReader.h"
 
 namespace {
@@ -34,6 +36,17 @@ void carryDrawingSettings(CMultiImage& from, CMultiImage& to) {
     to.setXTexOffset(from.getXTexOffset());
     to.setYTexOffset(from.getYTexOffset());
     to.setMirror(from.isMirror() != 0);
+}
+
+// The size of a picture in a format only SDL_image reads (TIFF, XPM, PCX,
+// ...), which the loader draws since it decodes its images with it.
+bool decodedSize(const std::string& path, int& width, int& height) {
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (surface == nullptr) return false;
+    width = surface->w;
+    height = surface->h;
+    SDL_FreeSurface(surface);
+    return true;
 }
 
 // The tile layers of a layer tree in document order, groups opened.
@@ -103,6 +116,7 @@ bool TMXLoader::loadInto(const char* mapName, State& state) {
     reader.onTilesetImage([&state](const TMXTileset& tileset) {
         return state.renderer.loadTilesetImage(tileset, state.map.tilesets.size() - 1);
     });
+    reader.onOtherImageSize(decodedSize);
     if (!reader.read(mapName, state.map)) {
         m_Problem = reader.problemWritten()
                         ? "Warning: " + reader.problem()
@@ -114,11 +128,7 @@ bool TMXLoader::loadInto(const char* mapName, State& state) {
         m_Problem = "Warning: " + refusal;
         return false;
     }
-    // A map that gives no cell size has its first tileset's.
-    if (!state.map.tilesets.empty()) {
-        if (state.map.tileWidth <= 0) state.map.tileWidth = state.map.tilesets.front().tileWidth;
-        if (state.map.tileHeight <= 0) state.map.tileHeight = state.map.tilesets.front().tileHeight;
-    }
+    state.map.takeCellSizeFromFirstTileset();
     state.renderer.prepare(state.map);
     collectTileLayers(state.map.layers, state.tileLayers);
     return true;

@@ -178,6 +178,12 @@ bool parseFillMode(const std::string& text, TMXFillMode& mode) {
     return parseName(text, kFillModes, mode);
 }
 
+void TMXMap::takeCellSizeFromFirstTileset() {
+    if (tilesets.empty()) return;
+    if (tileWidth <= 0) tileWidth = tilesets.front().tileWidth;
+    if (tileHeight <= 0) tileHeight = tilesets.front().tileHeight;
+}
+
 void TMXMap::objectAnchor(const TMXTileset& tileset, double& across, double& down) const {
     across = 0, down = 1;
     switch (tileset.objectAlignment) {

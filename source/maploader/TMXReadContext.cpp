@@ -11,8 +11,7 @@
 #include <iostream>
 #include <new>
 
-#include <SDL/SDL_image.h>
-
+#include "ImageFile.h"
 #include "Log.h"
 #include "SizeLimits.h"
 #include "TMXXml.h"
@@ -63,39 +62,6 @@ int tilesAcross(int size, int tile, int spacing, int margin) {
     const int64_t room = int64_t(size) - 2 * int64_t(margin) + spacing;
     if (tile <= 0 || step <= 0 || room <= 0) return 0;
     return static_cast<int>(room / step);
-}
-
-// A PNG's size from its header, without decoding it.
-bool pngSize(std::FILE* file, int& width, int& height) {
-    unsigned char head[24];
-    if (std::fread(head, 1, sizeof head, file) != sizeof head) return false;
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
-        return false;
-    auto be32 = [](const unsigned char* b) {
-        return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
-    };
-    const uint32_t w = be32(head + 16), h = be32(head + 20);
-    if (w == 0 || h == 0 || w > INT_MAX || h > INT_MAX) return false;
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return true;
-}
-
-// The size of an image file: read from a PNG's header, or by decoding any
-// other format. False when it is no image.
-bool imageSize(const std::string& path, int& width, int& height) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    const bool png = pngSize(file, width, height);
-    std::fclose(file);
-    if (png) return true;
-    SDL_Surface* surface = IMG_Load(path.c_str());
-    if (surface == nullptr) return false;
-    width = surface->w;
-    height = surface->h;
-    SDL_FreeSurface(surface);
-    return width > 0 && height > 0;
 }
 
 // The 4-character field of every number below 10000, built once: printing
@@ -197,8 +163,16 @@ void coverBlocks(TMXLayer& layer) {
 
 }  // namespace
 
-TMXReadContext::TMXReadContext(TMXMap& map, bool logging, const TMXReader::TilesetImageHook& hook)
-    : m_Map(map), m_Logging(logging), m_Hook(hook) {}
+TMXReadContext::TMXReadContext(TMXMap& map, bool logging, const TMXReader::TilesetImageHook& hook,
+                               const TMXReader::ImageSizeHook& otherSizes)
+    : m_Map(map), m_Logging(logging), m_Hook(hook), m_OtherSizes(otherSizes) {}
+
+// Formats the built-in decoder does not know are measured by the caller's
+// hook, when it gave one.
+bool TMXReadContext::imageSize(const std::string& path, int& width, int& height) const {
+    if (quimbara::readImageSize(path, width, height)) return true;
+    return m_OtherSizes && m_OtherSizes(path, width, height) && width > 0 && height > 0;
+}
 
 bool TMXReadContext::run(const std::string& path) {
     m_MapSource = {path, true};
@@ -718,7 +692,7 @@ bool TMXReader::read(const std::string& path, TMXMap& map) {
     // Every allocation of the reader is bounded, but the parsers' are not:
     // running out of memory is reported, not thrown at the caller.
     try {
-        TMXReadContext context(map, m_Logging, m_Hook);
+        TMXReadContext context(map, m_Logging, m_Hook, m_OtherSizes);
         const bool read = context.run(path);
         m_Problem = context.problem();
         m_ProblemWritten = context.problemWritten();

@@ -25,7 +25,8 @@ public:
         bool isMap;
     };
 
-    TMXReadContext(TMXMap& map, bool logging, const TMXReader::TilesetImageHook& hook);
+    TMXReadContext(TMXMap& map, bool logging, const TMXReader::TilesetImageHook& hook,
+                   const TMXReader::ImageSizeHook& otherSizes);
 
     // Reads the map file in the syntax its first character tells ('{' for
     // JSON, XML otherwise) and settles the map. False as TMXReader::read.
@@ -134,6 +135,7 @@ public:
     void endOtherFile() { --m_Quiet; }
 
 private:
+    bool imageSize(const std::string& path, int& width, int& height) const;
     void finishMap();
     void noteFirstProblem(const std::string& why, bool written);
     void sizeTileObjects();
@@ -141,6 +143,7 @@ private:
     TMXMap& m_Map;
     bool m_Logging;
     const TMXReader::TilesetImageHook& m_Hook;
+    const TMXReader::ImageSizeHook& m_OtherSizes;
     Source m_MapSource;
     int m_Quiet = 0;
     bool m_MapRefused = false;

@@ -819,6 +819,7 @@ void MapPainter::compileBlock(const TMXLayer& layer, int blockX, int blockY, Blo
     const bool up = rendersUp(m_Map->renderOrder), left = rendersLeft(m_Map->renderOrder);
     const double cellW = m_Map->tileWidth;
     QuadBlock& quads = block.quads;
+    quads.version = freshBlockVersion();
     for (int i = 0; i < kBlockSide; ++i) {
         const int row = static_cast<int>(row0 + (up ? kBlockSide - 1 - i : i));
         for (int j = 0; j < kBlockSide; ++j) {
@@ -861,7 +862,7 @@ void MapPainter::refreshAnimatedQuads(Block& block) {
             block.quads.texCoords[(tile.quad * 4 + size_t(k)) * 2 + 1] = quad.v[k];
         }
     }
-    if (changed) ++block.quads.version;
+    if (changed) block.quads.version = freshBlockVersion();
 }
 
 // Blocks out of sight are let go once there are too many, those painted

@@ -1,6 +1,13 @@
 #include "QuadSink.h"
 
+#include <atomic>
+
 namespace quimbara {
+
+uint64_t freshBlockVersion() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
 
 void appendQuad(QuadBlock& block, const PaintQuad& quad) {
     const int index = static_cast<int>(block.positions.size() / 8);

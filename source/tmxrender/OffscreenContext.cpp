@@ -67,7 +67,7 @@ bool OffscreenContext::fail(const std::string& why) {
     return false;
 }
 
-bool OffscreenContext::open() { return openDisplay() && createContext(); }
+bool OffscreenContext::open(Profile profile) { return openDisplay() && createContext(profile); }
 
 bool OffscreenContext::blendOntoTransparent() {
     auto blendFuncSeparate =
@@ -97,11 +97,12 @@ bool OffscreenContext::openDisplay() {
 }
 
 // A context created without version attributes is a legacy one, which keeps
-// the fixed-function pipeline and immediate mode the base draws with. The
+// the fixed-function pipeline and immediate mode the base draws with; the
+// core one has neither, as the gl3 sink expects of its contexts. The
 // surfaceless platform's configurations are all pbuffer ones (the default
 // asks for window ones); no surface is made, drawing goes to a framebuffer
 // object.
-bool OffscreenContext::createContext() {
+bool OffscreenContext::createContext(Profile profile) {
     const EGLint wanted[] = {EGL_SURFACE_TYPE,
                              EGL_PBUFFER_BIT,
                              EGL_RENDERABLE_TYPE,
@@ -120,8 +121,18 @@ bool OffscreenContext::createContext() {
     if (!eglChooseConfig(m_Display, wanted, &config, 1, &found) || found == 0)
         return fail("EGL offers no RGBA8 OpenGL configuration");
     if (!eglBindAPI(EGL_OPENGL_API)) return fail("EGL cannot bind the desktop OpenGL API");
-    m_Context = eglCreateContext(m_Display, config, EGL_NO_CONTEXT, nullptr);
-    if (m_Context == EGL_NO_CONTEXT) return fail("cannot create an OpenGL context");
+    const EGLint core[] = {EGL_CONTEXT_MAJOR_VERSION,
+                           3,
+                           EGL_CONTEXT_MINOR_VERSION,
+                           3,
+                           EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                           EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                           EGL_NONE};
+    m_Context = eglCreateContext(m_Display, config, EGL_NO_CONTEXT,
+                                 profile == Profile::Core33 ? core : nullptr);
+    if (m_Context == EGL_NO_CONTEXT)
+        return fail(profile == Profile::Core33 ? "cannot create an OpenGL 3.3 core context"
+                                               : "cannot create an OpenGL context");
     if (!eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context))
         return fail("cannot make the OpenGL context current without a surface");
     return true;

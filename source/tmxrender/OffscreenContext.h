@@ -9,8 +9,8 @@
 #include <GL/gl.h>
 
 // An OpenGL context that needs no window and no display: Mesa's EGL on its
-// surfaceless platform, a legacy (compatibility) OpenGL context made current
-// without a surface, drawing into a framebuffer object with an RGBA8 colour
+// surfaceless platform, a legacy (compatibility) OpenGL context, or a 3.3
+// core one, made current without a surface, drawing into a framebuffer object with an RGBA8 colour
 // buffer. The gl* functions the base calls reach it through glvnd's
 // dispatch, the same way they reach a window's context.
 //
@@ -26,9 +26,11 @@ public:
     OffscreenContext(const OffscreenContext&) = delete;
     OffscreenContext& operator=(const OffscreenContext&) = delete;
 
-    // Opens the display and makes a new context current (textures can be
-    // loaded from then on). False, with problem() saying why, on failure.
-    bool open();
+    enum class Profile { Legacy, Core33 };
+    // Opens the display and makes a new context of that kind current
+    // (textures can be loaded from then on). False, with problem() saying
+    // why, on failure.
+    bool open(Profile profile = Profile::Legacy);
     // Creates the framebuffer for a picture of that size (or a tile of it)
     // and draws into it from then on. False, with problem() saying why.
     bool createFramebuffer(int pictureWidth, int pictureHeight);
@@ -51,7 +53,7 @@ public:
 private:
     bool fail(const std::string& why);
     bool openDisplay();
-    bool createContext();
+    bool createContext(Profile profile);
 
     EGLDisplay m_Display = EGL_NO_DISPLAY;
     EGLContext m_Context = EGL_NO_CONTEXT;

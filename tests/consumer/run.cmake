@@ -109,6 +109,13 @@ function(pkg_config_flags out option)
     set(${out} ${flags} PARENT_SCOPE)
 endfunction()
 pkg_config_flags(pc_cflags --cflags)
+# Every component's headers, those of the backends included by name too.
+execute_process(COMMAND ${PKG_CONFIG} --cflags quimbara quimbara-gl3 quimbara-sdl2
+    RESULT_VARIABLE status OUTPUT_VARIABLE header_cflags OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "pkg-config --cflags of the components failed")
+endif()
+separate_arguments(header_cflags UNIX_COMMAND "${header_cflags}")
 pkg_config_flags(pc_libs --libs)
 pkg_config_flags(pc_data_dir --variable=datadir)
 separate_arguments(extra_flags UNIX_COMMAND "${CXXFLAGS}")
@@ -126,7 +133,7 @@ foreach(header IN LISTS headers)
         set(unit ${WORK_DIR}/headers/${unit}.cpp)
         file(WRITE ${unit} "#include <${form}>\n")
         run("header <${form}> on its own" ${CXX} -std=c++17 ${extra_flags} -fsyntax-only
-            ${unit} ${pc_cflags})
+            ${unit} ${header_cflags})
     endforeach()
 endforeach()
 
@@ -134,3 +141,84 @@ set(pc_program ${WORK_DIR}/pkg-config-consumer)
 run("pkg-config build" ${CXX} -std=c++17 ${extra_flags} ${pc_cflags}
     "-DQUIMBARA_DATA_DIR=\"${pc_data_dir}\"" ${CONSUMER_DIR}/main.cpp -o ${pc_program} ${pc_libs})
 run_consumer("pkg-config consumer" ${pc_program})
+
+# The components: a project that asks for each (tests/consumer-components/),
+# built through find_package, and the same programs built from the
+# components' pkg-config files; each draws (or reads) a fixture map and says
+# what it found.
+set(map ${DATA_DIR}/data/render/editor/layers.tmx)
+set(component_lines_maps "maps layers [0-9]+ tilesets 1" "maps image 128x64")
+set(component_lines_sdl2 "sdl2 layers [0-9]+" "sdl2 pixel alpha 255" "sdl2 refused 1, layers [0-9]+")
+set(component_lines_gl3 "gl3 layers [0-9]+" "gl3 pixel alpha 255")
+
+function(run_component what program component)
+    set(ENV{LD_PRELOAD} "${program_preload}")
+    execute_process(COMMAND ${program} ${map} WORKING_DIRECTORY ${WORK_DIR}
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    unset(ENV{LD_PRELOAD})
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${what} exited with ${status}:\n${out}\n${err}")
+    endif()
+    foreach(want IN LISTS component_lines_${component})
+        if(NOT out MATCHES "(^|\n)${want}\n")
+            message(FATAL_ERROR "${what}: no line matching '${want}' in its output:\n${out}")
+        endif()
+    endforeach()
+    message(STATUS "${what}: output as expected")
+endfunction()
+
+# An SDL2 program built on Quimbara::maps and Quimbara::sdl2 needs neither
+# SDL 1.2 nor libGL: not among its own needed libraries, nor among those
+# the loader would bring.
+find_program(READELF readelf REQUIRED)
+function(check_sdl2_needs what program)
+    execute_process(COMMAND ${READELF} -d ${program} OUTPUT_VARIABLE dynamic RESULT_VARIABLE s1)
+    execute_process(COMMAND ldd ${program} OUTPUT_VARIABLE loaded RESULT_VARIABLE s2)
+    if(NOT s1 EQUAL 0 OR NOT s2 EQUAL 0)
+        message(FATAL_ERROR "${what}: readelf or ldd failed")
+    endif()
+    if(NOT dynamic MATCHES "NEEDED[^\n]*libSDL2-2\\.0\\.so")
+        message(FATAL_ERROR "${what} does not need SDL2:\n${dynamic}")
+    endif()
+    foreach(forbidden IN ITEMS "libSDL-1\\.2" "libSDL_image" "libGL\\.so" "libOpenGL\\.so"
+            "libGLX")
+        if(dynamic MATCHES "NEEDED[^\n]*${forbidden}" OR loaded MATCHES "${forbidden}")
+            message(FATAL_ERROR "${what} needs ${forbidden}:\n${dynamic}\n${loaded}")
+        endif()
+    endforeach()
+    message(STATUS "${what}: no SDL 1.2, no libGL")
+endfunction()
+
+set(components_build ${WORK_DIR}/components-build)
+run("configure component consumers" ${CMAKE_COMMAND} -S ${CONSUMER_DIR}/../consumer-components
+    -B ${components_build} -G ${GENERATOR}
+    -DCMAKE_BUILD_TYPE=${CONFIG}
+    -DCMAKE_CXX_COMPILER=${CXX}
+    -DCMAKE_CXX_FLAGS=${CXXFLAGS}
+    -DCMAKE_PREFIX_PATH=${prefix}
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+    -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF)
+run("build component consumers" ${CMAKE_COMMAND} --build ${components_build})
+foreach(component IN ITEMS maps sdl2 gl3)
+    run_component("find_package ${component} consumer" ${components_build}/${component}_consumer
+        ${component})
+endforeach()
+check_sdl2_needs("find_package sdl2 consumer" ${components_build}/sdl2_consumer)
+
+set(pc_modules_maps quimbara-maps)
+set(pc_modules_sdl2 quimbara-sdl2)
+set(pc_modules_gl3 quimbara-gl3 egl)
+foreach(component IN ITEMS maps sdl2 gl3)
+    execute_process(COMMAND ${PKG_CONFIG} --cflags --libs ${pc_modules_${component}}
+        RESULT_VARIABLE status OUTPUT_VARIABLE flags ERROR_VARIABLE err
+        OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "pkg-config ${pc_modules_${component}} failed:\n${err}")
+    endif()
+    separate_arguments(flags UNIX_COMMAND "${flags}")
+    set(program ${WORK_DIR}/pkg-config-${component}-consumer)
+    run("pkg-config ${component} build" ${CXX} -std=c++17 ${extra_flags}
+        ${CONSUMER_DIR}/../consumer-components/${component}.cpp -o ${program} ${flags})
+    run_component("pkg-config ${component} consumer" ${program} ${component})
+endforeach()
+check_sdl2_needs("pkg-config sdl2 consumer" ${WORK_DIR}/pkg-config-sdl2-consumer)

@@ -1,0 +1,102 @@
+#ifndef QUIMBARA_EXAMPLES_VIEWER_H
+#define QUIMBARA_EXAMPLES_VIEWER_H
+
+// What the map viewers (sdl2-viewer, gl3-viewer) share: their command line,
+// a camera the arrow keys scroll over the map, the keys held in a frame
+// (the keyboard's, or scripted ones for runs with nobody at the keys) and
+// the quit events.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <quimbara/maploader/TMXGeometry.h>
+
+namespace viewer {
+
+constexpr int kWidth = 640, kHeight = 480;
+constexpr int kStep = 4;  // camera pixels a frame
+
+struct Options {
+    std::string map = "data/maps/showcase.tmx";
+    int frames = -1;  // until quit
+    std::vector<std::pair<SDL_Scancode, int>> keys;
+    std::string screenshot;
+};
+
+inline SDL_Scancode scancodeOf(const std::string& name) {
+    if (name == "left") return SDL_SCANCODE_LEFT;
+    if (name == "right") return SDL_SCANCODE_RIGHT;
+    if (name == "up") return SDL_SCANCODE_UP;
+    if (name == "down") return SDL_SCANCODE_DOWN;
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+inline bool parseKeys(const std::string& text, Options& options) {
+    std::istringstream items(text);
+    for (std::string item; std::getline(items, item, ',');) {
+        const size_t colon = item.find(':');
+        if (colon == std::string::npos) return false;
+        const SDL_Scancode key = scancodeOf(item.substr(0, colon));
+        const int frames = std::atoi(item.c_str() + colon + 1);
+        if (key == SDL_SCANCODE_UNKNOWN || frames <= 0) return false;
+        options.keys.push_back({key, frames});
+    }
+    return true;
+}
+
+inline bool parseArguments(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--frames" && hasValue)
+            options.frames = std::atoi(argv[++i]);
+        else if (arg == "--keys" && hasValue) {
+            if (!parseKeys(argv[++i], options)) return false;
+        } else if (arg == "--screenshot" && hasValue)
+            options.screenshot = argv[++i];
+        else if (arg.rfind("--", 0) == 0)
+            return false;
+        else
+            options.map = arg;
+    }
+    return true;
+}
+
+// The camera: the map pixel at the window's top-left corner.
+struct Camera {
+    int x = 0, y = 0;
+
+    void move(const Uint8* held, const TMXPixelRect& bounds) {
+        x += kStep * (held[SDL_SCANCODE_RIGHT] - held[SDL_SCANCODE_LEFT]);
+        y += kStep * (held[SDL_SCANCODE_DOWN] - held[SDL_SCANCODE_UP]);
+        x = std::clamp(x, bounds.x, std::max(bounds.x, bounds.x + bounds.width - kWidth));
+        y = std::clamp(y, bounds.y, std::max(bounds.y, bounds.y + bounds.height - kHeight));
+    }
+};
+
+// The keys held this frame: the keyboard's, or the scripted ones.
+inline void heldKeys(Options& options, Uint8 held[SDL_NUM_SCANCODES]) {
+    const Uint8* keyboard = SDL_GetKeyboardState(nullptr);
+    std::copy(keyboard, keyboard + SDL_NUM_SCANCODES, held);
+    if (options.keys.empty()) return;
+    held[options.keys.front().first] = 1;
+    if (--options.keys.front().second == 0) options.keys.erase(options.keys.begin());
+}
+
+inline bool quitWanted() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        if (event.type == SDL_QUIT ||
+            (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE))
+            return true;
+    return false;
+}
+
+}  // namespace viewer
+
+#endif

@@ -1,0 +1,82 @@
+#ifndef QUIMBARA_MAPVIEWCORE_H
+#define QUIMBARA_MAPVIEWCORE_H
+
+#include <climits>
+#include <memory>
+#include <string>
+
+#include "MapPainter.h"
+#include "QuadSink.h"
+#include "TMXMap.h"
+
+// What every backend's map view (Gl3MapView, SdlMapView) does the same way:
+// reading a map, having the backend load each picture it names, replacing
+// the map held only when all of that succeeded, moving its animations on
+// and painting a view of its layers into the backend's sink. It holds no
+// graphics library.
+namespace quimbara {
+
+// A backend's textures for one map. The view core makes the backend load
+// every picture of a new map into a fresh set, and drops the set with the
+// map it belongs to.
+class MapTextures : public TextureSource {
+public:
+    // Loads the image's picture (once per file and transparent colour);
+    // false when it cannot be decoded or uploaded.
+    virtual bool load(const TMXImage& image) = 0;
+};
+
+class MapViewCore {
+public:
+    MapViewCore();
+    ~MapViewCore();
+    MapViewCore(const MapViewCore&) = delete;
+    MapViewCore& operator=(const MapViewCore&) = delete;
+
+    // Reads the map (paths as TMXReader resolves them) and loads its
+    // pictures into `textures`. True replaces the map and textures held;
+    // false keeps them, drops `textures`, and says why in problem(): the
+    // "Warning: " line written for a refused map or picture, or "Error
+    // loading <map>: cannot be read or is not well-formed XML" (or JSON).
+    bool load(const std::string& path, std::unique_ptr<MapTextures> textures);
+    const std::string& problem() const { return m_Problem; }
+
+    // Moves every tile animation on by that many milliseconds.
+    void update(int elapsedMs);
+    // Paints the visible top-level layers `first` to `last` (clamped; a
+    // group with its children) that reach into the view, a rectangle of
+    // map pixels; nothing for a view of no area or before a load.
+    void paint(QuadSink& sink, int first, int last, double viewX, double viewY, double viewW,
+               double viewH);
+    // Paints every visible layer as the editor's exported picture shows
+    // it: at its map pixel coordinates, with no parallax. `window` is the
+    // part the target shows.
+    void paintPicture(QuadSink& sink, const PaintRect& window);
+
+    // The picture the editor exports for the map held, in map pixels.
+    TMXPixelRect pixelBounds() const { return m_Painter->pixelBounds(); }
+    // Shows or hides every layer of that name (at any depth); false when no
+    // layer has it.
+    bool setLayerVisible(const std::string& name, bool visible);
+
+    // The map held (empty before the first load that succeeded).
+    const TMXMap& map() const { return *m_Map; }
+    // The textures of the map held; null before the first load.
+    MapTextures* textures() const { return m_Textures.get(); }
+
+private:
+    bool loadPictures(const TMXMap& map, MapTextures& textures);
+    bool refuse(const std::string& why);
+
+    // The painter refers to the map and its textures: declared last, it is
+    // destroyed first.
+    std::unique_ptr<TMXMap> m_Map;
+    std::unique_ptr<MapTextures> m_Textures;
+    std::unique_ptr<MapPainter> m_Painter;
+    bool m_Loaded = false;
+    std::string m_Problem;
+};
+
+}  // namespace quimbara
+
+#endif

@@ -1,0 +1,52 @@
+#include "Gl3Textures.h"
+
+#include "ImageFile.h"
+
+namespace quimbara {
+
+Gl3Textures::~Gl3Textures() {
+    for (const auto& entry : m_Sizes) glDeleteTextures(1, &entry.first);
+}
+
+Gl3Textures::Key Gl3Textures::keyOf(const TMXImage& image) {
+    return {image.path, image.trans ? int64_t(*image.trans) : -1};
+}
+
+bool Gl3Textures::load(const TMXImage& image) {
+    const Key key = keyOf(image);
+    if (m_ByImage.count(key) != 0) return true;
+    ImagePixels pixels;
+    if (!decodeImage(image.path, image.trans, pixels)) return false;
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (largest > 0 && (pixels.width > largest || pixels.height > largest)) return false;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    if (texture == 0) return false;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Rows of RGBA pixels are whole multiples of the default alignment (4).
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixels.width, pixels.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, pixels.rgba.data());
+    m_ByImage[key] = texture;
+    m_Sizes[texture] = {pixels.width, pixels.height};
+    return true;
+}
+
+TextureId Gl3Textures::texture(const TMXImage& image) {
+    const auto found = m_ByImage.find(keyOf(image));
+    return found != m_ByImage.end() ? found->second : 0;
+}
+
+bool Gl3Textures::size(TextureId texture, int& width, int& height) const {
+    const auto found = m_Sizes.find(texture);
+    if (found == m_Sizes.end()) return false;
+    width = found->second.first;
+    height = found->second.second;
+    return true;
+}
+
+}  // namespace quimbara

@@ -1,0 +1,46 @@
+#ifndef QUIMBARA_SDLSINK_H
+#define QUIMBARA_SDLSINK_H
+
+#include <vector>
+
+#include <SDL.h>
+
+#include "QuadSink.h"
+#include "SdlTextures.h"
+
+// Draws the map painter's quads with SDL_RenderGeometry: two triangles a
+// quad, gathered while they share a texture and handed to the renderer in
+// one call; turned quads and layer moves are applied to the corners here,
+// along with the move that puts the view's top-left corner at the target's
+// (0, 0). Colours become the vertices' 8-bit colours.
+namespace quimbara {
+
+class SdlSink : public QuadSink {
+public:
+    SdlSink(SDL_Renderer* renderer, const SdlTextures& textures, double originX, double originY);
+    ~SdlSink() override;
+    SdlSink(const SdlSink&) = delete;
+    SdlSink& operator=(const SdlSink&) = delete;
+
+    void beginLayer(double moveX, double moveY) override;
+    void quad(const PaintQuad& quad) override;
+    void block(const QuadBlock& block, const float colour[4]) override;
+    void endLayer() override;
+
+private:
+    void useTexture(TextureId texture);
+    void corner(double x, double y, float u, float v, const SDL_Color& colour);
+    void drawPending();
+
+    SDL_Renderer* m_Renderer;
+    const SdlTextures& m_Textures;
+    double m_OriginX, m_OriginY;
+    double m_MoveX = 0, m_MoveY = 0;
+    TextureId m_Texture = 0;
+    std::vector<SDL_Vertex> m_Vertices;
+    std::vector<int> m_Indices;
+};
+
+}  // namespace quimbara
+
+#endif

@@ -1,0 +1,48 @@
+#ifndef QUIMBARA_SDLTEXTURES_H
+#define QUIMBARA_SDLTEXTURES_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <SDL.h>
+
+#include "MapViewCore.h"
+
+// One map's pictures as textures of an SDL2 renderer: decoded with
+// stb_image (the transparent colour made alpha 0), RGBA, blended by alpha,
+// scaled nearest. A texture's name is its place in the set, from 1. The
+// textures are destroyed with the set.
+namespace quimbara {
+
+class SdlTextures : public MapTextures {
+public:
+    explicit SdlTextures(SDL_Renderer* renderer) : m_Renderer(renderer) {}
+    ~SdlTextures() override;
+    SdlTextures(const SdlTextures&) = delete;
+    SdlTextures& operator=(const SdlTextures&) = delete;
+
+    bool load(const TMXImage& image) override;
+    TextureId texture(const TMXImage& image) override;
+    bool size(TextureId texture, int& width, int& height) const override;
+    // The renderer's texture of that name; null for none.
+    SDL_Texture* get(TextureId texture) const;
+
+private:
+    using Key = std::pair<std::string, int64_t>;
+    static Key keyOf(const TMXImage& image);
+
+    SDL_Renderer* m_Renderer;
+    std::map<Key, TextureId> m_ByImage;
+    struct Entry {
+        SDL_Texture* texture;
+        int width, height;
+    };
+    std::vector<Entry> m_Textures;
+};
+
+}  // namespace quimbara
+
+#endif

@@ -1,0 +1,65 @@
+#ifndef TMXRENDER_RENDERJOB_H
+#define TMXRENDER_RENDERJOB_H
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TMXMap.h"
+
+// What every backend of tmxrender shares: the command line, the picture
+// being drawn, its checks, and writing it out.
+
+constexpr int kRefused = 1;
+// The largest picture drawn: 2^28 pixels, 1 GiB of RGBA, far beyond any map
+// a game shows, and small enough to be held and compressed in memory.
+constexpr int64_t kLargestPicture = int64_t(1) << 28;
+constexpr int kUsage = 2;
+
+enum class Backend { Gl1, Gl3, Sdl2 };
+
+struct Options {
+    std::string mapPath, outPath;
+    Backend backend = Backend::Gl1;
+    int advanceMs = 0;
+    bool advance = false;
+    std::vector<std::string> hiddenLayers;
+};
+
+// A picture: the map-pixel rectangle it shows and its RGBA rows from the top.
+struct Picture {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// Options may come before, between or after the two file names. False on
+// a usage error.
+bool parseArguments(int argc, char** argv, Options& options);
+void printUsage();
+
+// Writes "tmxrender: WHAT: WHY" on standard error; returns kRefused.
+int fail(const std::string& what, const std::string& why);
+
+// The names, as written in the map, of the layers (at any depth) whose name
+// matches one of `wanted` ignoring case; a wanted name no layer has is
+// reported on standard error.
+std::vector<std::string> layersToHide(const TMXMap& map, const std::vector<std::string>& wanted);
+
+// Whether a path names a world (a .world file) rather than a map.
+bool isWorld(const std::string& path);
+
+// Checks the picture's size (empty, or too large to hold) and sizes its
+// pixels; 0 when it can be drawn, else what fail() returned.
+int preparePicture(const std::string& mapPath, Picture& picture);
+
+// Draws the picture a tile at a time, left to right, top to bottom: `draw`
+// puts the map pixels from (left, top) into the tile's top-left corner and
+// copies w x h of them into the picture at (column, row).
+using TileDrawer = std::function<void(int left, int top, int column, int row, int w, int h)>;
+void drawInTiles(const Picture& picture, int tileWidth, int tileHeight, const TileDrawer& draw);
+
+// Makes the premultiplied colours plain and writes the PNG; 0 or kRefused.
+int finishPicture(const std::string& outPath, Picture& picture);
+
+#endif

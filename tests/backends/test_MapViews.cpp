@@ -1,0 +1,217 @@
+// Gl3MapView (an OpenGL 3.3 core context on EGL's surfaceless platform) and
+// SdlMapView (SDL2's software renderer on a surface), checked the same way
+// on the pixels they draw: where a view puts the map, that drawing a view's
+// layers in two calls gives the picture of one, that a refused load leaves
+// the previous map drawn and a load that succeeds replaces it. How closely
+// each matches the OpenGL 1.1 sink is checked by tmxrender_backends.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Gl3MapView.h"
+#include "OffscreenContext.h"
+#include "SdlMapView.h"
+#include "TempFile.h"
+
+namespace {
+
+constexpr int kWidth = 160, kHeight = 96;
+const std::string kRender = TEST_DATA_DIR "/render/editor/";
+const std::string kFirstMap = kRender + "features_orthogonal.tmx";
+const std::string kSecondMap = kRender + "layers.tmx";
+
+using Pixels = std::vector<uint8_t>;
+
+struct Gl3Backend {
+    OffscreenContext context;
+    std::unique_ptr<quimbara::Gl3MapView> view;
+
+    bool open() {
+        if (!context.open(OffscreenContext::Profile::Core33) ||
+            !context.createFramebuffer(kWidth, kHeight))
+            return false;
+        view.reset(new quimbara::Gl3MapView());
+        return view->problem().empty();
+    }
+    void clear() {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    Pixels read() {
+        Pixels pixels(size_t(kWidth) * kHeight * 4);
+        context.readTopRowsInto(pixels, kWidth, 0, 0, kWidth, kHeight);
+        return pixels;
+    }
+};
+
+struct SdlBackend {
+    struct Free {
+        void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+        void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    };
+    std::unique_ptr<SDL_Surface, Free> surface;
+    std::unique_ptr<SDL_Renderer, Free> renderer;
+    std::unique_ptr<quimbara::SdlMapView> view;
+
+    ~SdlBackend() { view.reset(); }
+    bool open() {
+        surface.reset(
+            SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32));
+        if (!surface) return false;
+        renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
+        if (!renderer) return false;
+        view.reset(new quimbara::SdlMapView(renderer.get()));
+        return true;
+    }
+    void clear() {
+        SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 0);
+        SDL_RenderClear(renderer.get());
+    }
+    Pixels read() {
+        SDL_RenderFlush(renderer.get());
+        Pixels pixels(size_t(kWidth) * kHeight * 4);
+        const auto* from = static_cast<const uint8_t*>(surface->pixels);
+        for (int row = 0; row < kHeight; ++row)
+            std::copy(from + size_t(row) * surface->pitch,
+                      from + size_t(row) * surface->pitch + kWidth * 4,
+                      pixels.begin() + size_t(row) * kWidth * 4);
+        return pixels;
+    }
+};
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A PNG whose header is sound (the reader measures it) but whose pixels
+// cannot be decoded: only a view's own decoding refuses it.
+std::string brokenPng() {
+    std::string bytes = fileBytes(kRender + "tiles16.png");
+    bytes.resize(33);  // the signature and the IHDR chunk
+    return bytes + std::string(64, 'x');
+}
+
+std::string mapNaming(const std::string& image) {
+    return "<map orientation=\"orthogonal\" width=\"2\" height=\"1\" tilewidth=\"16\" "
+           "tileheight=\"16\"><tileset firstgid=\"1\" name=\"t\" tilewidth=\"16\" "
+           "tileheight=\"16\" tilecount=\"32\" columns=\"8\"><image source=\"" +
+           image +
+           "\" width=\"128\" height=\"64\"/></tileset><layer name=\"l\" width=\"2\" "
+           "height=\"1\"><data encoding=\"csv\">1,2</data></layer></map>";
+}
+
+template <typename Backend>
+class MapViewTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(backend.open()); }
+
+    // The whole picture of the map held, its top-left pixel at (0, 0).
+    Pixels drawWhole() { return drawAt(0, 0); }
+    Pixels drawAt(int dx, int dy) {
+        backend.clear();
+        const TMXPixelRect r = backend.view->pixelBounds();
+        backend.view->drawAllLayers(r.x + dx, r.y + dy, kWidth, kHeight);
+        return backend.read();
+    }
+
+    Backend backend;
+};
+
+using Backends = testing::Types<Gl3Backend, SdlBackend>;
+TYPED_TEST_SUITE(MapViewTest, Backends);
+
+bool anyOpaque(const Pixels& pixels) {
+    for (size_t i = 3; i < pixels.size(); i += 4)
+        if (pixels[i] == 255) return true;
+    return false;
+}
+
+// The view's corner is the target's: a view moved by (dx, dy) shows the
+// pixels the unmoved one shows at (dx, dy). (A map without turned quads:
+// SDL2's software rasteriser puts their edges a pixel apart here and there
+// once they are clipped differently.)
+TYPED_TEST(MapViewTest, PutsTheViewsCornerAtTheTargetsCorner) {
+    ASSERT_TRUE(this->backend.view->load(kSecondMap)) << this->backend.view->problem();
+    const Pixels whole = this->drawWhole();
+    ASSERT_TRUE(anyOpaque(whole));
+    const int moves[][2] = {{10, 7}, {33, 0}, {0, 21}, {-5, -3}};
+    for (const auto& move : moves) {
+        const Pixels moved = this->drawAt(move[0], move[1]);
+        const TMXPixelRect r = this->backend.view->pixelBounds();
+        for (int y = std::max(0, -move[1]); y + move[1] < r.height; ++y)
+            for (int x = std::max(0, -move[0]); x + move[0] < r.width; ++x)
+                for (int c = 0; c < 4; ++c)
+                    ASSERT_EQ(moved[(size_t(y) * kWidth + x) * 4 + c],
+                              whole[(size_t(y + move[1]) * kWidth + x + move[0]) * 4 + c])
+                        << "move " << move[0] << "," << move[1] << " at " << x << "," << y;
+    }
+}
+
+TYPED_TEST(MapViewTest, DrawsLayersInTwoCallsAsInOne) {
+    ASSERT_TRUE(this->backend.view->load(kFirstMap));
+    const Pixels whole = this->drawWhole();
+    const int layers = static_cast<int>(this->backend.view->map().layers.size());
+    ASSERT_GT(layers, 2);
+    for (int split = 0; split < layers; ++split) {
+        this->backend.clear();
+        const TMXPixelRect r = this->backend.view->pixelBounds();
+        this->backend.view->drawLayers(0, split, r.x, r.y, kWidth, kHeight);
+        this->backend.view->drawLayers(split + 1, layers - 1, r.x, r.y, kWidth, kHeight);
+        EXPECT_EQ(this->backend.read(), whole) << "split after layer " << split;
+    }
+}
+
+// Every kind of refusal keeps the map held and its picture; a good load
+// then replaces it.
+TYPED_TEST(MapViewTest, RefusedLoadKeepsThePreviousMapDrawn) {
+    ASSERT_TRUE(this->backend.view->load(kFirstMap));
+    const Pixels before = this->drawWhole();
+    const size_t layers = this->backend.view->map().layers.size();
+
+    const TempFile notXml("<map width=", ".tmx");
+    const TempFile missingImage(mapNaming("no_such_image.png"), ".tmx");
+    const TempFile broken(brokenPng(), ".png");
+    // Both files are in the same folder: the map names the picture by name.
+    const TempFile undecodable(mapNaming(broken.path().substr(broken.path().rfind('/') + 1)),
+                               ".tmx");
+    const struct {
+        const char* what;
+        std::string path;
+    } refusals[] = {
+        {"no such file", kRender + "no_such_map.tmx"},
+        {"not well-formed", notXml.path()},
+        {"missing image", missingImage.path()},
+        {"image that does not decode", undecodable.path()},
+    };
+    for (const auto& refusal : refusals) {
+        EXPECT_FALSE(this->backend.view->load(refusal.path)) << refusal.what;
+        const std::string& problem = this->backend.view->problem();
+        EXPECT_FALSE(problem.empty()) << refusal.what;
+        EXPECT_EQ(problem.find('\n'), std::string::npos) << refusal.what;
+        EXPECT_EQ(this->backend.view->map().layers.size(), layers) << refusal.what;
+        EXPECT_EQ(this->drawWhole(), before) << refusal.what;
+    }
+
+    ASSERT_TRUE(this->backend.view->load(kSecondMap)) << this->backend.view->problem();
+    EXPECT_TRUE(this->backend.view->problem().empty());
+    EXPECT_NE(this->drawWhole(), before);
+}
+
+TYPED_TEST(MapViewTest, HiddenLayerIsNotDrawn) {
+    ASSERT_TRUE(this->backend.view->load(kSecondMap));
+    const Pixels shown = this->drawWhole();
+    EXPECT_TRUE(this->backend.view->setLayerVisible("floor", false));
+    EXPECT_NE(this->drawWhole(), shown);
+    EXPECT_FALSE(this->backend.view->setLayerVisible("no such layer", false));
+}
+
+}  // namespace

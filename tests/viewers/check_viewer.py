@@ -1,0 +1,103 @@
+#!/usr/bin/python3
+"""Runs a map viewer end to end, headless, and checks its last frame.
+
+    check_viewer.py VIEWER TMXRENDER BACKEND BIN_DIR MAP
+
+Runs VIEWER (sdl2-viewer or gl3-viewer) from BIN_DIR on MAP for 30 frames,
+with the arrow keys scripted (Right for 10 frames, Down for 5), and takes
+its last frame. The camera it reports must have moved as the keys say
+(kept inside the map's picture), and the frame must be the map's picture
+drawn by `tmxrender --backend BACKEND` at the camera, over the viewer's
+black clear, in all but 1 % of its pixels (channels within 6 of 255, the
+SDL2 renderer's rounding). For sdl2-viewer, the sprite square in the
+middle of the window is left out of that count and must show its colour
+where the map's last layer does not cover it.
+Needs Debian's /usr/bin/python3 with PIL.
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+from PIL import Image
+
+WIDTH, HEIGHT, STEP = 640, 480, 4
+KEYS, FRAMES = "right:10,down:5", 30
+SPRITE_SIDE, SPRITE_COLOUR = 24, (230, 40, 40)
+TOLERANCE, LIMIT_PERCENT = 6, 1.0
+
+
+def run_viewer(viewer, bin_dir, map_path, shot):
+    env = dict(os.environ, SDL_VIDEODRIVER=os.environ.get("SDL_VIDEODRIVER", "offscreen"))
+    result = subprocess.run([viewer, map_path, "--frames", str(FRAMES), "--keys", KEYS,
+                             "--screenshot", shot], cwd=bin_dir, env=env, capture_output=True,
+                            text=True, timeout=120)
+    if result.returncode != 0:
+        sys.exit("viewer failed (%d): %s %s" % (result.returncode, result.stdout, result.stderr))
+    bounds = re.search(r"bounds (-?\d+) (-?\d+) (\d+) (\d+)", result.stdout)
+    camera = re.search(r"camera (-?\d+) (-?\d+)", result.stdout)
+    if not bounds or not camera:
+        sys.exit("viewer printed no bounds or camera line: " + result.stdout)
+    return tuple(map(int, bounds.groups())), (int(camera.group(1)), int(camera.group(2)))
+
+
+def expected_camera(bounds):
+    left, top, width, height = bounds
+    x = min(max(left + 10 * STEP, left), max(left, left + width - WIDTH))
+    y = min(max(top + 5 * STEP, top), max(top, top + height - HEIGHT))
+    return x, y
+
+
+def over_black(pixel):
+    r, g, b, a = pixel
+    return tuple((c * a + 127) // 255 for c in (r, g, b))
+
+
+def in_sprite(x, y):
+    left, top = (WIDTH - SPRITE_SIDE) // 2, (HEIGHT - SPRITE_SIDE) // 2
+    return left <= x < left + SPRITE_SIDE and top <= y < top + SPRITE_SIDE
+
+
+def main():
+    viewer, tmxrender, backend, bin_dir, map_path = sys.argv[1:6]
+    with tempfile.TemporaryDirectory() as scratch:
+        shot, picture_path = os.path.join(scratch, "shot.bmp"), os.path.join(scratch, "map.png")
+        bounds, camera = run_viewer(os.path.abspath(viewer), bin_dir, map_path, shot)
+        rendered = subprocess.run([os.path.abspath(tmxrender), "--backend", backend, map_path,
+                                   picture_path], cwd=bin_dir, capture_output=True, text=True)
+        if rendered.returncode != 0:
+            sys.exit("tmxrender failed: " + rendered.stderr)
+        frame = Image.open(shot).convert("RGB").load()
+        picture = Image.open(picture_path).convert("RGBA")
+        if picture.size != bounds[2:]:
+            sys.exit("the viewer's map is %s, tmxrender's %s" % (bounds[2:], picture.size))
+        want = expected_camera(bounds)
+        if camera != want:
+            sys.exit("camera at %s, expected %s" % (camera, want))
+        width, height = picture.size
+        # The picture's pixel (0, 0) is map pixel (bounds[0], bounds[1]).
+        camera = (camera[0] - bounds[0], camera[1] - bounds[1])
+        pixels = picture.load()
+        differing, counted, sprite_seen = 0, 0, False
+        for y in range(min(HEIGHT, height - camera[1])):
+            for x in range(min(WIDTH, width - camera[0])):
+                got = frame[x, y]
+                if backend == "sdl2" and in_sprite(x, y):
+                    sprite_seen = sprite_seen or got == SPRITE_COLOUR
+                    continue
+                expected = over_black(pixels[x + camera[0], y + camera[1]])
+                counted += 1
+                if max(abs(g - e) for g, e in zip(got, expected)) > TOLERANCE:
+                    differing += 1
+        share = 100.0 * differing / max(counted, 1)
+        print("camera %s, %d of %d pixels differ (%.4f %%)" % (camera, differing, counted, share))
+        if share > LIMIT_PERCENT:
+            sys.exit("the frame differs from the map's picture in %.4f %% of its pixels" % share)
+        if backend == "sdl2" and not sprite_seen:
+            sys.exit("the sprite's colour is nowhere in its square")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
