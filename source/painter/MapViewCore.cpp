@@ -56,7 +56,8 @@ bool MapViewCore::load(const std::string& path, std::unique_ptr<MapTextures> tex
                                                 : "Error loading " + path + ": " + reader.problem();
             return false;
         }
-        if (!textures || !loadPictures(*map, *textures)) return false;
+        if (!textures) return refuse("no textures to load " + path + " into; map refused");
+        if (!loadPictures(*map, *textures)) return false;
         map->takeCellSizeFromFirstTileset();
         std::unique_ptr<MapPainter> painter(new MapPainter());
         painter->prepare(*map, *textures);

@@ -35,12 +35,23 @@ void SdlSink::useTexture(TextureId texture) {
 
 // Each quad is the triangles of its corners (0, 1, 2) and (0, 2, 3).
 void SdlSink::corner(double x, double y, float u, float v, const SDL_Color& colour) {
-    if (m_Vertices.size() % 4 == 0) {
-        const int first = static_cast<int>(m_Vertices.size());
-        const int triangles[6] = {first, first + 1, first + 2, first, first + 2, first + 3};
-        m_Indices.insert(m_Indices.end(), triangles, triangles + 6);
-    }
     m_Vertices.push_back({{float(x + m_MoveX), float(y + m_MoveY)}, colour, {u, v}});
+    if (m_Vertices.size() % 4 == 0) addQuadIndices();
+}
+
+// Each quad is two triangles: (0, 1, 2) and (0, 2, 3) of its corners, or
+// (0, 1, 3) and (1, 2, 3) when its picture is turned a quarter (a diagonal
+// flip: u changes down the quad's sides). SDL2's software renderer takes a
+// pair of the first kind that covers an upright rectangle for a blit of a
+// rectangle of the texture, which can flip it but not turn it.
+void SdlSink::addQuadIndices() {
+    const int first = static_cast<int>(m_Vertices.size()) - 4;
+    const SDL_Vertex* corners = &m_Vertices[size_t(first)];
+    const bool turned = corners[0].tex_coord.x == corners[1].tex_coord.x;
+    const int plain[6] = {first, first + 1, first + 2, first, first + 2, first + 3};
+    const int other[6] = {first, first + 1, first + 3, first + 1, first + 2, first + 3};
+    const int* triangles = turned ? other : plain;
+    m_Indices.insert(m_Indices.end(), triangles, triangles + 6);
 }
 
 // A turned quad's corners are turned clockwise (y down) about its origin and

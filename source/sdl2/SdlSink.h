@@ -30,6 +30,7 @@ public:
 private:
     void useTexture(TextureId texture);
     void corner(double x, double y, float u, float v, const SDL_Color& colour);
+    void addQuadIndices();
     void drawPending();
 
     SDL_Renderer* m_Renderer;
