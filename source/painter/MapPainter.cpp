@@ -66,16 +66,10 @@ FrameRect frameRect(double x, double y, int w, int h, int sheetW, int sheetH) {
 }
 
 // The part of a collection tile's picture (of w x h texture pixels) the tile
-// shows: its sub-rectangle, kept inside the picture, or the whole picture.
+// shows, as a rectangle of texture coordinates, and its size.
 void shownPart(const TMXTile& tile, int& width, int& height, FrameRect& rect, int w, int h) {
-    const int pictureW = tile.image.width, pictureH = tile.image.height;
     int x = 0, y = 0;
-    width = pictureW, height = pictureH;
-    if (tile.imageWidth > 0 && tile.imageHeight > 0) {
-        x = std::min(tile.imageX, pictureW), y = std::min(tile.imageY, pictureH);
-        width = std::min(tile.imageWidth, pictureW - x);
-        height = std::min(tile.imageHeight, pictureH - y);
-    }
+    tile.shownPart(tile.image.width, tile.image.height, x, y, width, height);
     rect = frameRect(x, y, width, height, w, h);
 }
 
@@ -370,8 +364,10 @@ void MapPainter::measureReach() {
         int widest = tileset.tileWidth, tallest = tileset.tileHeight;
         for (const TMXTile& tile : tileset.tiles) {
             if (!tileset.isCollection()) continue;
-            widest = std::max(widest, tile.image.width);
-            tallest = std::max(tallest, tile.image.height);
+            int x = 0, y = 0, w = 0, h = 0;
+            tile.shownPart(tile.image.width, tile.image.height, x, y, w, h);
+            widest = std::max(widest, w);
+            tallest = std::max(tallest, h);
             if (!tile.animation.empty()) m_TilesFitColumns = false;
         }
         // Tiles drawn at the grid's size are as large as a cell.
