@@ -101,6 +101,8 @@ static void runPair(benchmark::State& state, const Case& c) {
     state.counters[kOursNs] = median(ours);
     state.counters[kRefNs] = median(ref);
     state.counters[kRatio] = median(ratios);
+    if (c.figures)
+        for (const auto& figure : c.figures()) state.counters[figure.first] = figure.second;
 }
 
 bool addCase(const Case& c) {
@@ -135,6 +137,8 @@ static bool resetPeak() {
     return static_cast<bool>(clear);
 }
 
+long residentKiB() { return statusKiB("VmRSS"); }
+
 // The check is not run first: memory it freed could be reused by the run
 // and hide part of the run's growth.
 long measurePeakHere(const Case& c, bool oursSide) {
@@ -143,7 +147,11 @@ long measurePeakHere(const Case& c, bool oursSide) {
     if (!resetPeak()) return -1;
     {
         SilentStdout quiet;
-        (oursSide ? c.ours : c.ref)();
+        const std::function<void()>& whole = oursSide ? c.peakOurs : c.peakRef;
+        if (whole)
+            whole();
+        else
+            (oursSide ? c.ours : c.ref)();
     }
     const long peak = statusKiB("VmHWM");
     return (before < 0 || peak < 0) ? -1 : peak - before;

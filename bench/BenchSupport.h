@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Shared pieces of the benchmark program: the compared cases and how a pair
@@ -48,6 +49,13 @@ struct Case {
     std::function<void()> ref;
     // Untimed, after every operation of either side (may be empty).
     std::function<void()> settle;
+    // What the peak memory figure runs of each side once, when one
+    // operation is not the whole job (one frame of a walk): empty for one
+    // operation.
+    std::function<void()> peakOurs, peakRef;
+    // Figures of the case's own, read after the timed pairs and reported as
+    // counters with the times (may be empty).
+    std::function<std::vector<std::pair<std::string, double>>()> figures;
 };
 
 // Registers a case and its benchmark. Returns true so that it can initialise
@@ -88,6 +96,9 @@ public:
 private:
     int savedFd;
 };
+
+// The resident set of this process now, in KiB; -1 when unknown.
+long residentKiB();
 
 // Writes a whole file (through a temporary name, so a reader never sees a
 // half-written one). False on any write error.

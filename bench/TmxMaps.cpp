@@ -308,4 +308,12 @@ TmxMap makeTmxMap(int columns, int rows, LayerFormat format) {
     return map;
 }
 
+std::string csvTmxDocument(int columns, int rows, const std::vector<int>& gids) {
+    TmxMap map;
+    map.columns = columns;
+    map.rows = rows;
+    map.layerText = csvText(gids, columns);
+    return document(map, LayerFormat::CSV);
+}
+
 }  // namespace bench

@@ -34,6 +34,10 @@ struct TmxMap {
 // returned map is filled in either way. An empty path means a write failed.
 TmxMap makeTmxMap(int columns, int rows, LayerFormat format);
 
+// The TMX text of a map of columns x rows cells of the benchmarks' tileset,
+// its layer in CSV, for maps written elsewhere than data/maps/bench_*.
+std::string csvTmxDocument(int columns, int rows, const std::vector<int>& gids);
+
 // A level of 200 x 200 cells in CSV, the editor's default: ground (every
 // cell, patches of a few tiles), decoration (a cell in five, some flipped)
 // and a collision layer along walls, under an object group of spawn points

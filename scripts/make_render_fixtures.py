@@ -397,6 +397,45 @@ def newer_maps():
                                7, 8, 12, 0], 4))
     write(NEWER, "sizes.tmx", tmx(' class="Level"', body, (4, 3), (32, 32)))
     write(NEWER, "sizes.tmj", json.dumps(newer_json(), indent=1, sort_keys=True) + "\n")
+    newer_objects_map()
+
+
+def parts_tileset(firstgid):
+    """Two parts of quadrants.png (32 x 32): its top-right quarter and its
+    bottom half."""
+    return (' <tileset firstgid="%d" name="parts" tilewidth="32" tileheight="16" tilecount="2" '
+            'columns="0">\n'
+            '  <tile id="0" x="16" y="0" width="16" height="16">\n'
+            '   <image source="quadrants.png" width="32" height="32"/>\n  </tile>\n'
+            '  <tile id="1" x="0" y="16" width="32" height="16">\n'
+            '   <image source="quadrants.png" width="32" height="32"/>\n  </tile>\n'
+            ' </tileset>\n') % firstgid
+
+
+def newer_objects_map():
+    """render/newer/objects.tmx, tile objects of tilesets with fill modes,
+    drawn at the objects' sizes (the render size "grid" is for tile layers
+    only): a fitted bottom half (32 x 16) in 64 x 64 at (0, 0..64) is 64 x 32
+    at y 16..48; stretched at (64, 0..64) it fills the box; the fitted
+    quarter (16 x 16) in 64 x 32 at (128, 0..32) is 32 x 32 at x 144..176;
+    the fitted half flipped left to right at (192, 0..64) shows its right
+    quarter on the left; the fitted strip tile (16 x 8) in 16 x 32 at
+    (0, 64..96) keeps its size, at y 76..84. The tileset "parts", unused,
+    declares the size editors 1.9+ write for a collection whose tiles show
+    parts of a larger picture: the largest part's, 32 x 16."""
+    grid = ' tilerendersize="grid"'
+    fit = grid + ' fillmode="preserve-aspect-fit"'
+    flipped = 0x80000000
+    objects = ('<objectgroup name="things">\n'
+               + tile_object(2, 0, 64, 64, 64)
+               + tile_object(5, 64, 64, 64, 64)
+               + tile_object(1, 128, 32, 64, 32)
+               + tile_object(2 | flipped, 192, 64, 64, 64)
+               + tile_object(7, 0, 96, 16, 32)
+               + '</objectgroup>\n')
+    body = (newer_tileset(1, "fitted", fit) + newer_tileset(4, "stretched", grid)
+            + strip_tileset(7, "strip_fitted", fit) + parts_tileset(9) + objects)
+    write(NEWER, "objects.tmx", tmx("", body, (8, 3), (32, 32)))
 
 
 def newer_json():

@@ -151,6 +151,50 @@ TEST(TMXCollisionTileShapes, ObjectsTurnWithTheirTilesFlips) {
     }
 }
 
+// A collection tile is as large as what it shows: its sub-rectangle (kept
+// inside its picture) when it has one, else its picture; a tile object of
+// it without a size of its own covers that much.
+TEST(TMXCollisionTileShapes, CollectionTilesAreTheSizeOfTheirPart) {
+    TMXMap map;
+    TMXTileset parts;
+    parts.firstGid = 1;
+    parts.tileWidth = parts.tileHeight = 32;
+    struct Case {
+        int x, y, w, h;
+        double wantW, wantH;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, 0, 0, 32, 32},    // no sub-rectangle: the picture
+        {16, 0, 16, 8, 16, 8},   // a part inside the picture
+        {24, 28, 16, 16, 8, 4},  // a part running off the picture's corner
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        TMXTile tile;
+        tile.id = int(i);
+        tile.image.source = "quadrants.png";
+        tile.image.width = tile.image.decodedWidth = 32;
+        tile.image.height = tile.image.decodedHeight = 32;
+        tile.imageX = cases[i].x, tile.imageY = cases[i].y;
+        tile.imageWidth = cases[i].w, tile.imageHeight = cases[i].h;
+        parts.tiles.push_back(tile);
+    }
+    parts.tileCount = int(cases.size());
+    map.tilesets.push_back(parts);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE("tile " + std::to_string(i));
+        double w = 0, h = 0;
+        ASSERT_TRUE(quimbara::tilePictureSize(map, uint32_t(1 + i), w, h));
+        EXPECT_EQ(w, cases[i].wantW);
+        EXPECT_EQ(h, cases[i].wantH);
+        TMXObject object;
+        object.gid = uint32_t(1 + i);
+        object.x = 100, object.y = 200;
+        const auto corners = sortedCorners(quimbara::objectShape(object, map, 0));
+        ASSERT_EQ(corners.size(), 4u);
+        EXPECT_EQ(corners.back().first - corners.front().first, cases[i].wantW);
+    }
+}
+
 TEST(TMXCollisionTileShapes, QuarterTurnedBoxesComeBackUnturned) {
     TMXMap map;
     // Diagonally flipped: x and y swap, and so do the sides.

@@ -113,6 +113,17 @@ protected:
                 << what << " at map pixel (" << p.x << ", " << p.y << ")";
     }
 
+    // Named probes: a clear pixel must be exactly clear (nothing drawn
+    // there), a colour as near as the window's rounding allows.
+    void expectCases(const std::vector<std::pair<const char*, Probe>>& cases) {
+        for (const auto& c : cases) {
+            if (c.second.want == kClear)
+                EXPECT_EQ(at(c.second.x, c.second.y), kClear) << c.first;
+            else
+                expectProbes({c.second}, c.first);
+        }
+    }
+
     TMXLoader map;
     TMXPixelRect bounds;
 };
@@ -412,12 +423,7 @@ TEST_F(TMXRendererTest, TileObjectsArePlacedStretchedTurnedFlippedAndOrdered) {
         {"index order: the later object on top", {28, 84, tile16(12)}},
         {"index order: the earlier one elsewhere", {18, 92, tile16(11)}},
     };
-    for (const auto& c : cases) {
-        if (c.second.want == kClear)
-            EXPECT_EQ(at(c.second.x, c.second.y), kClear) << c.first;
-        else
-            expectProbes({c.second}, c.first);
-    }
+    expectCases(cases);
 }
 
 // On isometric maps object positions are projected and tiles stand on their
@@ -529,12 +535,7 @@ TEST_F(TMXRendererTest, ImageCollectionTilesStandOnTheirCellsBottomLeftWithTheTi
         {"offset 3, -2: bottom-right", {82, 45, tall}},
         {"offset 3, -2: not at the cell's corner", {66, 47, kClear}},
     };
-    for (const auto& c : cases) {
-        if (c.second.want == kClear)
-            EXPECT_EQ(at(c.second.x, c.second.y), kClear) << c.first;
-        else
-            expectProbes({c.second}, c.first);
-    }
+    expectCases(cases);
 }
 
 // newer/sizes.tmx (editors 1.9+): cells of 32 x 32; quadrants.png's quarters
@@ -574,12 +575,43 @@ TEST_F(TMXRendererTest, SubRectanglesRenderSizesAndFillModesOfNewerEditors) {
         {"fitted: the strip tile's bottom-right", {94, 86, strip}},
         {"fitted: nothing below the strip tile", {88, 89, kClear}},
     };
-    for (const auto& c : cases) {
-        if (c.second.want == kClear)
-            EXPECT_EQ(at(c.second.x, c.second.y), kClear) << c.first;
-        else
-            expectProbes({c.second}, c.first);
-    }
+    expectCases(cases);
+}
+
+// newer/objects.tmx (editors 1.9+): tile objects are drawn at their own
+// sizes whatever the tileset's render size; a tileset with the fill mode
+// preserve-aspect-fit fits the picture inside the object, centred, where
+// "stretch" fills it. The object boxes, bottom-left aligned: the bottom half
+// (32 x 16) fitted in 64 x 64 at x 0..64 is 64 x 32 at y 16..48; stretched
+// at x 64..128 it fills y 0..64; the quarter (16 x 16) fitted in 64 x 32 at
+// x 128..192 is 32 x 32 at x 144..176; the half flipped left to right and
+// fitted at x 192..256 shows its right quarter on the left; the strip tile
+// (16 x 8) fitted in 16 x 32 at y 64..96 stays 16 x 8, at y 76..84.
+TEST_F(TMXRendererTest, TileObjectsKeepTheirPicturesProportionsWhenFitted) {
+    load("newer/objects.tmx");
+    showAll();
+    auto quarter = [](int k) { return tileColour(110 + k); };
+    const Rgba strip = tileColour(114);
+    const std::vector<std::pair<const char*, Probe>> cases = {
+        {"fitted half: nothing above it", {8, 14, kClear}},
+        {"fitted half: its left at the top", {2, 17, quarter(2)}},
+        {"fitted half: its right at the bottom", {62, 46, quarter(3)}},
+        {"fitted half: nothing below it", {8, 50, kClear}},
+        {"stretched half: the box's top-left", {66, 1, quarter(2)}},
+        {"stretched half: the box's bottom-right", {126, 62, quarter(3)}},
+        {"fitted quarter: nothing left of it", {142, 16, kClear}},
+        {"fitted quarter: its top-left", {145, 1, quarter(1)}},
+        {"fitted quarter: its bottom-right", {174, 30, quarter(1)}},
+        {"fitted quarter: nothing right of it", {178, 16, kClear}},
+        {"flipped fitted half: the right quarter on the left", {194, 17, quarter(3)}},
+        {"flipped fitted half: the left quarter on the right", {254, 46, quarter(2)}},
+        {"flipped fitted half: nothing above it", {200, 14, kClear}},
+        {"fitted strip: nothing above it", {8, 74, kClear}},
+        {"fitted strip: its top-left", {1, 77, strip}},
+        {"fitted strip: its bottom-right", {14, 83, strip}},
+        {"fitted strip: nothing below it", {8, 86, kClear}},
+    };
+    expectCases(cases);
 }
 
 // Four 32 x 32 tiles on 16 x 16 cells cover the cell (1, 0) area all four;

@@ -212,6 +212,20 @@ protected:
         glPopMatrix();
         return testgl::frame();
     }
+    // How many pixels of a view of the world differ from the same view of
+    // the big map (beyond the view each side may draw more).
+    size_t differsFromBig(WorldView& world, double x, double y, double w, double h) {
+        const std::vector<testgl::Rgba> want = drawBig(x, y, w, h);
+        drawWorld(world, x, y, w, h);
+        const std::vector<testgl::Rgba> got = testgl::frame();
+        size_t differing = 0;
+        for (int row = 0; row < int(h); ++row)
+            for (int col = 0; col < int(w); ++col) {
+                const size_t i = size_t(row) * testgl::kWidth + size_t(col);
+                differing += !(got[i] == want[i]);
+            }
+        return differing;
+    }
     void SetUp() override {
         GLTest::SetUp();
         CaptureStdout out;
@@ -239,18 +253,26 @@ TEST_F(WorldViewTest, ViewsAcrossBordersShowWhatOneBigMapShows) {
         {-13.25, 21.75, 64, 64},
     };
     for (const View& v : views) {
-        const std::vector<testgl::Rgba> want = drawBig(v.x, v.y, v.w, v.h);
-        drawWorld(world, v.x, v.y, v.w, v.h);
-        const std::vector<testgl::Rgba> got = testgl::frame();
-        // Only the view is compared: beyond it each side may draw more.
-        size_t differing = 0;
-        for (int row = 0; row < int(v.h); ++row)
-            for (int col = 0; col < int(v.w); ++col) {
-                const size_t i = size_t(row) * testgl::kWidth + size_t(col);
-                differing += !(got[i] == want[i]);
-            }
-        EXPECT_EQ(differing, 0u) << "view at " << v.x << ", " << v.y;
+        EXPECT_EQ(differsFromBig(world, v.x, v.y, v.w, v.h), 0u)
+            << "view at " << v.x << ", " << v.y;
         EXPECT_FALSE(testgl::drawnBox() == (testgl::Box{0, 0, 0, 0})) << "nothing drawn";
+    }
+}
+
+// With room for four maps and a margin reaching every map of the world, the
+// maps a view sees are loaded before those only near it (which came first in
+// the world's order and took every place): views across four maps, moving
+// from corner to corner, show the whole picture.
+TEST_F(WorldViewTest, TheMapsAViewSeesComeBeforeThoseNearItWhenRoomIsShort) {
+    WorldView world;
+    world.setMaxLoaded(4);
+    world.setMargin(200);
+    ASSERT_TRUE(loadWorld(world, kWorld + "world.world"));
+    const double corners[][2] = {{10, 60}, {-20, 30}, {-20, 60}, {10, 30}};
+    for (const auto& at : corners) {
+        EXPECT_EQ(differsFromBig(world, at[0], at[1], 40, 40), 0u)
+            << "view at " << at[0] << ", " << at[1];
+        EXPECT_LE(world.loadedCount(), 4u);
     }
 }
 

@@ -41,8 +41,9 @@ public:
     // Maps whose rectangle comes within this many world pixels of the view
     // are loaded; those farther than twice it are dropped.
     static constexpr double kDefaultMargin = 256;
-    // Most maps kept loaded at once: a view seeing more draws the first ones
-    // of the world's order only.
+    // Most maps kept loaded at once: the maps a view sees are loaded before
+    // those only near it (dropping others the view does not see); a view
+    // seeing more draws the first ones of the world's order only.
     static constexpr size_t kDefaultMaxLoaded = 64;
     // How often (in update milliseconds) failed maps in reach are checked
     // for a change of their file.
@@ -83,7 +84,12 @@ public:
         dropFar(viewX, viewY, viewW, viewH);
         const bool check = m_SinceCheck >= kRetryCheckMs;
         if (check) m_SinceCheck = 0;
-        std::vector<const WorldMap*> near;
+        // The maps the view sees come first: maps only near it must not
+        // take the places the cap leaves and hole the picture.
+        std::vector<const WorldMap*> seen, near;
+        m_World.mapsIn(viewX, viewY, viewW, viewH, seen);
+        makeRoomFor(seen);
+        for (const WorldMap* map : seen) bringIn(indexOf(map), check);
         m_World.mapsIn(viewX - m_Margin, viewY - m_Margin, viewW + 2 * m_Margin,
                        viewH + 2 * m_Margin, near);
         for (const WorldMap* map : near) bringIn(indexOf(map), check);
@@ -132,6 +138,23 @@ private:
         std::error_code error;
         const Stamp stamp = std::filesystem::last_write_time(path, error);
         return error ? Stamp{} : stamp;
+    }
+
+    // Drops loaded maps the view does not see while the cap would keep out
+    // a map it sees.
+    void makeRoomFor(const std::vector<const WorldMap*>& seen) {
+        std::vector<bool> isSeen(m_Slots.size(), false);
+        size_t missing = 0;
+        for (const WorldMap* map : seen) {
+            const size_t index = indexOf(map);
+            isSeen[index] = true;
+            if (!m_Slots[index].view && !m_Slots[index].failed) ++missing;
+        }
+        for (size_t i = 0; i < m_Slots.size() && m_Loaded + missing > m_MaxLoaded; ++i) {
+            if (!m_Slots[i].view || isSeen[i]) continue;
+            m_Slots[i].view.reset();
+            --m_Loaded;
+        }
     }
 
     void bringIn(size_t index, bool check) {

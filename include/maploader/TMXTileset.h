@@ -32,6 +32,10 @@ struct TMXTile {
     int imageX = 0, imageY = 0, imageWidth = 0, imageHeight = 0;
     std::vector<TMXFrame> animation;
     std::optional<TMXLayer> objectGroup;  // collision shapes
+
+    // Where the tile's part lies in a picture of pictureW x pictureH: its
+    // sub-rectangle kept inside the picture, or the whole picture.
+    void shownPart(int pictureW, int pictureH, int& x, int& y, int& width, int& height) const;
 };
 
 enum class TMXObjectAlignment {

@@ -123,6 +123,7 @@ private:
     void paintObjects(QuadSink& sink, const TMXLayer& layer, const Look& look,
                       const PaintRect* view);
     bool placeObject(const TMXObject& object, ObjectPlace& place) const;
+    static void fitInObject(const TMXObject& object, ObjectPlace& place);
     bool reachesInto(const TMXObject& object, const ObjectPlace& place,
                      const PaintRect& view) const;
     void paintImageLayer(QuadSink& sink, const TMXLayer& layer, const Look& look,

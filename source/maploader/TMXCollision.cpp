@@ -223,9 +223,14 @@ bool tilePictureSize(const TMXMap& map, uint32_t gid, double& width, double& hei
     const TMXTile* tile =
         tileset->tile(static_cast<int>(TMXGid::number(gid) - uint32_t(tileset->firstGid)));
     if (tile == nullptr) return false;
+    // A tile with a sub-rectangle is the size of that part of its picture.
     const TMXImage& image = tile->image;
-    width = image.decodedWidth > 0 ? image.decodedWidth : image.width;
-    height = image.decodedHeight > 0 ? image.decodedHeight : image.height;
+    int x = 0, y = 0, shownW = 0, shownH = 0;
+    tile->shownPart(image.decodedWidth > 0 ? image.decodedWidth : image.width,
+                    image.decodedHeight > 0 ? image.decodedHeight : image.height, x, y, shownW,
+                    shownH);
+    width = shownW;
+    height = shownH;
     return true;
 }
 

@@ -184,6 +184,16 @@ void TMXMap::takeCellSizeFromFirstTileset() {
     if (tileHeight <= 0) tileHeight = tilesets.front().tileHeight;
 }
 
+void TMXTile::shownPart(int pictureW, int pictureH, int& x, int& y, int& width, int& height) const {
+    x = y = 0;
+    width = pictureW, height = pictureH;
+    if (imageWidth <= 0 || imageHeight <= 0) return;
+    x = std::clamp(imageX, 0, std::max(pictureW, 0));
+    y = std::clamp(imageY, 0, std::max(pictureH, 0));
+    width = std::min(imageWidth, pictureW - x);
+    height = std::min(imageHeight, pictureH - y);
+}
+
 void TMXMap::objectAnchor(const TMXTileset& tileset, double& across, double& down) const {
     across = 0, down = 1;
     switch (tileset.objectAlignment) {

@@ -66,16 +66,10 @@ FrameRect frameRect(double x, double y, int w, int h, int sheetW, int sheetH) {
 }
 
 // The part of a collection tile's picture (of w x h texture pixels) the tile
-// shows: its sub-rectangle, kept inside the picture, or the whole picture.
+// shows, as a rectangle of texture coordinates, and its size.
 void shownPart(const TMXTile& tile, int& width, int& height, FrameRect& rect, int w, int h) {
-    const int pictureW = tile.image.width, pictureH = tile.image.height;
     int x = 0, y = 0;
-    width = pictureW, height = pictureH;
-    if (tile.imageWidth > 0 && tile.imageHeight > 0) {
-        x = std::min(tile.imageX, pictureW), y = std::min(tile.imageY, pictureH);
-        width = std::min(tile.imageWidth, pictureW - x);
-        height = std::min(tile.imageHeight, pictureH - y);
-    }
+    tile.shownPart(tile.image.width, tile.image.height, x, y, width, height);
     rect = frameRect(x, y, width, height, w, h);
 }
 
@@ -107,29 +101,36 @@ void flippedQuad(const FrameRect& r, uint32_t gid, float left, float top, float 
     }
 }
 
-// How a tile of `tileset`, w x h pixels, stands in a cell of cellW x cellH
-// on a tile layer: the size it is drawn at, and how far right and up it
-// moves from the cell's bottom-left corner. Its own size, or with the render
-// size "grid" the cell's: its footprint (its sides swapped by a diagonal
-// flip) stretched over the cell, or scaled alike both ways to fit inside it
-// and centred, as the tileset's fill mode says.
+// How a tile stands in a box it is drawn in: the size it is drawn at (in
+// its own orientation), and how far right and up it moves from the box's
+// bottom-left corner.
 struct CellFit {
     float w, h, right, up;
 };
 
+// A tile of w x h pixels in a box of boxW x boxH: its footprint (its sides
+// swapped by a diagonal flip) stretched over the box, or scaled alike both
+// ways to fit inside it and centred, as a fill mode says.
+CellFit fitInBox(TMXFillMode mode, float w, float h, bool swapped, float boxW, float boxH) {
+    const float across = swapped ? h : w, down = swapped ? w : h;
+    if (mode == TMXFillMode::Stretch) {
+        const float scaleAcross = boxW / across, scaleDown = boxH / down;
+        return {w * (swapped ? scaleDown : scaleAcross), h * (swapped ? scaleAcross : scaleDown), 0,
+                0};
+    }
+    const float scale = std::min(boxW / across, boxH / down);
+    return {w * scale, h * scale, (boxW - across * scale) / 2, (boxH - down * scale) / 2};
+}
+
+// The same for a tile of `tileset` in a cell of cellW x cellH on a tile
+// layer: drawn at its own size, or with the render size "grid" fitted into
+// the cell as the tileset's fill mode says.
 CellFit fitInCell(const TMXTileset& tileset, float w, float h, bool swapped, float cellW,
                   float cellH) {
     if (tileset.tileRenderSize != TMXTileRenderSize::Grid || !(w > 0) || !(h > 0) || !(cellW > 0) ||
         !(cellH > 0))
         return {w, h, 0, 0};
-    const float across = swapped ? h : w, down = swapped ? w : h;
-    if (tileset.fillMode == TMXFillMode::Stretch) {
-        const float scaleAcross = cellW / across, scaleDown = cellH / down;
-        return {w * (swapped ? scaleDown : scaleAcross), h * (swapped ? scaleAcross : scaleDown), 0,
-                0};
-    }
-    const float scale = std::min(cellW / across, cellH / down);
-    return {w * scale, h * scale, (cellW - across * scale) / 2, (cellH - down * scale) / 2};
+    return fitInBox(tileset.fillMode, w, h, swapped, cellW, cellH);
 }
 
 // The cells of a box of a tile layer's cells (ends included): for a chunked
@@ -363,8 +364,10 @@ void MapPainter::measureReach() {
         int widest = tileset.tileWidth, tallest = tileset.tileHeight;
         for (const TMXTile& tile : tileset.tiles) {
             if (!tileset.isCollection()) continue;
-            widest = std::max(widest, tile.image.width);
-            tallest = std::max(tallest, tile.image.height);
+            int x = 0, y = 0, w = 0, h = 0;
+            tile.shownPart(tile.image.width, tile.image.height, x, y, w, h);
+            widest = std::max(widest, w);
+            tallest = std::max(tallest, h);
             if (!tile.animation.empty()) m_TilesFitColumns = false;
         }
         // Tiles drawn at the grid's size are as large as a cell.
@@ -933,7 +936,23 @@ bool MapPainter::placeObject(const TMXObject& object, ObjectPlace& place) const 
     m_Geometry->objectToScreen(object.x, object.y, place.x, place.y);
     place.left = -across * place.w + image.tileset->offsetX * (place.w / image.width);
     place.top = -down * place.h + image.tileset->offsetY * (place.h / image.height);
+    if (image.tileset->fillMode == TMXFillMode::PreserveAspectFit) fitInObject(object, place);
     return true;
+}
+
+// A tile object of a tileset that keeps its tiles' proportions: the picture
+// scaled alike both ways to fit inside the object's rectangle, centred in it.
+// The render size "grid" plays no part: an object is drawn at its own size.
+void MapPainter::fitInObject(const TMXObject& object, ObjectPlace& place) {
+    const bool swapped = (object.gid & TMXGid::FlipDiagonal) != 0;
+    const CellFit fit =
+        fitInBox(TMXFillMode::PreserveAspectFit, static_cast<float>(place.image.width),
+                 static_cast<float>(place.image.height), swapped, place.w, place.h);
+    const float drawnW = swapped ? fit.h : fit.w, drawnH = swapped ? fit.w : fit.h;
+    place.left += fit.right;
+    place.top += place.h - drawnH - fit.up;
+    place.w = drawnW;
+    place.h = drawnH;
 }
 
 // Whether a tile object's picture may show in a view: its rectangle, or,

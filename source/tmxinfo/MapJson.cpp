@@ -59,13 +59,16 @@ json animation(const std::vector<TMXFrame>& frames) {
 }
 
 // A collection's tile size as the editor reports it: the largest of the
-// declared size and its tiles' pictures.
+// declared size and what its tiles show (a tile with a sub-rectangle shows
+// only that part of its picture).
 void collectionTileSize(const TMXTileset& tileset, int& width, int& height) {
     width = tileset.tileWidth;
     height = tileset.tileHeight;
     for (const TMXTile& tile : tileset.tiles) {
-        width = std::max(width, tile.image.decodedWidth);
-        height = std::max(height, tile.image.decodedHeight);
+        int x = 0, y = 0, shownW = 0, shownH = 0;
+        tile.shownPart(tile.image.decodedWidth, tile.image.decodedHeight, x, y, shownW, shownH);
+        width = std::max(width, shownW);
+        height = std::max(height, shownH);
     }
 }
 

@@ -475,6 +475,46 @@ TEST(MapPainterTest, ViewsKeepExactlyWhatReachesIn) {
     }
 }
 
+// A collection tile with a sub-rectangle reaches out of its cell only as far
+// as that part does, not its whole picture: a view just past the part's edge
+// paints nothing of it, a view touching it paints it, on grids painted tile
+// by tile (the culling there goes by the reach, cell by cell).
+TEST(MapPainterTest, ViewsCullCollectionTilesByTheirSubRectangles) {
+    TMXMap map = mapOf(TMXOrientation::Isometric, 16, 8, 1, 1);
+    TMXTileset& parts = map.tilesets[0];
+    parts.image = TMXImage();
+    parts.columns = 0;
+    TMXTile tile;
+    tile.image.source = tile.image.path = "sheet.png";
+    tile.image.width = tile.image.decodedWidth = 64;
+    tile.image.height = tile.image.decodedHeight = 64;
+    tile.imageX = 16, tile.imageY = 16, tile.imageWidth = 16, tile.imageHeight = 16;
+    parts.tiles.push_back(tile);
+    parts.tileCount = 1;
+    map.layers.push_back(tileLayer(1, 1, {1}));
+    MapPainter painter;
+    const std::vector<Painted> whole = paint(painter, map);
+    ASSERT_EQ(whole.size(), 1u);
+    // The part is drawn at its own size, 16 x 16.
+    const std::vector<float> b = box(whole[0].quad);
+    EXPECT_EQ(b[2] - b[0], 16);
+    EXPECT_EQ(b[3] - b[1], 16);
+    const float left = b[0], top = b[1], right = b[2];
+    struct Case {
+        const char* what;
+        PaintRect view;
+        size_t painted;
+    };
+    const std::vector<Case> cases = {
+        {"overlapping its right edge", {right - 1, top + 4, 10, 4}, 1},
+        {"just past its right edge", {right + 1, top + 4, 10, 4}, 0},
+        {"overlapping its top", {left + 4, top - 10, 8, 11}, 1},
+        {"just above its top", {left + 4, top - 12, 8, 11}, 0},
+        {"where the whole picture would reach", {right + 4, top - 40, 20, 20}, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(paint(painter, map, &c.view).size(), c.painted) << c.what;
+}
+
 // Animations move on the editor's clock; compiled blocks get the new frame's
 // texture coordinates and a new version.
 TEST(MapPainterTest, AnimatedTilesShowTheirCurrentFrame) {

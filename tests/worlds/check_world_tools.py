@@ -9,7 +9,8 @@
   folder, it reads back to the same document.
 - tmxinfo writes a tileset's class, background colour, transformations,
   render size and fill mode, and a tile's type and sub-rectangle, for
-  DATA_DIR/render/newer/sizes.tmx.
+  DATA_DIR/render/newer/sizes.tmx; a collection of sub-rectangles is as
+  large as its largest one (render/newer/objects.tmx).
 - tmxrender WORLD OUT.png draws the whole world: data/world/world.world is
   the 3 x 3 maps whose cells big.tmx holds in one map, so both pictures must
   be the same, pixel for pixel; a world that is not one fails with status 1.
@@ -81,6 +82,18 @@ def newer_json(tmxinfo, data, scratch):
     check("width" not in own["tiles"][2], "a whole picture written as a sub-rectangle")
 
 
+def collection_size(tmxinfo, data, scratch):
+    """A collection whose tiles show parts of a 32 x 32 picture is as large
+    as its largest part, as editors 1.9+ write it, not as the picture."""
+    out = os.path.join(scratch, "objects.json")
+    result = run([tmxinfo, os.path.join(data, "render", "newer", "objects.tmx"), out], scratch)
+    check(result.returncode == 0, "tmxinfo objects.tmx: %s" % result.stderr)
+    with open(out) as f:
+        parts = [t for t in json.load(f)["tilesets"] if t["name"] == "parts"]
+    check(len(parts) == 1 and (parts[0]["tilewidth"], parts[0]["tileheight"]) == (32, 16),
+          "collection of parts: tile size %s" % [(t["tilewidth"], t["tileheight"]) for t in parts])
+
+
 def world_picture(tmxrender, folder):
     world_png = os.path.join(folder, "world.png")
     big_png = os.path.join(folder, "big.png")
@@ -111,6 +124,7 @@ def main():
         shutil.copytree(os.path.join(data, "world"), folder)
         world_json(tmxinfo, folder)
         newer_json(tmxinfo, data, scratch)
+        collection_size(tmxinfo, data, scratch)
         world_picture(tmxrender, folder)
     for failure in failures:
         print("FAIL:", failure)
