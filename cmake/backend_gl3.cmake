@@ -1,7 +1,7 @@
 # Quimbara::gl3: the map drawn with OpenGL 3.3 core / OpenGL ES 2 (one shader
-# pair, vertex buffers), quimbara::Gl3MapView and Gl3WorldView. Its OpenGL calls link
-# glvnd's libOpenGL (no GLX, no libGL), which serves whichever context is
-# current.
+# pair, vertex buffers), quimbara::Gl3MapView and Gl3WorldView. Its OpenGL
+# calls link glvnd's libOpenGL (no GLX, no libGL), which serves whichever
+# context is current.
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 add_library(quimbara_gl3
     ${PROJECT_SOURCE_DIR}/source/gl3/Gl3MapView.cpp

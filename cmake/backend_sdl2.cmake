@@ -1,6 +1,6 @@
 # Quimbara::sdl2: the map drawn with SDL2's renderer (SDL_RenderGeometry, SDL
-# 2.0.18 and later), quimbara::SdlMapView and SdlWorldView; pictures decoded by stb_image,
-# so nothing of SDL 1.2, SDL_image or OpenGL is linked.
+# 2.0.18 and later), quimbara::SdlMapView and SdlWorldView; pictures decoded
+# by stb_image, so nothing of SDL 1.2, SDL_image or OpenGL is linked.
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2>=2.0.18)
 add_library(quimbara_sdl2
     ${PROJECT_SOURCE_DIR}/source/sdl2/SdlMapView.cpp
