@@ -1,12 +1,13 @@
 # Quimbara::gl3: the map drawn with OpenGL 3.3 core / OpenGL ES 2 (one shader
-# pair, vertex buffers) and quimbara::Gl3MapView. Its OpenGL calls link
-# glvnd's libOpenGL (no GLX, no libGL), which serves whichever context is
-# current.
+# pair, vertex buffers), quimbara::Gl3MapView and Gl3WorldView. Its OpenGL
+# calls link glvnd's libOpenGL (no GLX, no libGL), which serves whichever
+# context is current.
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 add_library(quimbara_gl3
     ${PROJECT_SOURCE_DIR}/source/gl3/Gl3MapView.cpp
     ${PROJECT_SOURCE_DIR}/source/gl3/Gl3Sink.cpp
-    ${PROJECT_SOURCE_DIR}/source/gl3/Gl3Textures.cpp)
+    ${PROJECT_SOURCE_DIR}/source/gl3/Gl3Textures.cpp
+    ${PROJECT_SOURCE_DIR}/source/gl3/Gl3WorldView.cpp)
 add_library(Quimbara::gl3 ALIAS quimbara_gl3)
 target_include_directories(quimbara_gl3 PUBLIC
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include/gl3>

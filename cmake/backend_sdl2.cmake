@@ -1,11 +1,12 @@
 # Quimbara::sdl2: the map drawn with SDL2's renderer (SDL_RenderGeometry, SDL
-# 2.0.18 and later) and quimbara::SdlMapView; pictures decoded by stb_image,
-# so nothing of SDL 1.2, SDL_image or OpenGL is linked.
+# 2.0.18 and later), quimbara::SdlMapView and SdlWorldView; pictures decoded
+# by stb_image, so nothing of SDL 1.2, SDL_image or OpenGL is linked.
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2>=2.0.18)
 add_library(quimbara_sdl2
     ${PROJECT_SOURCE_DIR}/source/sdl2/SdlMapView.cpp
     ${PROJECT_SOURCE_DIR}/source/sdl2/SdlSink.cpp
-    ${PROJECT_SOURCE_DIR}/source/sdl2/SdlTextures.cpp)
+    ${PROJECT_SOURCE_DIR}/source/sdl2/SdlTextures.cpp
+    ${PROJECT_SOURCE_DIR}/source/sdl2/SdlWorldView.cpp)
 add_library(Quimbara::sdl2 ALIAS quimbara_sdl2)
 target_include_directories(quimbara_sdl2 PUBLIC
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include/sdl2>

@@ -2,6 +2,7 @@
 # OpenGL 3.3 core context (EGL, no display) and from SDL2's software
 # renderer. The program links neither SDL 1.2 nor the base.
 add_executable(test_MapViews ${CMAKE_CURRENT_SOURCE_DIR}/backends/test_MapViews.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/BackendTargets.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/support/TempFile.cpp)
 target_include_directories(test_MapViews PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_link_libraries(test_MapViews PRIVATE quimbara_gl3 quimbara_sdl2 quimbara_offscreen
@@ -9,3 +10,15 @@ target_link_libraries(test_MapViews PRIVATE quimbara_gl3 quimbara_sdl2 quimbara_
 target_compile_definitions(test_MapViews PRIVATE TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
 target_compile_options(test_MapViews PRIVATE -Wall -Wextra)
 gtest_discover_tests(test_MapViews DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+# Worlds drawn through those backends' world views, against one big map of
+# the same cells drawn through their map views.
+add_executable(test_WorldViews ${CMAKE_CURRENT_SOURCE_DIR}/backends/test_WorldViews.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/BackendTargets.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/CaptureStdout.cpp)
+target_include_directories(test_WorldViews PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+target_link_libraries(test_WorldViews PRIVATE quimbara_gl3 quimbara_sdl2 quimbara_offscreen
+    GTest::gtest GTest::gtest_main)
+target_compile_definitions(test_WorldViews PRIVATE TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+target_compile_options(test_WorldViews PRIVATE -Wall -Wextra)
+gtest_discover_tests(test_WorldViews DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

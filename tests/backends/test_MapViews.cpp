@@ -4,8 +4,6 @@
 // layers in two calls gives the picture of one, that a refused load leaves
 // the previous map drawn and a load that succeeds replaces it. How closely
 // each matches the OpenGL 1.1 sink is checked by tmxrender_backends.
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -16,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "BackendTargets.h"
 #include "Gl3MapView.h"
-#include "OffscreenContext.h"
 #include "SdlMapView.h"
 #include "TempFile.h"
 
@@ -28,63 +26,33 @@ const std::string kRender = TEST_DATA_DIR "/render/editor/";
 const std::string kFirstMap = kRender + "features_orthogonal.tmx";
 const std::string kSecondMap = kRender + "layers.tmx";
 
-using Pixels = std::vector<uint8_t>;
+using testtargets::Pixels;
 
 struct Gl3Backend {
-    OffscreenContext context;
+    testtargets::Gl3Target target;
     std::unique_ptr<quimbara::Gl3MapView> view;
 
     bool open() {
-        if (!context.open(OffscreenContext::Profile::Core33) ||
-            !context.createFramebuffer(kWidth, kHeight))
-            return false;
+        if (!target.open(kWidth, kHeight)) return false;
         view.reset(new quimbara::Gl3MapView());
         return view->problem().empty();
     }
-    void clear() {
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    Pixels read() {
-        Pixels pixels(size_t(kWidth) * kHeight * 4);
-        context.readTopRowsInto(pixels, kWidth, 0, 0, kWidth, kHeight);
-        return pixels;
-    }
+    void clear() { target.clear(); }
+    Pixels read() { return target.read(); }
 };
 
 struct SdlBackend {
-    struct Free {
-        void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-        void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-    };
-    std::unique_ptr<SDL_Surface, Free> surface;
-    std::unique_ptr<SDL_Renderer, Free> renderer;
+    testtargets::SdlTarget target;
     std::unique_ptr<quimbara::SdlMapView> view;
 
     ~SdlBackend() { view.reset(); }
     bool open() {
-        surface.reset(
-            SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32));
-        if (!surface) return false;
-        renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
-        if (!renderer) return false;
-        view.reset(new quimbara::SdlMapView(renderer.get()));
+        if (!target.open(kWidth, kHeight)) return false;
+        view.reset(new quimbara::SdlMapView(target.renderer()));
         return true;
     }
-    void clear() {
-        SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 0);
-        SDL_RenderClear(renderer.get());
-    }
-    Pixels read() {
-        SDL_RenderFlush(renderer.get());
-        Pixels pixels(size_t(kWidth) * kHeight * 4);
-        const auto* from = static_cast<const uint8_t*>(surface->pixels);
-        for (int row = 0; row < kHeight; ++row)
-            std::copy(from + size_t(row) * surface->pitch,
-                      from + size_t(row) * surface->pitch + kWidth * 4,
-                      pixels.begin() + size_t(row) * kWidth * 4);
-        return pixels;
-    }
+    void clear() { target.clear(); }
+    Pixels read() { return target.read(); }
 };
 
 std::string fileBytes(const std::string& path) {

@@ -148,7 +148,8 @@ run_consumer("pkg-config consumer" ${pc_program})
 # what it found.
 set(map ${DATA_DIR}/data/render/editor/layers.tmx)
 set(component_lines_maps "maps layers [0-9]+ tilesets 1" "maps image 128x64")
-set(component_lines_sdl2 "sdl2 layers [0-9]+" "sdl2 pixel alpha 255" "sdl2 refused 1, layers [0-9]+")
+set(component_lines_sdl2 "sdl2 layers [0-9]+" "sdl2 pixel alpha 255" "sdl2 refused 1, layers [0-9]+"
+    "sdl2 world maps loaded 1, sdl2 pixel alpha 255")
 set(component_lines_gl3 "gl3 layers [0-9]+" "gl3 pixel alpha 255")
 
 function(run_component what program component)
