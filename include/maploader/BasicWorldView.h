@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,7 +50,12 @@ public:
     // for a change of their file.
     static constexpr int kRetryCheckMs = 1000;
 
-    BasicWorldView() = default;
+    // Makes the view of each map loaded; a view type that needs more than
+    // its default constructor (a renderer, say) is given a maker.
+    using MakeView = std::function<std::unique_ptr<MapView>()>;
+
+    BasicWorldView() : m_MakeView([] { return std::make_unique<MapView>(); }) {}
+    explicit BasicWorldView(MakeView makeView) : m_MakeView(std::move(makeView)) {}
     BasicWorldView(const BasicWorldView&) = delete;
     BasicWorldView& operator=(const BasicWorldView&) = delete;
 
@@ -162,7 +168,7 @@ private:
         if (slot.view || m_Loaded >= m_MaxLoaded) return;
         const WorldMap& map = m_World.maps()[index];
         if (slot.failed && (!check || stampOf(map.path) == slot.stamp)) return;
-        std::unique_ptr<MapView> view(new MapView());
+        std::unique_ptr<MapView> view = m_MakeView();
         const Stamp stamp = stampOf(map.path);
         if (!Adapter::load(*view, map.path)) {
             if (!slot.failed)
@@ -192,6 +198,7 @@ private:
         }
     }
 
+    MakeView m_MakeView;
     TMXWorld m_World;
     std::vector<Slot> m_Slots;  // one per map of the world
     size_t m_Loaded = 0;

@@ -21,52 +21,20 @@ struct SDL_Renderer;
 //   world.drawAllLayers(camX, camY, targetW, targetH);
 namespace quimbara {
 
-// One map of an SdlWorldView. BasicWorldView makes its map views without
-// arguments, so this one takes the renderer of the SdlWorldView loading
-// maps on this thread at that moment; one made anywhere else has none, and
-// refuses to load the pictures of a map.
-class SdlWorldMap : public SdlMapView {
-public:
-    SdlWorldMap();
-};
-
 template <>
-struct WorldViewAdapter<SdlWorldMap> {
-    static bool load(SdlWorldMap& view, const std::string& path) { return view.load(path); }
-    static const std::string& problem(const SdlWorldMap& view) { return view.problem(); }
-    static void update(SdlWorldMap& view, int elapsedMs) { view.update(elapsedMs); }
-    static void draw(SdlWorldMap& view, double placeX, double placeY, int first, int last,
-                     int viewX, int viewY, int viewW, int viewH);
+struct WorldViewAdapter<SdlMapView> {
+    static bool load(SdlMapView& view, const std::string& path) { return view.load(path); }
+    static const std::string& problem(const SdlMapView& view) { return view.problem(); }
+    static void update(SdlMapView& view, int elapsedMs) { view.update(elapsedMs); }
+    static void draw(SdlMapView& view, double placeX, double placeY, int first, int last, int viewX,
+                     int viewY, int viewW, int viewH);
 };
 
-// BasicWorldView's calls, those that may load maps lending them the
-// renderer (hence private inheritance: no call reaches the base's loading
-// without it).
-class SdlWorldView : private BasicWorldView<SdlWorldMap> {
-    using Base = BasicWorldView<SdlWorldMap>;
-
+// Each map's view is made with the world view's renderer.
+class SdlWorldView : public BasicWorldView<SdlMapView> {
 public:
-    explicit SdlWorldView(SDL_Renderer* renderer) : m_Renderer(renderer) {}
-
-    using Base::isLoaded;
-    using Base::kDefaultMargin;
-    using Base::kDefaultMaxLoaded;
-    using Base::kRetryCheckMs;
-    using Base::load;
-    using Base::loadedCount;
-    using Base::mapView;
-    using Base::problem;
-    using Base::setMargin;
-    using Base::setMaxLoaded;
-    using Base::update;
-    using Base::world;
-
-    void follow(double viewX, double viewY, double viewW, double viewH);
-    void drawAllLayers(double viewX, double viewY, double viewW, double viewH);
-    void drawLayers(int first, int last, double viewX, double viewY, double viewW, double viewH);
-
-private:
-    SDL_Renderer* m_Renderer;
+    explicit SdlWorldView(SDL_Renderer* renderer)
+        : BasicWorldView([renderer] { return std::make_unique<SdlMapView>(renderer); }) {}
 };
 
 }  // namespace quimbara

@@ -167,13 +167,4 @@ TYPED_TEST(WorldViewsTest, MissingAndBrokenMapsDrawNothingAndTheRestIsDrawn) {
     EXPECT_EQ(warnings, 2u) << this->logged;
 }
 
-// A world's map made outside an SdlWorldView's calls has no renderer: it
-// refuses a map with pictures instead of drawing nowhere.
-TEST(SdlWorldMapTest, MadeOutsideAWorldViewItRefusesPictures) {
-    quimbara::SdlWorldMap map;
-    EXPECT_FALSE(map.load(kWorld + "map00.tmx"));
-    EXPECT_FALSE(map.problem().empty());
-    EXPECT_TRUE(map.map().layers.empty());
-}
-
 }  // namespace
