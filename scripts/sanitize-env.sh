@@ -9,12 +9,26 @@
 # Programs that call SDL_Quit close the X display, which unloads the driver;
 # LeakSanitizer then trips over the thread-local storage of the unloaded
 # library (its scan crashes) and cannot name the code of leaks made there.
+# Mesa's EGL vendor library is preloaded for the same reason: SDL2 unloads
+# it when a program using an EGL context quits, and what it keeps for the
+# process then shows as a leak of an unknown module.
 
 find_dri_driver() {
     multiarch=$(cc -print-multiarch 2>/dev/null || true)
     for dir in "/usr/lib/$multiarch/dri" /usr/lib64/dri /usr/lib/dri; do
         if [ -e "$dir/swrast_dri.so" ]; then
             echo "$dir/swrast_dri.so"
+            return 0
+        fi
+    done
+    return 1
+}
+
+find_egl_vendor() {
+    multiarch=$(cc -print-multiarch 2>/dev/null || true)
+    for dir in "/usr/lib/$multiarch" /usr/lib64 /usr/lib; do
+        if [ -e "$dir/libEGL_mesa.so.0" ]; then
+            echo "$dir/libEGL_mesa.so.0"
             return 0
         fi
     done
@@ -35,6 +49,9 @@ sanitizer_env() {
         export LD_PRELOAD="$driver${LD_PRELOAD:+ $LD_PRELOAD}"
     else
         echo "sanitize: no swrast_dri.so found; programs that call SDL_Quit may fail leak checks" >&2
+    fi
+    if egl=$(find_egl_vendor); then
+        export LD_PRELOAD="$egl $LD_PRELOAD"
     fi
 }
 
