@@ -77,21 +77,32 @@ bool loadQuietly(TMXLoader& loader, const std::string& path, std::string& proble
     return loaded;
 }
 
-// Draws whatever `draw` draws in map pixels from (left, top) into the
-// framebuffer's top-left corner: one unit per pixel, y down, on a
-// transparent clear.
-void drawGl1Tile(const OffscreenContext& context, int left, int top,
-                 const std::function<void()>& draw) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, context.tileWidth(), context.tileHeight(), 0, 1, -1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(static_cast<float>(-left), static_cast<float>(-top), 0);
-    glColor4f(1, 1, 1, 1);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    draw();
+// Draws the picture a framebuffer at a time with the OpenGL 1.1 sink:
+// `draw(left, top, w, h)` draws the map pixels from (left, top), w x h of
+// them, in a transform that puts (left, top) at the framebuffer's top-left
+// corner, one unit per pixel, y down, on a transparent clear.
+int drawGl1Picture(OffscreenContext& context, const std::string& path, Picture& picture,
+                   const std::function<void(int left, int top, int w, int h)>& draw) {
+    if (const int refused = preparePicture(path, picture)) return refused;
+    if (!context.createFramebuffer(picture.width, picture.height) ||
+        !context.blendOntoTransparent())
+        return fail("OpenGL", context.problem());
+    glEnable(GL_TEXTURE_2D);
+    drawInTiles(picture, context.tileWidth(), context.tileHeight(),
+                [&](int left, int top, int column, int row, int w, int h) {
+                    glMatrixMode(GL_PROJECTION);
+                    glLoadIdentity();
+                    glOrtho(0, context.tileWidth(), context.tileHeight(), 0, 1, -1);
+                    glMatrixMode(GL_MODELVIEW);
+                    glLoadIdentity();
+                    glTranslatef(static_cast<float>(-left), static_cast<float>(-top), 0);
+                    glColor4f(1, 1, 1, 1);
+                    glClearColor(0, 0, 0, 0);
+                    glClear(GL_COLOR_BUFFER_BIT);
+                    draw(left, top, context.tileWidth(), context.tileHeight());
+                    context.readTopRowsInto(picture.rgba, picture.width, column, row, w, h);
+                });
+    return 0;
 }
 
 int renderGl1(const Options& options) {
@@ -106,16 +117,9 @@ int renderGl1(const Options& options) {
 
     Picture picture;
     loader.getPixelBounds(picture.x, picture.y, picture.width, picture.height);
-    if (const int refused = preparePicture(options.mapPath, picture)) return refused;
-    if (!context.createFramebuffer(picture.width, picture.height) ||
-        !context.blendOntoTransparent())
-        return fail("OpenGL", context.problem());
-    glEnable(GL_TEXTURE_2D);
-    drawInTiles(picture, context.tileWidth(), context.tileHeight(),
-                [&](int left, int top, int column, int row, int w, int h) {
-                    drawGl1Tile(context, left, top, [&] { loader.drawAllLayers(); });
-                    context.readTopRowsInto(picture.rgba, picture.width, column, row, w, h);
-                });
+    if (const int refused = drawGl1Picture(context, options.mapPath, picture,
+                                           [&](int, int, int, int) { loader.drawAllLayers(); }))
+        return refused;
     return finishPicture(options.outPath, picture);
 }
 
@@ -140,24 +144,16 @@ int renderWorld(const Options& options) {
     picture.y = static_cast<int>(std::floor(y));
     picture.width = static_cast<int>(std::ceil(x + w)) - picture.x;
     picture.height = static_cast<int>(std::ceil(y + h)) - picture.y;
-    if (const int refused = preparePicture(options.mapPath, picture)) return refused;
-    if (!context.createFramebuffer(picture.width, picture.height) ||
-        !context.blendOntoTransparent())
-        return fail("OpenGL", context.problem());
-    glEnable(GL_TEXTURE_2D);
-    drawInTiles(picture, context.tileWidth(), context.tileHeight(),
-                [&](int left, int top, int column, int row, int w, int h) {
-                    std::cout.rdbuf(log.rdbuf());
-                    drawGl1Tile(context, left, top, [&] {
-                        world.drawAllLayers(left, top, context.tileWidth(), context.tileHeight());
-                    });
-                    std::cout.rdbuf(standardOutput);
-                    context.readTopRowsInto(picture.rgba, picture.width, column, row, w, h);
-                });
+    const int status = drawGl1Picture(context, options.mapPath, picture,
+                                      [&](int left, int top, int tileW, int tileH) {
+                                          std::cout.rdbuf(log.rdbuf());
+                                          world.drawAllLayers(left, top, tileW, tileH);
+                                          std::cout.rdbuf(standardOutput);
+                                      });
     std::istringstream lines(log.str());
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("Warning: world map ", 0) == 0) std::cerr << "tmxrender: " << line << "\n";
-    return finishPicture(options.outPath, picture);
+    return status != 0 ? status : finishPicture(options.outPath, picture);
 }
 
 // The view draws into the whole framebuffer (the viewport), the map pixels
