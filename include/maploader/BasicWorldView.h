@@ -35,6 +35,17 @@ namespace quimbara {
 template <typename MapView>
 struct WorldViewAdapter;
 
+// What an adapter's draw does for a map view that draws in its own pixels:
+// every layer when the range is (-1, -1), else the layers first to last.
+template <typename MapView>
+void drawMapViewLayers(MapView& view, int first, int last, int viewX, int viewY, int viewW,
+                       int viewH) {
+    if (first < 0 && last < 0)
+        view.drawAllLayers(viewX, viewY, viewW, viewH);
+    else
+        view.drawLayers(first, last, viewX, viewY, viewW, viewH);
+}
+
 template <typename MapView>
 class BasicWorldView {
 public:

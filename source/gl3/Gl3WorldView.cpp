@@ -7,10 +7,7 @@ namespace quimbara {
 
 void WorldViewAdapter<Gl3MapView>::draw(Gl3MapView& view, double, double, int first, int last,
                                         int viewX, int viewY, int viewW, int viewH) {
-    if (first < 0 && last < 0)
-        view.drawAllLayers(viewX, viewY, viewW, viewH);
-    else
-        view.drawLayers(first, last, viewX, viewY, viewW, viewH);
+    drawMapViewLayers(view, first, last, viewX, viewY, viewW, viewH);
 }
 
 }  // namespace quimbara
