@@ -3,11 +3,11 @@
 # tmxrender (build/, as scripts/test.sh does) and the pages (scripts/web.sh,
 # build-web/), then drives headless Chromium through the DevTools protocol
 # (tests/web/web_pages.py; it starts its own Xvfb for the desktop demo's
-# picture). Installs what is missing first. Kept apart from scripts/test.sh:
-# it needs Emscripten, Chromium and Debian's source packages.
+# picture). Installs what is missing first. scripts/test.sh runs it after
+# the desktop's tests; it can be run on its own.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD="$ROOT/build"
+BUILD="${BUILD_DIR:-$ROOT/build}"
 WEB="${WEB_BUILD_DIR:-$ROOT/build-web}"
 
 "$ROOT/scripts/install-deps.sh"

@@ -174,10 +174,19 @@ void Gl3Sink::begin(const float projection[16], double originX, double originY) 
 
 // The array buffer goes back to none: a caller's client-side arrays (the
 // OpenGL 1.1 sink's, in a compatibility context) would read it otherwise.
+// Without a vertex array object of its own (OpenGL ES 2, WebGL) the sink's
+// index buffer and enabled attributes are the context's: they go too, or a
+// caller's next draw would take its indices from that buffer or be refused
+// for arrays too short.
 void Gl3Sink::end() {
     drawPending();
     letGoOfOldBuffers();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (m_VertexArray == 0) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glDisableVertexAttribArray(Position);
+        glDisableVertexAttribArray(TexCoord);
+    }
 #if QUIMBARA_GL3_HAS_VERTEX_ARRAYS
     if (m_VertexArray != 0) glBindVertexArray(0);
 #endif

@@ -8,8 +8,10 @@ Checks: every page loads with no error in its console (console errors,
 uncaught exceptions, failed requests); the demo's first frame (the dog's
 first frame at x = 0 over the sky) equals the desktop demo's first frame,
 read from its window on a private Xvfb; the demo's log lines reach the
-console; arrow presses walk and turn the dog; the showcase's level scrolls
-left under the camera when the player walks right; the viewer draws a
+console; arrow presses walk and turn the dog; the showcase's level area is
+the level's picture seen from the camera its status lines give (as the
+desktop showcase's test checks it), before and after the player walks right
+and the level scrolls left under the camera; the viewer draws a
 fixture map chosen in its file input (with its pictures, or as one zip) as
 tmxrender draws it, lists its layers as check boxes that hide them as
 tmxrender's --hide-layer does, moves with a drag, zooms with the wheel,
@@ -35,6 +37,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from browser import Browser, BrowserFailure, PageServer  # noqa: E402
 from demo_e2e import Expected, differing_pixels, three_levels_below  # noqa: E402
+import showcase_e2e  # noqa: E402
 from xsession import Failure, Program, check, ok, run_on_private_display, wait_for  # noqa: E402
 
 LEFT, RIGHT = ("ArrowLeft", 37), ("ArrowRight", 39)
@@ -122,23 +125,53 @@ def horizontal_shift(before, after, largest=320):
     return best
 
 
-def showcase_session(browser, url):
+class ShowcaseViews:
+    """What the desktop showcase's test knows of a right view: the level
+    area is the level's picture (put together from the art's tiles) seen
+    from the camera the status lines give, clipped to the area, with the
+    player and the minimap where they belong."""
+
+    def __init__(self, root):
+        self.art = showcase_e2e.load_art(root)
+        self.picture = showcase_e2e.level_picture(self.art)
+        self.glyphs = showcase_e2e.glyph_table(root)
+
+    def problems(self, shot):
+        return showcase_e2e.view_problems(shot.convert("RGB"), self.art, self.picture, self.glyphs)
+
+    def wait_right(self, page, what):
+        last = []
+
+        def right():
+            shot = page.element_shot("#canvas")
+            last[:] = self.problems(shot)
+            return None if last else shot
+        try:
+            return wait_for(right, 15, what)
+        except Failure:
+            raise Failure("%s: %s" % (what, "; ".join(last)))
+
+
+def showcase_session(browser, url, root):
+    views = ShowcaseViews(root)
     page = browser.open(url + "showcase.html")
     try:
         page.wait_for("document.getElementById('status').textContent.startsWith('Running')", 60,
                       "the showcase to run")
         page.pump(1)
-        before = page.element_shot("#canvas")
+        before = views.wait_right(page, "the showcase's first view")
+        ok("the showcase's level area is the level seen from the camera, the player and the "
+           "minimap where they belong")
         page.key_down(*RIGHT)
         page.pump(1.5)
         page.key_up(*RIGHT)
         page.pump(0.3)
-        after = page.element_shot("#canvas")
+        after = views.wait_right(page, "the showcase's view after walking right")
         shift, same = horizontal_shift(before, after)
         check(shift >= 8 and same >= 0.9,
               "the level did not scroll left: best shift %d px with %.1f %% alike" % (shift, 100 * same))
-        ok("the showcase scrolls %d px as the player walks right (%.1f %% of the area alike)"
-           % (shift, 100 * same))
+        ok("the showcase scrolls %d px as the player walks right (%.1f %% of the area alike), "
+           "the view still the level's" % (shift, 100 * same))
         no_errors(page, "showcase.html")
     finally:
         page.close()
@@ -352,7 +385,7 @@ def main():
             try:
                 browser = Browser()
                 demo_session(browser, server.url, desktop, expected)
-                showcase_session(browser, server.url)
+                showcase_session(browser, server.url, root)
                 viewer_session(browser, server.url, render, root, work)
                 if shot:
                     save_viewer_shot(browser, server.url, root, shot)
