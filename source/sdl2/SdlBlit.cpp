@@ -8,10 +8,12 @@ namespace quimbara {
 
 namespace {
 
-// How far a corner or a texture coordinate may lie from a whole pixel or
-// texel and still count as on it: texture coordinates are floats, and the
+// How far a coordinate may lie from a whole texel or a whole number of
+// pixels and still count as on it: texture coordinates are floats, and the
 // corners of objects turned a quarter carry the sine's rounding.
 constexpr double kSnap = 1e-3;
+// OpenGL's rasteriser (llvmpipe) places corners on a grid of 1/256 pixel.
+constexpr double kSubpixels = 256;
 // Beyond this a coordinate is not taken for a blit (SDL's rectangles are
 // ints, and the sums below must not overflow).
 constexpr double kFarthest = 1 << 28;
@@ -20,6 +22,18 @@ bool whole(double value, int& out) {
     const double nearest = std::round(value);
     if (!(std::fabs(value - nearest) <= kSnap) || std::fabs(nearest) > kFarthest) return false;
     out = static_cast<int>(nearest);
+    return true;
+}
+
+// The pixel edge that a quad's edge at `value` comes to: a quad covers the
+// pixels whose centres lie inside it, as OpenGL's rasteriser does, so an
+// edge off whole pixels moves to the nearest one. An edge through pixel
+// centres is refused: which of them OpenGL fills then, and which texel it
+// samples there, depends on the edge's side and the picture's flips.
+bool pixelEdge(double value, int& out) {
+    const double snapped = std::round(value * kSubpixels) / kSubpixels;
+    if (!(std::fabs(snapped) <= kFarthest) || snapped - std::floor(snapped) == 0.5) return false;
+    out = static_cast<int>(std::round(snapped));
     return true;
 }
 
@@ -33,12 +47,18 @@ struct Placement {
 bool placementOf(const double x[4], const double y[4], Placement& p) {
     int xs[4], ys[4];
     for (int k = 0; k < 4; ++k)
-        if (!whole(x[k], xs[k]) || !whole(y[k], ys[k])) return false;
+        if (!pixelEdge(x[k], xs[k]) || !pixelEdge(y[k], ys[k])) return false;
+    // Off whole pixels the quad is only a copy when it is as wide and as
+    // high as whole pixels (it is not scaled then).
+    int across, down;
+    if (!whole(*std::max_element(x, x + 4) - *std::min_element(x, x + 4), across) ||
+        !whole(*std::max_element(y, y + 4) - *std::min_element(y, y + 4), down))
+        return false;
     p.left = *std::min_element(xs, xs + 4);
     p.top = *std::min_element(ys, ys + 4);
     p.width = *std::max_element(xs, xs + 4) - p.left;
     p.height = *std::max_element(ys, ys + 4) - p.top;
-    if (p.width <= 0 || p.height <= 0) return false;
+    if (p.width <= 0 || p.height <= 0 || p.width != across || p.height != down) return false;
     int bottomRight = -1;
     int* slots[2][2] = {{&p.topLeft, &p.bottomLeft}, {&p.topRight, &bottomRight}};
     for (int k = 0; k < 4; ++k) {

@@ -20,8 +20,9 @@ struct SdlBlit {
 // The blit that draws a quad, given its corners as placed (the picture's
 // top-left, top-right, bottom-right, bottom-left, in target pixels), the
 // texture coordinates each shows and the texture's size; false when there
-// is none: corners off whole pixels or not an upright rectangle, texture
-// coordinates off whole texels, or a picture scaled.
+// is none: corners not an upright rectangle of whole pixels' size, texture
+// coordinates off whole texels, or a picture scaled. A rectangle off whole
+// pixels is copied to the pixels OpenGL's rasteriser would fill with it.
 bool blitOf(const double x[4], const double y[4], const float u[4], const float v[4],
             int textureWidth, int textureHeight, SdlBlit& blit);
 

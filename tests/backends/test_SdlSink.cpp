@@ -2,7 +2,8 @@
 // upright or turned a quarter (by their texture coordinates or by a turn
 // about their origin), flipped or not, partly off the target or not, show
 // each texel exactly where the quad's corners and texture coordinates put
-// it; a quad that is not a whole-pixel rectangle is still drawn.
+// it (the pixels whose centres the quad covers, as OpenGL fills them, also
+// when its edges are off whole pixels); other quads are still drawn.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -137,6 +138,9 @@ TEST_F(SdlSinkTest, WholePixelQuadsShowEachTexelWhereTheirCornersPutIt) {
         {"turned and flipped down", tile(8, 8, false, true, true), 0, 0},
         {"turned and flipped both ways", tile(8, 8, true, true, true), 0, 0},
         {"moved by its layer", tile(8, 8, true, false, true), 13, -5},
+        {"off whole pixels", tile(8.3f, 7.75f, false, false, false), 0, 0},
+        {"off whole pixels, turned and flipped", tile(8.7f, 8.2f, true, false, true), 0, 0},
+        {"off whole pixels by its layer", tile(8, 8, false, true, false), 0.4, -0.6},
         {"partly off the top-left", tile(-5, -9, false, true, true), 0, 0},
         {"partly off the bottom-right", tile(40, 37, true, false, false), 0, 0},
         {"a quarter turn about its origin",
@@ -154,8 +158,8 @@ TEST_F(SdlSinkTest, WholePixelQuadsShowEachTexelWhereTheirCornersPutIt) {
     }
 }
 
-// Neither scaled nor turned by a whole quarter: triangles, which land
-// within a pixel of the quad's place.
+// Scaled, turned by other than a whole quarter or with edges through pixel
+// centres: triangles, which land within a pixel of the quad's place.
 TEST_F(SdlSinkTest, OtherQuadsAreStillDrawn) {
     PaintQuad scaled = tile(4, 4, false, false, false);
     for (float& x : scaled.x) x = 4 + (x - 4) * 2;
