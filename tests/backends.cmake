@@ -22,3 +22,14 @@ target_link_libraries(test_WorldViews PRIVATE quimbara_gl3 quimbara_sdl2 quimbar
 target_compile_definitions(test_WorldViews PRIVATE TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
 target_compile_options(test_WorldViews PRIVATE -Wall -Wextra)
 gtest_discover_tests(test_WorldViews DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+# SdlSink's quads on SDL2's software renderer, texel by texel.
+add_executable(test_SdlSink ${CMAKE_CURRENT_SOURCE_DIR}/backends/test_SdlSink.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/BackendTargets.cpp)
+target_include_directories(test_SdlSink PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support
+    ${PROJECT_SOURCE_DIR}/source/sdl2)
+target_link_libraries(test_SdlSink PRIVATE quimbara_sdl2 quimbara_offscreen GTest::gtest
+    GTest::gtest_main)
+target_compile_definitions(test_SdlSink PRIVATE TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+target_compile_options(test_SdlSink PRIVATE -Wall -Wextra)
+gtest_discover_tests(test_SdlSink DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

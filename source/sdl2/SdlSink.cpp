@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "SdlBlit.h"
+
 namespace quimbara {
 
 namespace {
@@ -35,7 +37,7 @@ void SdlSink::useTexture(TextureId texture) {
 
 // Each quad is the triangles of its corners (0, 1, 2) and (0, 2, 3).
 void SdlSink::corner(double x, double y, float u, float v, const SDL_Color& colour) {
-    m_Vertices.push_back({{float(x + m_MoveX), float(y + m_MoveY)}, colour, {u, v}});
+    m_Vertices.push_back({{float(x), float(y)}, colour, {u, v}});
     if (m_Vertices.size() % 4 == 0) addQuadIndices();
 }
 
@@ -57,29 +59,74 @@ void SdlSink::addQuadIndices() {
 // A turned quad's corners are turned clockwise (y down) about its origin and
 // moved there.
 void SdlSink::quad(const PaintQuad& q) {
-    useTexture(q.texture);
-    const SDL_Color colour = colourOf(q.colour);
     const double radians = q.rotation * M_PI / 180;
     const double c = std::cos(radians), s = std::sin(radians);
+    double x[4], y[4];
     for (int k = 0; k < 4; ++k) {
-        double x = q.x[k], y = q.y[k];
+        double px = q.x[k], py = q.y[k];
         if (q.placedByOrigin()) {
-            const double tx = x * c - y * s + q.originX, ty = x * s + y * c + q.originY;
-            x = tx, y = ty;
+            const double tx = px * c - py * s + q.originX, ty = px * s + py * c + q.originY;
+            px = tx, py = ty;
         }
-        corner(x, y, q.u[k], q.v[k], colour);
+        x[k] = px + m_MoveX, y[k] = py + m_MoveY;
     }
+    draw(q.texture, x, y, q.u, q.v, colourOf(q.colour));
 }
 
 void SdlSink::block(const QuadBlock& block, const float colour[4]) {
     const SDL_Color shade = colourOf(colour);
     for (const QuadBlock::Run& run : block.runs) {
-        useTexture(run.texture);
         const size_t end = size_t(run.firstQuad + run.quads) * 8;
-        for (size_t i = size_t(run.firstQuad) * 8; i < end; i += 2)
-            corner(block.positions[i], block.positions[i + 1], block.texCoords[i],
-                   block.texCoords[i + 1], shade);
+        for (size_t i = size_t(run.firstQuad) * 8; i < end; i += 8) {
+            double x[4], y[4];
+            float u[4], v[4];
+            for (int k = 0; k < 4; ++k) {
+                x[k] = block.positions[i + 2 * k] + m_MoveX;
+                y[k] = block.positions[i + 2 * k + 1] + m_MoveY;
+                u[k] = block.texCoords[i + 2 * k];
+                v[k] = block.texCoords[i + 2 * k + 1];
+            }
+            draw(run.texture, x, y, u, v, shade);
+        }
     }
+}
+
+void SdlSink::draw(TextureId texture, const double x[4], const double y[4], const float u[4],
+                   const float v[4], const SDL_Color& colour) {
+    if (copy(texture, x, y, u, v, colour)) return;
+    useTexture(texture);
+    for (int k = 0; k < 4; ++k) corner(x[k], y[k], u[k], v[k], colour);
+}
+
+// The triangles gathered so far are drawn first, to keep the quads' order.
+// The modulation is set for this copy only: SDL_RenderGeometry's triangles
+// take their colour from their vertices.
+bool SdlSink::copy(TextureId texture, const double x[4], const double y[4], const float u[4],
+                   const float v[4], const SDL_Color& colour) {
+    int width = 0, height = 0;
+    SdlBlit blit;
+    SDL_Texture* picture = m_Textures.get(texture);
+    if (picture == nullptr || !m_Textures.size(texture, width, height) ||
+        !blitOf(x, y, u, v, width, height, blit))
+        return false;
+    drawPending();
+    const bool white = colour.r == 255 && colour.g == 255 && colour.b == 255 && colour.a == 255;
+    if (!white) {
+        SDL_SetTextureColorMod(picture, colour.r, colour.g, colour.b);
+        SDL_SetTextureAlphaMod(picture, colour.a);
+    }
+    if (blit.angle == 0 && blit.flip == SDL_FLIP_NONE) {
+        SDL_RenderCopy(m_Renderer, picture, &blit.source, &blit.target);
+    } else {
+        const SDL_Point corner{0, 0};
+        SDL_RenderCopyEx(m_Renderer, picture, &blit.source, &blit.target, blit.angle, &corner,
+                         blit.flip);
+    }
+    if (!white) {
+        SDL_SetTextureColorMod(picture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(picture, 255);
+    }
+    return true;
 }
 
 void SdlSink::drawPending() {

@@ -8,11 +8,15 @@
 #include "QuadSink.h"
 #include "SdlTextures.h"
 
-// Draws the map painter's quads with SDL_RenderGeometry: two triangles a
-// quad, gathered while they share a texture and handed to the renderer in
-// one call; turned quads and layer moves are applied to the corners here,
-// along with the move that puts the view's top-left corner at the target's
-// (0, 0). Colours become the vertices' 8-bit colours.
+// Draws the map painter's quads with SDL2's renderer. Turned quads and layer
+// moves are applied to the corners here, along with the move that puts the
+// view's top-left corner at the target's (0, 0). A quad that lands on whole
+// pixels, upright or turned a quarter and not scaled, is copied with
+// SDL_RenderCopyEx (texel for texel, its colour as the texture's colour and
+// alpha modulation); any other becomes two triangles of SDL_RenderGeometry,
+// gathered while they share a texture and handed to the renderer in one
+// call, its colour the vertices' 8-bit colours. Quads are drawn in the order
+// they come.
 namespace quimbara {
 
 class SdlSink : public QuadSink {
@@ -28,6 +32,10 @@ public:
     void endLayer() override;
 
 private:
+    void draw(TextureId texture, const double x[4], const double y[4], const float u[4],
+              const float v[4], const SDL_Color& colour);
+    bool copy(TextureId texture, const double x[4], const double y[4], const float u[4],
+              const float v[4], const SDL_Color& colour);
     void useTexture(TextureId texture);
     void corner(double x, double y, float u, float v, const SDL_Color& colour);
     void addQuadIndices();

@@ -14,13 +14,17 @@ backends refuse a map the others draw; with --report it only prints the
 table (a measurement, not a test).
 
 gl3 draws through the same rasteriser as gl1 and must match it within the
-usual tolerance on 0.1 % of the pixels at most. SDL2's software renderer
-differs in two known ways: its blender truncates every product to 8 bits
-(a pixel under a few translucent layers ends a few units darker, alpha 253
-where OpenGL gives 255: tolerance 6), and its triangle rasteriser snaps
-corners to half pixels, so the edges of turned quads (tile objects with a
-rotation) fall a pixel apart here and there, up to 0.6 % of the pixels of
-the small fixtures: limit 1 %.
+usual tolerance on 0.1 % of the pixels at most. sdl2 copies every quad that
+lands on whole pixels (upright or turned a quarter, flipped or not, not
+scaled) texel for texel, so its pictures differ from gl1's only in two
+ways. SDL2's software blender rounds: one blend of a translucent texel ends
+up to 3 units from OpenGL's in a colour and 2 in alpha (it divides by 256
+and truncates), so a channel may be 6 off under two translucent texels
+(tolerance 6; the editor's isometric example reaches 5). And the quads that
+are truly turned (tile objects with a rotation other than quarters,
+hexagonal turns) are triangles, whose corners SDL2's rasteriser snaps to
+half pixels: a pixel along their edges falls otherwise, up to 0.49 % of the
+pixels of the small fixtures with a turned object: limit 0.5 %.
 Needs Debian's /usr/bin/python3 with PIL.
 """
 import argparse
@@ -37,7 +41,7 @@ BACKENDS = ("gl1", "gl3", "sdl2")
 ADVANCES = (None, "250")
 # Per backend compared with gl1: (tolerance of a channel, out of 255; the
 # largest share of differing pixels, in per cent).
-LIMITS = {"gl3": (DEFAULT_TOLERANCE, 0.1), "sdl2": (6, 1.0)}
+LIMITS = {"gl3": (DEFAULT_TOLERANCE, 0.1), "sdl2": (6, 0.5)}
 MAP_ENDINGS = (".tmx", ".tmj", ".json")
 
 

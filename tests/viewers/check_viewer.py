@@ -8,10 +8,11 @@ with the arrow keys scripted (Right for 10 frames, Down for 5), and takes
 its last frame. The camera it reports must have moved as the keys say
 (kept inside the map's picture), and the frame must be the map's picture
 drawn by `tmxrender --backend BACKEND` at the camera, over the viewer's
-black clear, in all but 1 % of its pixels (channels within 6 of 255, the
-SDL2 renderer's rounding). For sdl2-viewer, the sprite square in the
-middle of the window is left out of that count and must show its colour
-where the map's last layer does not cover it.
+black clear, in every pixel (channels within 3 of 255: the viewer blends
+the map over black where the check composes the picture over black itself,
+and one blend of SDL2's renderer rounds by up to 3). For sdl2-viewer, the
+sprite square in the middle of the window is left out of that count and
+must show its colour where the map's last layer does not cover it.
 Needs Debian's /usr/bin/python3 with PIL.
 """
 import os
@@ -25,7 +26,7 @@ from PIL import Image
 WIDTH, HEIGHT, STEP = 640, 480, 4
 KEYS, FRAMES = "right:10,down:5", 30
 SPRITE_SIDE, SPRITE_COLOUR = 24, (230, 40, 40)
-TOLERANCE, LIMIT_PERCENT = 6, 1.0
+TOLERANCE, LIMIT_PERCENT = 3, 0.0
 
 
 def run_viewer(viewer, bin_dir, map_path, shot):
