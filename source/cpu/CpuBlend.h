@@ -50,8 +50,16 @@ inline uint8_t addSaturated(uint8_t x, uint8_t y) {
 
 // One fragment (RGBA bytes) blended over the pixel `into` (premultiplied
 // RGBA bytes), in place.
+// An opaque fragment replaces the pixel and a transparent one leaves it:
+// mulNorm(x, 255) is x and mulNorm(x, 0) is 0 for every byte, so the
+// general sums give the same bytes.
 inline void blendOver(const uint8_t fragment[4], uint8_t into[4]) {
     const uint8_t alpha = fragment[3];
+    if (alpha == 255) {
+        std::memcpy(into, fragment, 4);
+        return;
+    }
+    if (alpha == 0) return;
     const uint8_t rest = static_cast<uint8_t>(255 - alpha);
     for (int c = 0; c < 3; ++c)
         into[c] = addSaturated(mulNorm(fragment[c], alpha), mulNorm(into[c], rest));

@@ -92,7 +92,7 @@ void CpuSink::block(const QuadBlock& block, const float colour[4]) {
 // whole pixels as an upright rectangle, and the texture coordinates must
 // step one texel per pixel along one axis of the picture each.
 const char* CpuSink::place(const PaintQuad& q, TexelWalk& walk) const {
-    if (q.rotation != 0) return "a turned quad (a tile object with a rotation)";
+    if (q.rotation != 0) return "a turned quad (a rotated tile object or a hexagonal turn)";
     const ImagePixels* picture = m_Textures.pixels(q.texture);
     if (picture == nullptr) return "a quad with no picture";
     if (!m_Textures.fromPng(q.texture)) return "a picture that is not a PNG file";
@@ -121,7 +121,7 @@ const char* CpuSink::place(const PaintQuad& q, TexelWalk& walk) const {
     if (std::abs(walk.columnPerX) + std::abs(walk.rowPerX) != 1 ||
         std::abs(walk.columnPerY) + std::abs(walk.rowPerY) != 1 ||
         walk.columnPerX * walk.columnPerY != 0)
-        return "a picture shown scaled";
+        return "a picture shown scaled (a tile object sized unlike its tile)";
     // The texel under a pixel's centre, half a pixel in along both axes:
     // the half steps add up to +-1/2 texel, whose floor is 0 or -1.
     const int columnHalf = walk.columnPerX + walk.columnPerY > 0 ? 0 : -1;
