@@ -27,7 +27,10 @@ set_tests_properties(tmxrender_backends PROPERTIES TIMEOUT 600 LABELS "render")
 # --backend tmxrender takes the CPU without starting OpenGL.
 add_test(NAME tmxrender_cpu
     COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tmxrender/check_cpu.py
-            $<TARGET_FILE:tmxrender> ${CMAKE_CURRENT_SOURCE_DIR}/data/render/editor
+            $<TARGET_FILE:tmxrender>
+            --expect-gl "features_hexagonal_x_odd.tmx:a turned quad"
+            --expect-gl "editor/objects.tmx:a picture shown scaled"
+            ${CMAKE_CURRENT_SOURCE_DIR}/data/render/editor
             ${CMAKE_CURRENT_SOURCE_DIR}/data/render/game ${CMAKE_CURRENT_SOURCE_DIR}/data/render/newer
             ${CMAKE_CURRENT_SOURCE_DIR}/data/maps ${QUIMBARA_EDITOR_EXAMPLES})
 set_tests_properties(tmxrender_cpu PROPERTIES TIMEOUT 600 LABELS "render")

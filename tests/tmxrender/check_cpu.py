@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks that tmxrender's CPU picture is its OpenGL 1.1 picture, byte for byte.
 
-    check_cpu.py TMXRENDER [--report] PATH...
+    check_cpu.py TMXRENDER [--report] [--expect-gl MAP:REASON]... PATH...
 
 Every map under the PATHs (files or folders searched for .tmx, .tmj and
 .json maps) is drawn once as loaded and once with the animations moved on
@@ -13,6 +13,8 @@ by 250 ms, by --backend gl1 and by --backend cpu:
 - when cpu refuses it, its exit status must be 3 with one line saying why,
   and the default must draw gl1's picture;
 - a map gl1 refuses must be refused by both others too.
+--expect-gl names a map (the end of its path) that must go to OpenGL, as drawn
+and moved on, for a reason starting with REASON.
 Prints a line per map and draw (identical, or goes to OpenGL and why), then
 the counts. Fails on any difference; with --report it only prints.
 Needs Debian's /usr/bin/python3 with PIL.
@@ -94,7 +96,10 @@ def main():
     parser.add_argument("tmxrender")
     parser.add_argument("paths", nargs="+")
     parser.add_argument("--report", action="store_true")
+    parser.add_argument("--expect-gl", action="append", default=[])
     args = parser.parse_args()
+    expected = dict(e.split(":", 1) for e in args.expect_gl)
+    seen = set()
     tmxrender = os.path.abspath(args.tmxrender)
     counts, problems = collections.Counter(), []
     with tempfile.TemporaryDirectory() as scratch:
@@ -108,11 +113,17 @@ def main():
                 print("%-70s %s" % (label, text), flush=True)
                 if problem:
                     problems.append(label + ": " + problem)
+                for name in [n for n in expected if map_path.endswith("/" + n)]:
+                    seen.add(name)
+                    if outcome != "gl" or not reason.startswith(expected[name]):
+                        problems.append("%s: expected to go to OpenGL for %s" % (
+                            label, expected[name]))
     if not counts:
         print("no map found under " + " ".join(args.paths))
         return 1
     print("identical %d, to OpenGL %d, refused %d, differing %d" % (
         counts["identical"], counts["gl"], counts["refused"], counts["differs"]))
+    problems += ["%s: not found" % name for name in expected if name not in seen]
     if args.report:
         return 0
     for problem in problems:
