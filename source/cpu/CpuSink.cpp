@@ -17,8 +17,20 @@ constexpr double kLargestCoordinate = double(1 << 22);
 // edge, so a rounding error this small cannot change the texel read.
 constexpr double kTexelSlack = 1.0 / 64;
 
-bool wholePixel(double value) {
-    return value == std::floor(value) && std::fabs(value) < kLargestCoordinate;
+// How close to a pixel's half a corner may not come: OpenGL covers the
+// pixels whose centres a quad holds, so a corner at a fraction of a pixel
+// acts as the nearest whole one, unless it stands so near a centre that
+// the rasteriser's 1/256 pixel snapping and single-precision transforms
+// could put it either side.
+constexpr double kHalfPixelSlack = 1.0 / 64;
+
+// The whole pixel edge a corner acts as; false for one too near a half.
+bool pixelEdge(double value, int& edge) {
+    if (!(std::fabs(value) < kLargestCoordinate)) return false;
+    const double nearest = std::round(value);
+    if (std::fabs(std::fabs(value - nearest) - 0.5) < kHalfPixelSlack) return false;
+    edge = static_cast<int>(nearest);
+    return true;
 }
 
 bool wholeTexel(double value, int& texel) {
@@ -88,9 +100,10 @@ void CpuSink::block(const QuadBlock& block, const float colour[4]) {
             quad(blockQuad(block, run.texture, i, colour));
 }
 
-// The corners, moved with their layer (and their origin), must stand on
-// whole pixels as an upright rectangle, and the texture coordinates must
-// step one texel per pixel along one axis of the picture each.
+// The corners, moved with their layer (and their origin), must stand as an
+// upright rectangle on whole pixels (or near enough, see pixelEdge), and
+// the texture coordinates must step one texel per pixel along one axis of
+// the picture each.
 const char* CpuSink::place(const PaintQuad& q, TexelWalk& walk) const {
     if (q.rotation != 0) return "a turned quad (a rotated tile object or a hexagonal turn)";
     const ImagePixels* picture = m_Textures.pixels(q.texture);
@@ -101,9 +114,7 @@ const char* CpuSink::place(const PaintQuad& q, TexelWalk& walk) const {
     for (int k = 0; k < 4; ++k) {
         const double px = double(q.x[k]) + q.originX + m_MoveX;
         const double py = double(q.y[k]) + q.originY + m_MoveY;
-        if (!wholePixel(px) || !wholePixel(py)) return "a quad at a fraction of a pixel";
-        x[k] = static_cast<int>(px);
-        y[k] = static_cast<int>(py);
+        if (!pixelEdge(px, x[k]) || !pixelEdge(py, y[k])) return "a quad on half a pixel";
         if (!wholeTexel(double(q.u[k]) * picture->width, column[k]) ||
             !wholeTexel(double(q.v[k]) * picture->height, row[k]))
             return "a picture shown at a fraction of a texel";

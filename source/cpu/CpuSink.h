@@ -10,10 +10,11 @@
 // Draws the map painter's quads into memory on the CPU, with no graphics
 // library, giving the very bytes tmxrender's OpenGL 1.1 picture has
 // (llvmpipe's arithmetic, CpuBlend.h) for the quads it accepts: upright
-// ones whose corners fall on whole pixels and which show their picture one
-// texel per pixel, as it is or flipped (horizontally, vertically,
-// diagonally), in any colour within 0 to 1. A turned quad, one at a
-// fraction of a pixel, a scaled picture, a picture that is not a PNG (see
+// ones which show their picture one texel per pixel, as it is or flipped
+// (horizontally, vertically, diagonally), in any colour within 0 to 1,
+// their corners on whole pixels or at fractions OpenGL settles as the
+// nearest whole ones (not within 1/64 of a half). A turned quad, one on
+// half a pixel, a scaled picture, a picture that is not a PNG (see
 // CpuTextures) or a quad reading outside its picture is refused: it is
 // left out, and refusal() says why the first was.
 //
