@@ -163,8 +163,10 @@ void CpuSink::useColour(const float colour[4]) {
             m_Modulated[c][t] = cpublend::modulate(static_cast<uint8_t>(t), colour[c]);
 }
 
-// Row by row over the part of the quad the canvas shows, the texel pointer
-// stepping along the picture as the walk says.
+// Row by row over the part of the quad the canvas shows, the texel's
+// place stepping along the picture as the walk says (backwards for a
+// flip, by whole rows for a diagonal one); it is an index, so that the
+// step after a row's last pixel points nowhere.
 void CpuSink::draw(const ImagePixels& picture, const TexelWalk& walk) {
     const CpuCanvas& canvas = *m_Canvas;
     const int left = std::max(walk.left, canvas.left);
@@ -172,17 +174,19 @@ void CpuSink::draw(const ImagePixels& picture, const TexelWalk& walk) {
     const int top = std::max(walk.top, canvas.top);
     const int bottom = std::min(walk.bottom, canvas.top + canvas.height);
     if (left >= right || top >= bottom) return;
+    const uint8_t* texels = picture.rgba.data();
     const ptrdiff_t texelStep =
         (ptrdiff_t(walk.columnPerX) + ptrdiff_t(walk.rowPerX) * picture.width) * 4;
     for (int y = top; y < bottom; ++y) {
         const int column = walk.column0 + walk.columnPerX * left + walk.columnPerY * y;
         const int row = walk.row0 + walk.rowPerX * left + walk.rowPerY * y;
-        const uint8_t* texel = picture.rgba.data() + (ptrdiff_t(row) * picture.width + column) * 4;
+        ptrdiff_t texel = (ptrdiff_t(row) * picture.width + column) * 4;
         uint8_t* pixel =
             canvas.rgba + ((ptrdiff_t(y - canvas.top) * canvas.width) + (left - canvas.left)) * 4;
         for (int x = left; x < right; ++x, texel += texelStep, pixel += 4) {
-            const uint8_t fragment[4] = {m_Modulated[0][texel[0]], m_Modulated[1][texel[1]],
-                                         m_Modulated[2][texel[2]], m_Modulated[3][texel[3]]};
+            const uint8_t fragment[4] = {
+                m_Modulated[0][texels[texel]], m_Modulated[1][texels[texel + 1]],
+                m_Modulated[2][texels[texel + 2]], m_Modulated[3][texels[texel + 3]]};
             cpublend::blendOver(fragment, pixel);
         }
     }
