@@ -21,12 +21,12 @@
 // Backends: gl1 draws with TMXLoader and the OpenGL 1.1 sink in a legacy
 // EGL context; cpu draws the same picture, byte for byte, in memory with
 // the CPU sink (source/cpu/), with no OpenGL at all, when the map's quads
-// allow it (upright, on whole pixels, one texel per pixel, PNG pictures),
+// allow it (see CpuSink.h: upright, one texel per pixel, PNG pictures),
 // and refuses the map with exit status 3 and the reason otherwise. With no
 // --backend, tmxrender paints the map into a checking CPU sink first and
 // draws with cpu when it can, else with gl1: the same bytes, without the
-// cost of starting OpenGL for most maps. gl3 with Gl3MapView in an OpenGL 3.3 core EGL
-// context; sdl2 with SdlMapView on SDL2's software renderer, which runs as
+// cost of starting OpenGL for most maps. gl3 draws with Gl3MapView in an
+// OpenGL 3.3 core EGL context; sdl2 with SdlMapView on SDL2's software renderer, which runs as
 // the program tmxrender-sdl2 beside this one (SDL2 and the base's SDL 1.2
 // cannot share a process).
 //
