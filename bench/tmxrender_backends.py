@@ -3,12 +3,14 @@
 
     tmxrender_backends.py TMXRENDER MAP [PAIRS]
 
-Runs `tmxrender --backend gl1` and `--backend B` (B: gl3, sdl2) in
+Runs `tmxrender --backend gl1` and `--backend B` (B: cpu, gl3, sdl2) in
 alternation, PAIRS times each (9 unless given), in MAP's folder, and prints
 for each B the median processor time (user + system, the process and its
 threads) of a run and the median of the pairs' ratios. A run is the whole
-program: start, load, one picture of the map, the PNG. sdl2 is SdlMapView on
-SDL2's software renderer; gl1 draws through the OpenGL 1.1 sink on llvmpipe.
+program: start, load, one picture of the map, the PNG. cpu is gl1's picture
+drawn in memory by the CPU sink (the default when it can); sdl2 is
+SdlMapView on SDL2's software renderer; gl1 draws through the OpenGL 1.1
+sink on llvmpipe.
 """
 import os
 import resource
@@ -37,7 +39,7 @@ def main():
 
         print("| case | ours | gl1 | ratio |")
         print("| ---- | ---- | --- | ----- |")
-        for backend in ("gl3", "sdl2"):
+        for backend in ("cpu", "gl3", "sdl2"):
             ours, reference, ratios = [], [], []
             for _ in range(pairs):
                 r, o = run("gl1"), run(backend)

@@ -22,7 +22,7 @@ target_compile_options(quimbara_offscreen PRIVATE -Wall -Wextra)
 
 add_executable(tmxrender ${PROJECT_SOURCE_DIR}/source/tmxrender/main.cpp)
 target_link_libraries(tmxrender PRIVATE tmxrender_job quimbara_offscreen quimbara_base
-    quimbara_gl3)
+    quimbara_gl3 quimbara_cpu)
 target_compile_options(tmxrender PRIVATE -Wall -Wextra)
 
 add_executable(tmxrender-sdl2 ${PROJECT_SOURCE_DIR}/source/tmxrender/main_sdl2.cpp)

@@ -35,7 +35,7 @@ rm -rf "$BUILD/bench-data"
 mkdir -p "$BUILD/bench-data"
 "$BUILD/quimbara_bench" --workdir="$BUILD/bench-data" "$@" 2>>"$LOG" || fail "the benchmark run"
 
-# tmxrender's gl3 and sdl2 backends against its gl1 one, whole runs on the
+# tmxrender's cpu, gl3 and sdl2 backends against its gl1 one, whole runs on the
 # showcase level (a process each, since SDL2 and SDL 1.2 cannot share one).
 echo "bench: tmxrender's backends" >&2
 /usr/bin/python3 "$ROOT/bench/tmxrender_backends.py" "$BUILD/tmxrender" \

@@ -21,3 +21,18 @@ add_test(NAME tmxrender_backends
             $<TARGET_FILE:tmxrender> ${CMAKE_CURRENT_SOURCE_DIR}/data/render/editor
             ${CMAKE_CURRENT_SOURCE_DIR}/data/render/game ${QUIMBARA_EDITOR_EXAMPLES})
 set_tests_properties(tmxrender_backends PROPERTIES TIMEOUT 600 LABELS "render")
+
+# The CPU sink's picture is the OpenGL 1.1 picture byte for byte on every
+# map it takes, the others go to OpenGL with their reason, and with no
+# --backend tmxrender takes the CPU without starting OpenGL; the hostile
+# maps gl1 refuses, the CPU refuses too.
+add_test(NAME tmxrender_cpu
+    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tmxrender/check_cpu.py
+            $<TARGET_FILE:tmxrender>
+            --expect-gl "features_hexagonal_x_odd.tmx:a turned quad"
+            --expect-gl "editor/objects.tmx:a picture shown scaled"
+            ${CMAKE_CURRENT_SOURCE_DIR}/data/render/editor
+            ${CMAKE_CURRENT_SOURCE_DIR}/data/render/game ${CMAKE_CURRENT_SOURCE_DIR}/data/render/newer
+            ${CMAKE_CURRENT_SOURCE_DIR}/data/maps ${CMAKE_CURRENT_SOURCE_DIR}/data/hostile
+            ${QUIMBARA_EDITOR_EXAMPLES})
+set_tests_properties(tmxrender_cpu PROPERTIES TIMEOUT 600 LABELS "render")

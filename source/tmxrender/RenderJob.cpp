@@ -17,7 +17,9 @@ bool parseMilliseconds(const std::string& text, int& ms) {
 }
 
 bool parseBackend(const std::string& text, Backend& backend) {
-    if (text == "gl1")
+    if (text == "cpu")
+        backend = Backend::Cpu;
+    else if (text == "gl1")
         backend = Backend::Gl1;
     else if (text == "gl3")
         backend = Backend::Gl3;
@@ -48,9 +50,10 @@ void unpremultiply(std::vector<uint8_t>& rgba) {
 }  // namespace
 
 void printUsage() {
-    std::cerr << "usage: tmxrender [--backend gl1|gl3|sdl2] MAP OUT.png [--advance-animations MS] "
-                 "[--hide-layer NAME]...\n"
-                 "       tmxrender WORLD.world OUT.png\n";
+    std::cerr
+        << "usage: tmxrender [--backend cpu|gl1|gl3|sdl2] MAP OUT.png [--advance-animations MS] "
+           "[--hide-layer NAME]...\n"
+           "       tmxrender WORLD.world OUT.png\n";
 }
 
 bool parseArguments(int argc, char** argv, Options& options) {
@@ -100,11 +103,23 @@ bool collectNames(const std::vector<TMXLayer>& layers, const std::string& wanted
 
 }  // namespace
 
-std::vector<std::string> layersToHide(const TMXMap& map, const std::vector<std::string>& wanted) {
+std::vector<std::string> findLayersToHide(const TMXMap& map, const std::vector<std::string>& wanted,
+                                          std::vector<std::string>& missing) {
     std::vector<std::string> names;
     for (const std::string& name : wanted)
-        if (!collectNames(map.layers, name, names))
-            std::cerr << "tmxrender: no layer is named " << name << "\n";
+        if (!collectNames(map.layers, name, names)) missing.push_back(name);
+    return names;
+}
+
+void reportMissingLayers(const std::vector<std::string>& missing) {
+    for (const std::string& name : missing)
+        std::cerr << "tmxrender: no layer is named " << name << "\n";
+}
+
+std::vector<std::string> layersToHide(const TMXMap& map, const std::vector<std::string>& wanted) {
+    std::vector<std::string> missing;
+    std::vector<std::string> names = findLayersToHide(map, wanted, missing);
+    reportMissingLayers(missing);
     return names;
 }
 

@@ -16,12 +16,17 @@ constexpr int kRefused = 1;
 // a game shows, and small enough to be held and compressed in memory.
 constexpr int64_t kLargestPicture = int64_t(1) << 28;
 constexpr int kUsage = 2;
+// The exit status of --backend cpu for a map the CPU sink cannot draw
+// exactly, so that a caller can draw it with another backend.
+constexpr int kNotExact = 3;
 
-enum class Backend { Gl1, Gl3, Sdl2 };
+// Auto (no --backend): the CPU sink when it can draw the map exactly, else
+// gl1.
+enum class Backend { Auto, Cpu, Gl1, Gl3, Sdl2 };
 
 struct Options {
     std::string mapPath, outPath;
-    Backend backend = Backend::Gl1;
+    Backend backend = Backend::Auto;
     int advanceMs = 0;
     bool advance = false;
     std::vector<std::string> hiddenLayers;
@@ -45,6 +50,11 @@ int fail(const std::string& what, const std::string& why);
 // matches one of `wanted` ignoring case; a wanted name no layer has is
 // reported on standard error.
 std::vector<std::string> layersToHide(const TMXMap& map, const std::vector<std::string>& wanted);
+// The same without a word: the wanted names no layer has go to `missing`.
+std::vector<std::string> findLayersToHide(const TMXMap& map, const std::vector<std::string>& wanted,
+                                          std::vector<std::string>& missing);
+// Reports, on standard error, wanted names no layer has.
+void reportMissingLayers(const std::vector<std::string>& missing);
 
 // Whether a path names a world (a .world file) rather than a map.
 bool isWorld(const std::string& path);

@@ -1,4 +1,4 @@
-// tmxrender [--backend gl1|gl3|sdl2] MAP OUT.png [--advance-animations MS]
+// tmxrender [--backend cpu|gl1|gl3|sdl2] MAP OUT.png [--advance-animations MS]
 //           [--hide-layer NAME]...
 // tmxrender WORLD.world OUT.png
 //
@@ -18,9 +18,15 @@
 // that cannot be loaded is left empty, with a warning. The options are for
 // maps only.
 //
-// Backends: gl1 (the default) draws with TMXLoader and the OpenGL 1.1 sink
-// in a legacy EGL context; gl3 with Gl3MapView in an OpenGL 3.3 core EGL
-// context; sdl2 with SdlMapView on SDL2's software renderer, which runs as
+// Backends: gl1 draws with TMXLoader and the OpenGL 1.1 sink in a legacy
+// EGL context; cpu draws the same picture, byte for byte, in memory with
+// the CPU sink (source/cpu/), with no OpenGL at all, when the map's quads
+// allow it (see CpuSink.h: upright, one texel per pixel, PNG pictures),
+// and refuses the map with exit status 3 and the reason otherwise. With no
+// --backend, tmxrender paints the map into a checking CPU sink first and
+// draws with cpu when it can, else with gl1: the same bytes, without the
+// cost of starting OpenGL for most maps. gl3 draws with Gl3MapView in an
+// OpenGL 3.3 core EGL context; sdl2 with SdlMapView on SDL2's software renderer, which runs as
 // the program tmxrender-sdl2 beside this one (SDL2 and the base's SDL 1.2
 // cannot share a process).
 //
@@ -28,7 +34,7 @@
 // warning says why on standard error.
 // Exit status: 0 when written, 1 when the map is refused or the picture
 // cannot be drawn or written (one line on standard error says why), 2 on a
-// usage error.
+// usage error, 3 when --backend cpu cannot draw the map exactly.
 
 #include <unistd.h>
 
@@ -40,8 +46,11 @@
 #include <string>
 #include <vector>
 
+#include "CpuSink.h"
+#include "CpuTextures.h"
 #include "Gl3MapView.h"
 #include "Log.h"
+#include "MapViewCore.h"
 #include "OffscreenContext.h"
 #include "RenderJob.h"
 #include "TMXLoader.h"
@@ -184,6 +193,84 @@ int renderGl3(const Options& options) {
     return finishPicture(options.outPath, picture);
 }
 
+// A map read for the CPU sink, its animations moved on and its layers
+// hidden as asked. The view's log lines are not printed.
+class CpuMap {
+public:
+    // False, with the view's reason in problem(), when the map is refused.
+    bool load(const Options& options) {
+        const quimbara::LogLevel level = quimbara::logLevel();
+        quimbara::setLogLevel(quimbara::LogLevel::Off);
+        const bool loaded = m_Core.load(
+            options.mapPath, std::unique_ptr<quimbara::MapTextures>(new quimbara::CpuTextures));
+        quimbara::setLogLevel(level);
+        if (!loaded) return false;
+        if (options.advance) m_Core.update(options.advanceMs);
+        for (const std::string& name :
+             findLayersToHide(m_Core.map(), options.hiddenLayers, m_MissingLayers))
+            m_Core.setLayerVisible(name, false);
+        const TMXPixelRect bounds = m_Core.pixelBounds();
+        m_Picture.x = bounds.x, m_Picture.y = bounds.y;
+        m_Picture.width = bounds.width, m_Picture.height = bounds.height;
+        return true;
+    }
+    // The view's reason, without the "Warning: " its lines start with.
+    std::string problem() const {
+        const std::string& line = m_Core.problem();
+        return line.rfind(kWarning, 0) == 0 ? line.substr(std::string(kWarning).size()) : line;
+    }
+
+    // Why the CPU sink cannot draw the picture exactly; empty when it can.
+    std::string inexactness() {
+        quimbara::CpuSink check(textures(), nullptr);
+        m_Core.paintPicture(check, window());
+        return check.refusal();
+    }
+
+    // Draws the picture in memory and writes it; the exit status.
+    int render(const Options& options) {
+        reportMissingLayers(m_MissingLayers);
+        if (const int refused = preparePicture(options.mapPath, m_Picture)) return refused;
+        const quimbara::CpuCanvas canvas{m_Picture.rgba.data(), m_Picture.width, m_Picture.height,
+                                         m_Picture.x, m_Picture.y};
+        quimbara::CpuSink sink(textures(), &canvas);
+        m_Core.paintPicture(sink, window());
+        return finishPicture(options.outPath, m_Picture);
+    }
+
+private:
+    const quimbara::CpuTextures& textures() const {
+        return *static_cast<const quimbara::CpuTextures*>(m_Core.textures());
+    }
+    quimbara::PaintRect window() const {
+        return {double(m_Picture.x), double(m_Picture.y), double(m_Picture.width),
+                double(m_Picture.height)};
+    }
+
+    quimbara::MapViewCore m_Core;
+    Picture m_Picture;
+    std::vector<std::string> m_MissingLayers;
+};
+
+int renderCpu(const Options& options) {
+    CpuMap map;
+    if (!map.load(options)) return fail(options.mapPath, map.problem());
+    const std::string inexact = map.inexactness();
+    if (!inexact.empty()) {
+        fail(options.mapPath, "cannot be drawn exactly on the CPU: " + inexact);
+        return kNotExact;
+    }
+    return map.render(options);
+}
+
+// The CPU when it draws the map exactly, else OpenGL 1.1, which also says
+// why a map that cannot be read is refused.
+int renderAuto(const Options& options) {
+    CpuMap map;
+    if (map.load(options) && map.inexactness().empty()) return map.render(options);
+    return renderGl1(options);
+}
+
 // The SDL2 backend is the program beside this one, given the same arguments.
 int runSdl2(char** argv) {
     char self[PATH_MAX];
@@ -203,8 +290,8 @@ int main(int argc, char** argv) {
         printUsage();
         return kUsage;
     }
-    if (isWorld(options.mapPath) &&
-        (options.advance || !options.hiddenLayers.empty() || options.backend != Backend::Gl1)) {
+    const bool gl1 = options.backend == Backend::Gl1 || options.backend == Backend::Auto;
+    if (isWorld(options.mapPath) && (options.advance || !options.hiddenLayers.empty() || !gl1)) {
         printUsage();
         return kUsage;
     }
@@ -212,9 +299,11 @@ int main(int argc, char** argv) {
     // The views write their warnings through the log; tmxrender says why on
     // standard error itself.
     if (options.backend == Backend::Gl3) quimbara::setLogLevel(quimbara::LogLevel::Off);
-    const int status = isWorld(options.mapPath)          ? renderWorld(options)
-                       : options.backend == Backend::Gl3 ? renderGl3(options)
-                                                         : renderGl1(options);
+    const int status = isWorld(options.mapPath)           ? renderWorld(options)
+                       : options.backend == Backend::Gl3  ? renderGl3(options)
+                       : options.backend == Backend::Cpu  ? renderCpu(options)
+                       : options.backend == Backend::Auto ? renderAuto(options)
+                                                          : renderGl1(options);
     // The texture cache writes its texture numbers to standard output when
     // the process ends; they mean nothing to a caller of this tool.
     std::cout.setstate(std::ios::badbit);
