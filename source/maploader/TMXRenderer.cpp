@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "GlQuadSink.h"
+#include "GlTransform.h"
 #include "Log.h"
 #include "MapPainter.h"
 
@@ -27,27 +28,13 @@ int clampToInt(double v) {
     return static_cast<int>(std::clamp(v, double(INT_MIN / 2), double(INT_MAX / 2)));
 }
 
-// The current projection times the current modelview, column-major: where
-// drawing coordinates land in normalised device coordinates.
-void currentTransform(double m[16]) {
-    double mv[16], proj[16];
-    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-    glGetDoublev(GL_PROJECTION_MATRIX, proj);
-    for (int col = 0; col < 4; ++col)
-        for (int row = 0; row < 4; ++row) {
-            double sum = 0;
-            for (int k = 0; k < 4; ++k) sum += proj[k * 4 + row] * mv[col * 4 + k];
-            m[col * 4 + row] = sum;
-        }
-}
-
 // The rectangle of the current drawing coordinates (the modelview's) that
 // the viewport shows, from the current matrices; false when they do not
 // map the plane onto the window as a flat picture (a perspective, or a
 // plane seen edge-on), since the rectangle then says nothing.
 bool windowRect(double& x, double& y, double& width, double& height) {
     double m[16];
-    currentTransform(m);
+    quimbara::currentTransform(m);
     // A point (px, py) lands at (m0 px + m4 py + m12, m1 px + m5 py + m13)
     // in normalised coordinates when its w stays 1.
     if (m[3] != 0 || m[7] != 0 || m[15] != 1) return false;
@@ -118,7 +105,7 @@ bool firstPixelFrom(double edge, int& pixel) {
 // pixels are certain.
 bool clearPictureRect(const TMXPixelRect& r, const GLfloat colour[4]) {
     double m[16];
-    currentTransform(m);
+    quimbara::currentTransform(m);
     // Upright and flat: x and y scale and move apart, depth is a constant
     // inside the clip volume, w stays 1.
     if (m[1] != 0 || m[4] != 0 || m[2] != 0 || m[6] != 0 || m[3] != 0 || m[7] != 0 || m[15] != 1 ||

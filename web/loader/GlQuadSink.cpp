@@ -4,6 +4,7 @@
 
 #include "CImage.h"
 #include "Gl3Sink.h"
+#include "GlTransform.h"
 
 namespace quimbara {
 
@@ -11,8 +12,6 @@ namespace {
 
 // The fixed-function queries the emulation answers; WebGL's own headers
 // do not name them.
-constexpr GLenum kModelviewMatrix = 0x0BA6;
-constexpr GLenum kProjectionMatrix = 0x0BA7;
 constexpr GLenum kCurrentColour = 0x0B00;
 constexpr GLenum kTexture2D = 0x0DE1;
 
@@ -30,20 +29,6 @@ Gl3Sink& pageSink() {
     return sink;
 }
 
-// The emulated projection times the modelview, both column-major: what
-// takes map pixels to clip space for the caller's fixed-function draws.
-void callersTransform(float out[16]) {
-    float projection[16], modelview[16];
-    glGetFloatv(kProjectionMatrix, projection);
-    glGetFloatv(kModelviewMatrix, modelview);
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row) {
-            float sum = 0;
-            for (int k = 0; k < 4; ++k) sum += projection[k * 4 + row] * modelview[column * 4 + k];
-            out[column * 4 + row] = sum;
-        }
-}
-
 }  // namespace
 
 GlQuadSink::GlQuadSink() : m_Sink(pageSink()) {
@@ -57,9 +42,12 @@ GlQuadSink::GlQuadSink() : m_Sink(pageSink()) {
     glGetIntegerv(GL_BLEND_SRC_ALPHA, &m_BlendFactors[2]);
     glGetIntegerv(GL_BLEND_DST_ALPHA, &m_BlendFactors[3]);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_Texture);
-    float transform[16];
-    callersTransform(transform);
-    m_Sink.begin(transform, 0, 0);
+    // The caller's matrices (the emulation's) take map pixels to clip space.
+    double transform[16];
+    currentTransform(transform);
+    float projection[16];
+    for (int i = 0; i < 16; ++i) projection[i] = static_cast<float>(transform[i]);
+    m_Sink.begin(projection, 0, 0);
 }
 
 // Texturing is left on, as the desktop's sink leaves it.
