@@ -16,8 +16,8 @@ constexpr int kMaxQuadsPerDraw = 16384;
 // frame drawn in several calls; the least recently drawn go first.
 constexpr size_t kMaxBlockBuffers = 512;
 // Floats of one tile drawn as a sprite: its rectangle (left, top, width,
-// height) and the texture coordinates at its top-left, top-right and
-// bottom-left corners.
+// height), the texture coordinates at its top-left corner and their change
+// to the top-right corner, and their change to the bottom-left corner.
 constexpr int kTileFloats = 10;
 // Compatibility contexts give point sprites their coordinates only while
 // this is enabled (core and ES contexts always do); glcorearb.h lacks it.
@@ -28,9 +28,8 @@ enum Attribute : GLuint {
     TexCoord = 1,
     Colour = 2,
     TileRect = 3,
-    TileTopLeft = 4,
-    TileTopRight = 5,
-    TileBottomLeft = 6,
+    TileTexAcross = 4,
+    TileTexDown = 5,
 };
 
 constexpr const char* kQuadVertexShader = R"(
@@ -60,23 +59,15 @@ void main() {
 // the tile's, so that its edges stay on whole pixels.
 constexpr const char* kTileVertexShader = R"(
 ATTRIBUTE vec4 a_rect;
-ATTRIBUTE vec2 a_texTopLeft;
-ATTRIBUTE vec2 a_texTopRight;
-ATTRIBUTE vec2 a_texBottomLeft;
-ATTRIBUTE vec4 a_colour;
+ATTRIBUTE vec4 a_texAcross;
+ATTRIBUTE vec2 a_texDown;
 uniform mat4 u_transform;
-VARYING vec2 v_scale;
-VARYING vec2 v_texOrigin;
-VARYING vec2 v_texAcross;
-VARYING vec2 v_texDown;
-VARYING vec4 v_colour;
+VARYING vec4 v_texAcross;
+VARYING vec4 v_texDown;
 void main() {
     float side = max(a_rect.z, a_rect.w);
-    v_scale = vec2(side) / a_rect.zw;
-    v_texOrigin = a_texTopLeft;
-    v_texAcross = a_texTopRight - a_texTopLeft;
-    v_texDown = a_texBottomLeft - a_texTopLeft;
-    v_colour = a_colour;
+    v_texAcross = a_texAcross;
+    v_texDown = vec4(a_texDown, vec2(side) / a_rect.zw);
     gl_PointSize = side;
     gl_Position = u_transform * vec4(a_rect.xy + 0.5 * side, 0.0, 1.0);
 }
@@ -87,17 +78,15 @@ void main() {
 // larger. Pixel centres fall half a pixel inside the tile's edges, far from
 // where the test could go either way even at mediump.
 constexpr const char* kTileFragmentShader = R"(
-VARYING vec2 v_scale;
-VARYING vec2 v_texOrigin;
-VARYING vec2 v_texAcross;
-VARYING vec2 v_texDown;
-VARYING vec4 v_colour;
+VARYING vec4 v_texAcross;
+VARYING vec4 v_texDown;
 uniform sampler2D u_texture;
+uniform vec4 u_colour;
 void main() {
-    vec2 across = gl_PointCoord * v_scale;
+    vec2 across = gl_PointCoord * v_texDown.zw;
     if (across.x > 1.0 || across.y > 1.0) discard;
-    vec2 texCoord = v_texOrigin + across.x * v_texAcross + across.y * v_texDown;
-    FRAGMENT_COLOUR = SAMPLE(u_texture, texCoord) * v_colour;
+    vec2 texCoord = v_texAcross.xy + across.x * v_texAcross.zw + across.y * v_texDown.xy;
+    FRAGMENT_COLOUR = SAMPLE(u_texture, texCoord) * u_colour;
 }
 )";
 
@@ -123,8 +112,7 @@ struct AttributeName {
 constexpr AttributeName kAttributeNames[] = {
     {Position, "a_position"},       {TexCoord, "a_texCoord"},
     {Colour, "a_colour"},           {TileRect, "a_rect"},
-    {TileTopLeft, "a_texTopLeft"},  {TileTopRight, "a_texTopRight"},
-    {TileBottomLeft, "a_texBottomLeft"},
+    {TileTexAcross, "a_texAcross"}, {TileTexDown, "a_texDown"},
 };
 
 bool esContext() {
@@ -217,8 +205,9 @@ bool tileOfQuad(const float* p, const float* t, int texWidth, int texHeight, flo
                         near((double(t[5]) - t[3] - t[7] + t[1]) * texHeight, 0);
     if (!(straight || swapped) || !closed || !onTexelEdge(t[0], t[1], texWidth, texHeight))
         return false;
-    const float vertex[kTileFloats] = {left, top, float(w), float(h), t[0], t[1], t[2], t[3],
-                                       t[6], t[7]};
+    const float vertex[kTileFloats] = {left,        top,         float(w),    float(h),
+                                       t[0],        t[1],        t[2] - t[0], t[3] - t[1],
+                                       t[6] - t[0], t[7] - t[1]};
     std::copy(vertex, vertex + kTileFloats, tile);
     return true;
 }
@@ -286,6 +275,7 @@ bool Gl3Sink::build() {
     for (Program* program : {&m_Quads, &m_Tiles}) {
         if (program->id == 0) continue;
         program->transformAt = glGetUniformLocation(program->id, "u_transform");
+        program->colourAt = glGetUniformLocation(program->id, "u_colour");
         glUseProgram(program->id);
         glUniform1i(glGetUniformLocation(program->id, "u_texture"), 0);
     }
@@ -455,7 +445,7 @@ void Gl3Sink::use(Program& program) {
     const bool tiles = &program == &m_Tiles;
     for (GLuint at : {Position, TexCoord})
         tiles ? glDisableVertexAttribArray(at) : glEnableVertexAttribArray(at);
-    for (GLuint at : {TileRect, TileTopLeft, TileTopRight, TileBottomLeft})
+    for (GLuint at : {TileRect, TileTexAcross, TileTexDown})
         tiles ? glEnableVertexAttribArray(at) : glDisableVertexAttribArray(at);
     if (!program.transformSet) glUniformMatrix4fv(program.transformAt, 1, GL_FALSE, m_Transform);
     program.transformSet = true;
@@ -532,11 +522,12 @@ void Gl3Sink::block(const QuadBlock& block, const float colour[4]) {
     drawPending();
     BlockBuffer& kept = m_Blocks[&block];
     kept.lastUsed = m_Uses;
-    glVertexAttrib4fv(Colour, colour);
-    if (m_LayerSprites && spritesFor(block, kept))
-        drawTiles(block, kept);
-    else
+    if (m_LayerSprites && spritesFor(block, kept)) {
+        drawTiles(block, kept, colour);
+    } else {
+        glVertexAttrib4fv(Colour, colour);
         drawQuads(block, kept);
+    }
 }
 
 // The block's quads buffer holds its positions, then its texture
@@ -573,15 +564,16 @@ bool Gl3Sink::spritesFor(const QuadBlock& block, BlockBuffer& kept) {
     return kept.sprites && kept.largestSide <= m_LargestSprite;
 }
 
-void Gl3Sink::drawTiles(const QuadBlock& block, BlockBuffer& kept) {
+void Gl3Sink::drawTiles(const QuadBlock& block, BlockBuffer& kept, const float colour[4]) {
     use(m_Tiles);
+    glUniform4fv(m_Tiles.colourAt, 1, colour);
     glBindBuffer(GL_ARRAY_BUFFER, kept.tiles);
     const GLsizei stride = kTileFloats * sizeof(float);
     const struct {
         Attribute at;
         GLint floats;
         size_t offset;
-    } parts[] = {{TileRect, 4, 0}, {TileTopLeft, 2, 4}, {TileTopRight, 2, 6}, {TileBottomLeft, 2, 8}};
+    } parts[] = {{TileRect, 4, 0}, {TileTexAcross, 4, 4}, {TileTexDown, 2, 8}};
     for (const auto& part : parts)
         glVertexAttribPointer(part.at, part.floats, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(part.offset * sizeof(float)));

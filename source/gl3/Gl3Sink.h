@@ -66,6 +66,7 @@ private:
     struct Program {
         GLuint id = 0;
         GLint transformAt = -1;
+        GLint colourAt = -1;  // the tiles' one colour (quads have theirs per vertex)
         bool transformSet = false;  // holds the current transform
     };
     // A block's copies: its quads as triangles' corners, and its tiles as
@@ -99,7 +100,7 @@ private:
     void drawRuns(GLsizeiptr positionOffset, GLsizeiptr texCoordOffset, GLsizei stride,
                   const std::vector<QuadBlock::Run>& runs);
     void drawQuads(const QuadBlock& block, BlockBuffer& kept);
-    void drawTiles(const QuadBlock& block, BlockBuffer& kept);
+    void drawTiles(const QuadBlock& block, BlockBuffer& kept, const float colour[4]);
     bool spritesFor(const QuadBlock& block, BlockBuffer& kept);
     void letGoOfOldBuffers();
 
