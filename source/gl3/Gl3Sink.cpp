@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 namespace quimbara {
 
@@ -110,9 +111,8 @@ struct AttributeName {
     const char* name;
 };
 constexpr AttributeName kAttributeNames[] = {
-    {Position, "a_position"},       {TexCoord, "a_texCoord"},
-    {Colour, "a_colour"},           {TileRect, "a_rect"},
-    {TileTexAcross, "a_texAcross"}, {TileTexDown, "a_texDown"},
+    {Position, "a_position"}, {TexCoord, "a_texCoord"},       {Colour, "a_colour"},
+    {TileRect, "a_rect"},     {TileTexAcross, "a_texAcross"}, {TileTexDown, "a_texDown"},
 };
 
 bool esContext() {
@@ -194,42 +194,72 @@ bool tileOfQuad(const float* p, const float* t, int texWidth, int texHeight, flo
                          right > left && bottom > top;
     if (!upright || !whole(left) || !whole(top) || !whole(right) || !whole(bottom)) return false;
     const double w = double(right) - left, h = double(bottom) - top;
-    const double acrossU = (double(t[2]) - t[0]) * texWidth, acrossV = (double(t[3]) - t[1]) * texHeight;
-    const double downU = (double(t[6]) - t[0]) * texWidth, downV = (double(t[7]) - t[1]) * texHeight;
-    const bool straight = near(std::fabs(acrossU), w) && acrossV == 0 && downU == 0 &&
-                          near(std::fabs(downV), h);
-    const bool swapped = acrossU == 0 && near(std::fabs(acrossV), w) &&
-                         near(std::fabs(downU), h) && downV == 0;
+    const double acrossU = (double(t[2]) - t[0]) * texWidth,
+                 acrossV = (double(t[3]) - t[1]) * texHeight;
+    const double downU = (double(t[6]) - t[0]) * texWidth,
+                 downV = (double(t[7]) - t[1]) * texHeight;
+    const bool straight =
+        near(std::fabs(acrossU), w) && acrossV == 0 && downU == 0 && near(std::fabs(downV), h);
+    const bool swapped =
+        acrossU == 0 && near(std::fabs(acrossV), w) && near(std::fabs(downU), h) && downV == 0;
     // The bottom-right corner completes the parallelogram.
     const bool closed = near((double(t[4]) - t[2] - t[6] + t[0]) * texWidth, 0) &&
                         near((double(t[5]) - t[3] - t[7] + t[1]) * texHeight, 0);
     if (!(straight || swapped) || !closed || !onTexelEdge(t[0], t[1], texWidth, texHeight))
         return false;
-    const float vertex[kTileFloats] = {left,        top,         float(w),    float(h),
-                                       t[0],        t[1],        t[2] - t[0], t[3] - t[1],
-                                       t[6] - t[0], t[7] - t[1]};
+    const float vertex[kTileFloats] = {left, top,         float(w),    float(h),    t[0],
+                                       t[1], t[2] - t[0], t[3] - t[1], t[6] - t[0], t[7] - t[1]};
     std::copy(vertex, vertex + kTileFloats, tile);
     return true;
 }
 
 // A block's quads as tile vertices; false when one of them cannot be drawn
-// as a sprite. `largestSide` is the longest side of its tiles.
+// as a sprite.
 bool tileVertices(const QuadBlock& block, const TextureSource& textures,
-                  std::vector<float>& tiles, float& largestSide) {
+                  std::vector<float>& tiles) {
     tiles.assign(block.positions.size() / 8 * kTileFloats, 0.0f);
-    largestSide = 0;
     for (const QuadBlock::Run& run : block.runs) {
         int width = 0, height = 0;
         if (!textures.size(run.texture, width, height)) return false;
         for (int q = run.firstQuad; q < run.firstQuad + run.quads; ++q) {
             float* tile = &tiles[size_t(q) * kTileFloats];
-            if (!tileOfQuad(&block.positions[size_t(q) * 8], &block.texCoords[size_t(q) * 8],
-                            width, height, tile))
+            if (!tileOfQuad(&block.positions[size_t(q) * 8], &block.texCoords[size_t(q) * 8], width,
+                            height, tile))
                 return false;
-            largestSide = std::max({largestSide, tile[2], tile[3]});
         }
     }
     return true;
+}
+
+void setArrays(std::initializer_list<GLuint> attributes, bool enabled) {
+    for (GLuint at : attributes)
+        if (enabled)
+            glEnableVertexAttribArray(at);
+        else
+            glDisableVertexAttribArray(at);
+}
+
+// Where a block's tiles lie: they are drawn in rows, so the bottoms of the
+// tiles so far and the tops of the tiles still to come both grow along the
+// block (in any render order), and a frame's rows are found by halving.
+Gl3Sink::TileSpan spanOf(const std::vector<float>& tiles) {
+    Gl3Sink::TileSpan span;
+    const size_t count = tiles.size() / kTileFloats;
+    span.bottomsSoFar.resize(count);
+    span.topsFromHere.resize(count);
+    span.left = count != 0 ? tiles[0] : 0;
+    span.right = span.left;
+    float lowest = -INFINITY, highest = INFINITY;
+    for (size_t i = 0; i < count; ++i) {
+        const float* tile = &tiles[i * kTileFloats];
+        span.left = std::min(span.left, tile[0]);
+        span.right = std::max(span.right, tile[0] + tile[2]);
+        span.largestSide = std::max({span.largestSide, tile[2], tile[3]});
+        span.bottomsSoFar[i] = lowest = std::max(lowest, tile[1] + tile[3]);
+        const float* last = &tiles[(count - 1 - i) * kTileFloats];
+        span.topsFromHere[count - 1 - i] = highest = std::min(highest, last[1]);
+    }
+    return span;
 }
 
 bool stale(uint64_t keptVersion, const QuadBlock& block) {
@@ -362,7 +392,8 @@ void Gl3Sink::startSprites() {
         return;
     m_Caller.scissorOn = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
     glGetIntegerv(GL_SCISSOR_BOX, m_Caller.scissor);
-    GLint box[4] = {viewport[0], viewport[1], w, h};
+    GLint* box = m_Box;
+    std::copy(viewport, viewport + 4, box);
     if (m_Caller.scissorOn) {
         const GLint* s = m_Caller.scissor;
         const GLint x0 = std::max(box[0], s[0]), y0 = std::max(box[1], s[1]);
@@ -420,6 +451,7 @@ void Gl3Sink::setTransform(double moveX, double moveY) {
         m[12 + row] = static_cast<float>(m_Projection[row] * dx + m_Projection[4 + row] * dy +
                                          m_Projection[12 + row]);
     m_LayerSprites = m_FrameSprites && layerOnWholePixels(m);
+    if (m_LayerSprites) findVisible(m);
     if (m_FrameSprites)
         for (int column = 0; column < 4; ++column) m[column * 4] *= 0.5f, m[column * 4 + 1] *= 0.5f;
     m_Quads.transformSet = m_Tiles.transformSet = false;
@@ -436,6 +468,20 @@ bool Gl3Sink::layerOnWholePixels(const float m[16]) const {
            whole((m[13] + 1.0) * halfH);
 }
 
+// The map pixels of the layer the caller's viewport and scissor box show,
+// for a transform on whole pixels: window pixels count up from the bottom,
+// map pixels down from the top.
+void Gl3Sink::findVisible(const float m[16]) {
+    const GLint* viewport = m_Caller.viewport;
+    const double zeroX = std::round(viewport[0] + (m[12] + 1.0) * viewport[2] / 2);
+    const double zeroY = std::round(viewport[1] + (m[13] + 1.0) * viewport[3] / 2);
+    const GLint* box = m_Box;
+    m_Visible.left = float(box[0] - zeroX);
+    m_Visible.right = float(box[0] + box[2] - zeroX);
+    m_Visible.top = float(zeroY - (box[1] + box[3]));
+    m_Visible.bottom = float(zeroY - box[1]);
+}
+
 // Makes a program current with the attribute arrays it reads enabled and
 // the others off (an ES context checks every enabled array).
 void Gl3Sink::use(Program& program) {
@@ -443,10 +489,8 @@ void Gl3Sink::use(Program& program) {
     m_Using = &program;
     glUseProgram(program.id);
     const bool tiles = &program == &m_Tiles;
-    for (GLuint at : {Position, TexCoord})
-        tiles ? glDisableVertexAttribArray(at) : glEnableVertexAttribArray(at);
-    for (GLuint at : {TileRect, TileTexAcross, TileTexDown})
-        tiles ? glEnableVertexAttribArray(at) : glDisableVertexAttribArray(at);
+    setArrays({Position, TexCoord}, !tiles);
+    setArrays({TileRect, TileTexAcross, TileTexDown}, tiles);
     if (!program.transformSet) glUniformMatrix4fv(program.transformAt, 1, GL_FALSE, m_Transform);
     program.transformSet = true;
 }
@@ -552,19 +596,35 @@ void Gl3Sink::drawQuads(const QuadBlock& block, BlockBuffer& kept) {
 bool Gl3Sink::spritesFor(const QuadBlock& block, BlockBuffer& kept) {
     if (stale(kept.tilesVersion, block)) {
         std::vector<float> tiles;
-        kept.sprites = tileVertices(block, *m_Textures, tiles, kept.largestSide);
+        kept.sprites = tileVertices(block, *m_Textures, tiles);
         kept.tilesVersion = block.version;
         if (kept.sprites) {
+            kept.span = spanOf(tiles);
             if (kept.tiles == 0) glGenBuffers(1, &kept.tiles);
             glBindBuffer(GL_ARRAY_BUFFER, kept.tiles);
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(tiles.size() * sizeof(float)), tiles.data(),
                          GL_STATIC_DRAW);
         }
     }
-    return kept.sprites && kept.largestSide <= m_LargestSprite;
+    return kept.sprites && kept.span.largestSide <= m_LargestSprite;
+}
+
+// The tiles the frame can see, [first, end) of the block's: none when the
+// block lies beside the visible part, else the rows that reach into it.
+void Gl3Sink::visibleTiles(const TileSpan& span, int& first, int& end) const {
+    const Rect& seen = m_Visible;
+    first = end = 0;
+    if (span.right <= seen.left || span.left >= seen.right) return;
+    const auto& bottoms = span.bottomsSoFar;
+    const auto& tops = span.topsFromHere;
+    first = int(std::upper_bound(bottoms.begin(), bottoms.end(), seen.top) - bottoms.begin());
+    end = int(std::lower_bound(tops.begin(), tops.end(), seen.bottom) - tops.begin());
 }
 
 void Gl3Sink::drawTiles(const QuadBlock& block, BlockBuffer& kept, const float colour[4]) {
+    int first = 0, end = 0;
+    visibleTiles(kept.span, first, end);
+    if (first >= end) return;
     use(m_Tiles);
     glUniform4fv(m_Tiles.colourAt, 1, colour);
     glBindBuffer(GL_ARRAY_BUFFER, kept.tiles);
@@ -578,8 +638,11 @@ void Gl3Sink::drawTiles(const QuadBlock& block, BlockBuffer& kept, const float c
         glVertexAttribPointer(part.at, part.floats, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(part.offset * sizeof(float)));
     for (const QuadBlock::Run& run : block.runs) {
+        const int from = std::max(run.firstQuad, first);
+        const int to = std::min(run.firstQuad + run.quads, end);
+        if (from >= to) continue;
         glBindTexture(GL_TEXTURE_2D, run.texture);
-        glDrawArrays(GL_POINTS, run.firstQuad, run.quads);
+        glDrawArrays(GL_POINTS, from, to - from);
     }
 }
 

@@ -35,6 +35,16 @@ namespace quimbara {
 
 class Gl3Sink : public QuadSink {
 public:
+    // Where a block's tiles lie, in its layer's map pixels: its left and
+    // right edges, its tiles' longest side, and for each tile the lowest
+    // bottom edge of the tiles up to it and the highest top edge of the
+    // tiles from it on.
+    struct TileSpan {
+        float left = 0, right = 0;
+        float largestSide = 0;
+        std::vector<float> bottomsSoFar, topsFromHere;
+    };
+
     Gl3Sink();
     ~Gl3Sink() override;
     Gl3Sink(const Gl3Sink&) = delete;
@@ -66,7 +76,7 @@ private:
     struct Program {
         GLuint id = 0;
         GLint transformAt = -1;
-        GLint colourAt = -1;  // the tiles' one colour (quads have theirs per vertex)
+        GLint colourAt = -1;        // the tiles' one colour (quads have theirs per vertex)
         bool transformSet = false;  // holds the current transform
     };
     // A block's copies: its quads as triangles' corners, and its tiles as
@@ -76,7 +86,7 @@ private:
         GLuint quads = 0, tiles = 0;
         uint64_t quadsVersion = 0, tilesVersion = 0;
         bool sprites = false;
-        float largestSide = 0;
+        TileSpan span;
         uint64_t lastUsed = 0;
     };
     // What begin() changed of the caller's state, to be put back by end().
@@ -95,11 +105,13 @@ private:
     void stopSprites();
     void setTransform(double moveX, double moveY);
     bool layerOnWholePixels(const float m[16]) const;
+    void findVisible(const float m[16]);
     void use(Program& program);
     void drawPending();
     void drawRuns(GLsizeiptr positionOffset, GLsizeiptr texCoordOffset, GLsizei stride,
                   const std::vector<QuadBlock::Run>& runs);
     void drawQuads(const QuadBlock& block, BlockBuffer& kept);
+    void visibleTiles(const TileSpan& span, int& first, int& end) const;
     void drawTiles(const QuadBlock& block, BlockBuffer& kept, const float colour[4]);
     bool spritesFor(const QuadBlock& block, BlockBuffer& kept);
     void letGoOfOldBuffers();
@@ -121,6 +133,12 @@ private:
     // This frame: the caller's viewport's size (0 when sprites are off) and
     // the largest sprite it allows; this layer: whether sprites may be used.
     CallerState m_Caller;
+    // The frame's scissor box (the caller's viewport within the caller's
+    // box) and the layer's map pixels it shows.
+    GLint m_Box[4] = {};
+    struct Rect {
+        float left, top, right, bottom;
+    } m_Visible = {};
     bool m_FrameSprites = false, m_LayerSprites = false;
     float m_LargestSprite = 0;
     // The dynamic quads waiting: x, y, u, v, r, g, b, a for each corner.
