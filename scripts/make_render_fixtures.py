@@ -28,6 +28,9 @@ from make_tmx_fixtures import quads_sheet, tile_colour, write  # noqa: E402
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 OUT = os.path.join(ROOT, "tests", "data", "render", "editor")
 GAME = os.path.join(ROOT, "tests", "data", "render", "game")
+# Maps only the gl3 and gl1 sinks are compared on, byte for byte: SDL2's
+# software renderer samples flipped tiles otherwise.
+SPRITES = os.path.join(ROOT, "tests", "data", "render", "sprites")
 NEWER = os.path.join(ROOT, "tests", "data", "render", "newer")
 
 # First colour number of each sheet (tile k of a sheet has colour
@@ -495,13 +498,13 @@ FLIP_BITS = [0, 0x80000000, 0x40000000, 0x20000000, 0xC0000000, 0xA0000000, 0x60
 
 
 def sprite_edges_map():
-    """render/game/sprite_edges.tmx: 10 x 8 cells of 32 x 16. A ground of
+    """render/sprites/sprite_edges.tmx: 10 x 8 cells of 32 x 16. A ground of
     32 x 16 tiles (a diagonal flip stands them 16 x 32, over the cell above)
     in all eight flips; 16 x 16 tiles moved by whole pixels, translucent; the
     same moved by a quarter of a pixel (pixel centres clear of texel
     edges, where the two sinks may round apart); and some in a tinted group."""
-    ramp_sheet((32, 16), (4, 2), alpha_ramp=(3,)).save(os.path.join(GAME, "ramps32x16.png"))
-    ramp_sheet((16, 16), (4, 2)).save(os.path.join(GAME, "ramps16.png"))
+    ramp_sheet((32, 16), (4, 2), alpha_ramp=(3,)).save(os.path.join(SPRITES, "ramps32x16.png"))
+    ramp_sheet((16, 16), (4, 2)).save(os.path.join(SPRITES, "ramps16.png"))
     w, h = 10, 8
     wide_first, small_first = 1, 9
     body = (sheet_tileset(wide_first, "wide", "ramps32x16.png", (32, 16), (4, 2))
@@ -519,13 +522,14 @@ def sprite_edges_map():
              + layer("drifting", drifting, w, ' offsetx="2.25" offsety="1"')
              + '<group name="tinted" tintcolor="#ff80c0">\n' + layer("marks", tinted, w)
              + '</group>\n')
-    write(GAME, "sprite_edges.tmx", tmx("", body, (w, h), (32, 16)))
+    write(SPRITES, "sprite_edges.tmx", tmx("", body, (w, h), (32, 16)))
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
     os.makedirs(NEWER, exist_ok=True)
     os.makedirs(GAME, exist_ok=True)
+    os.makedirs(SPRITES, exist_ok=True)
     images()
     layers_map()
     tints_map()

@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int kWidth = 160, kHeight = 100;
-const std::string kMap = TEST_DATA_DIR "/render/game/sprite_edges.tmx";
+const std::string kMap = TEST_DATA_DIR "/render/sprites/sprite_edges.tmx";
 
 using Pixels = std::vector<uint8_t>;
 

@@ -13,9 +13,9 @@ a share is over its backend's limit, when the sizes differ, or when some
 backends refuse a map the others draw; with --report it only prints the
 table (a measurement, not a test).
 
-gl3 draws through the same rasteriser as gl1 and must match it within the
-usual tolerance on 0.1 % of the pixels at most. SDL2's software renderer
-differs in two known ways: its blender truncates every product to 8 bits
+gl3 draws through the same rasteriser as gl1 and must give the same
+colours exactly (premultiplied by alpha, as the comparison counts them).
+SDL2's software renderer differs in two known ways: its blender truncates every product to 8 bits
 (a pixel under a few translucent layers ends a few units darker, alpha 253
 where OpenGL gives 255: tolerance 6), and its triangle rasteriser snaps
 corners to half pixels, so the edges of turned quads (tile objects with a
@@ -30,14 +30,14 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
-from compare_pictures import DEFAULT_TOLERANCE, difference_mask  # noqa: E402
+from compare_pictures import difference_mask  # noqa: E402
 from PIL import Image  # noqa: E402
 
 BACKENDS = ("gl1", "gl3", "sdl2")
 ADVANCES = (None, "250")
 # Per backend compared with gl1: (tolerance of a channel, out of 255; the
 # largest share of differing pixels, in per cent).
-LIMITS = {"gl3": (DEFAULT_TOLERANCE, 0.1), "sdl2": (6, 1.0)}
+LIMITS = {"gl3": (0, 0.0), "sdl2": (6, 1.0)}
 MAP_ENDINGS = (".tmx", ".tmj", ".json")
 
 
