@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -121,13 +122,16 @@ bool esContext() {
 }
 
 #if QUIMBARA_GL3_DESKTOP
-// A desktop context without the core profile's bit (one older than 3.2
-// tells no profile at all) keeps the compatibility profile's point state.
+// A desktop context without the core profile's bit keeps the compatibility
+// profile's point state; one older than 3.2 has no profiles to ask about.
 bool compatibilityContext() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0, minor = 0;
+    if (version == nullptr || std::sscanf(version, "%d.%d", &major, &minor) != 2 ||
+        major * 10 + minor < 32)
+        return true;
     GLint mask = 0;
     glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
-    while (glGetError() != GL_NO_ERROR) {
-    }
     return (mask & GL_CONTEXT_CORE_PROFILE_BIT) == 0;
 }
 #endif
@@ -177,8 +181,12 @@ GLuint link(bool es, const char* vertexBody, const char* fragmentBody, std::stri
     return program;
 }
 
-bool near(double value, double wanted) { return std::fabs(value - wanted) < 1e-6; }
+// Pixels and texels from float coordinates are whole within far less than
+// the half pixel that decides where a pixel's centre falls.
 bool whole(double value) { return std::fabs(value - std::round(value)) < 1e-3; }
+bool sameLength(double texels, double pixels) { return std::fabs(texels - pixels) < 1e-3; }
+// A scale of pixels per unit of clip space, which errs by a few ulps only.
+bool near(double value, double wanted) { return std::fabs(value - wanted) < 1e-6; }
 
 // Whether one corner's texture coordinates, in texels, lie on a texel's edge.
 bool onTexelEdge(float u, float v, int width, int height) {
@@ -198,13 +206,13 @@ bool tileOfQuad(const float* p, const float* t, int texWidth, int texHeight, flo
                  acrossV = (double(t[3]) - t[1]) * texHeight;
     const double downU = (double(t[6]) - t[0]) * texWidth,
                  downV = (double(t[7]) - t[1]) * texHeight;
-    const bool straight =
-        near(std::fabs(acrossU), w) && acrossV == 0 && downU == 0 && near(std::fabs(downV), h);
-    const bool swapped =
-        acrossU == 0 && near(std::fabs(acrossV), w) && near(std::fabs(downU), h) && downV == 0;
+    const bool straight = sameLength(std::fabs(acrossU), w) && sameLength(acrossV, 0) &&
+                          sameLength(downU, 0) && sameLength(std::fabs(downV), h);
+    const bool swapped = sameLength(acrossU, 0) && sameLength(std::fabs(acrossV), w) &&
+                         sameLength(std::fabs(downU), h) && sameLength(downV, 0);
     // The bottom-right corner completes the parallelogram.
-    const bool closed = near((double(t[4]) - t[2] - t[6] + t[0]) * texWidth, 0) &&
-                        near((double(t[5]) - t[3] - t[7] + t[1]) * texHeight, 0);
+    const bool closed = sameLength((double(t[4]) - t[2] - t[6] + t[0]) * texWidth, 0) &&
+                        sameLength((double(t[5]) - t[3] - t[7] + t[1]) * texHeight, 0);
     if (!(straight || swapped) || !closed || !onTexelEdge(t[0], t[1], texWidth, texHeight))
         return false;
     const float vertex[kTileFloats] = {left, top,         float(w),    float(h),    t[0],
@@ -239,9 +247,10 @@ void setArrays(std::initializer_list<GLuint> attributes, bool enabled) {
             glDisableVertexAttribArray(at);
 }
 
-// Where a block's tiles lie: they are drawn in rows, so the bottoms of the
-// tiles so far and the tops of the tiles still to come both grow along the
-// block (in any render order), and a frame's rows are found by halving.
+// Where a block's tiles lie. The lowest bottom so far and the highest top
+// from here on only grow along the block, whatever its order, so a frame's
+// tiles are found by halving; in rows drawn downwards (the usual render
+// order) that leaves out the rows above and below the frame.
 Gl3Sink::TileSpan spanOf(const std::vector<float>& tiles) {
     Gl3Sink::TileSpan span;
     const size_t count = tiles.size() / kTileFloats;
