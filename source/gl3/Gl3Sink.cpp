@@ -239,6 +239,14 @@ bool tileVertices(const QuadBlock& block, const TextureSource& textures,
     return true;
 }
 
+// Narrows a box (x, y, width, height) to its overlap with another.
+void intersect(GLint box[4], const GLint other[4]) {
+    const GLint x0 = std::max(box[0], other[0]), y0 = std::max(box[1], other[1]);
+    const GLint x1 = std::min(box[0] + box[2], other[0] + other[2]);
+    const GLint y1 = std::min(box[1] + box[3], other[1] + other[3]);
+    box[0] = x0, box[1] = y0, box[2] = std::max(x1 - x0, 0), box[3] = std::max(y1 - y0, 0);
+}
+
 void setArrays(std::initializer_list<GLuint> attributes, bool enabled) {
     for (GLuint at : attributes)
         if (enabled)
@@ -401,16 +409,10 @@ void Gl3Sink::startSprites() {
         return;
     m_Caller.scissorOn = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
     glGetIntegerv(GL_SCISSOR_BOX, m_Caller.scissor);
-    GLint* box = m_Box;
-    std::copy(viewport, viewport + 4, box);
-    if (m_Caller.scissorOn) {
-        const GLint* s = m_Caller.scissor;
-        const GLint x0 = std::max(box[0], s[0]), y0 = std::max(box[1], s[1]);
-        const GLint x1 = std::min(box[0] + w, s[0] + s[2]), y1 = std::min(box[1] + h, s[1] + s[3]);
-        box[0] = x0, box[1] = y0, box[2] = std::max(x1 - x0, 0), box[3] = std::max(y1 - y0, 0);
-    }
+    std::copy(viewport, viewport + 4, m_Box);
+    if (m_Caller.scissorOn) intersect(m_Box, m_Caller.scissor);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(box[0], box[1], box[2], box[3]);
+    glScissor(m_Box[0], m_Box[1], m_Box[2], m_Box[3]);
     glViewport(viewport[0] - w / 2, viewport[1] - h / 2, 2 * w, 2 * h);
 #if QUIMBARA_GL3_DESKTOP
     if (!m_Es) {
