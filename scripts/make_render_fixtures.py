@@ -28,6 +28,9 @@ from make_tmx_fixtures import quads_sheet, tile_colour, write  # noqa: E402
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 OUT = os.path.join(ROOT, "tests", "data", "render", "editor")
 GAME = os.path.join(ROOT, "tests", "data", "render", "game")
+# Maps only the gl3 and gl1 sinks are compared on, byte for byte: SDL2's
+# software renderer samples flipped tiles otherwise.
+SPRITES = os.path.join(ROOT, "tests", "data", "render", "sprites")
 NEWER = os.path.join(ROOT, "tests", "data", "render", "newer")
 
 # First colour number of each sheet (tile k of a sheet has colour
@@ -472,10 +475,61 @@ def newer_json():
             "tilesets": tilesets}
 
 
+# ---- Tiles cut by a view's edges, flipped every way -----------------------------------
+
+def ramp_sheet(tile, grid, alpha_ramp=()):
+    """A sheet whose every pixel of a tile differs (red across, green down,
+    blue by tile), so that a texel out of place or a flip done wrong shows;
+    the tiles numbered in alpha_ramp fade from opaque at the left."""
+    tw, th = tile
+    cols, rows = grid
+    img = Image.new("RGBA", (tw * cols, th * rows))
+    for k in range(cols * rows):
+        for y in range(th):
+            for x in range(tw):
+                alpha = 255 - (x * 127) // tw if k in alpha_ramp else 255
+                colour = ((x * 255) // tw, (y * 255) // th, 40 + 25 * k, alpha)
+                img.putpixel(((k % cols) * tw + x, (k // cols) * th + y), colour)
+    return img
+
+
+FLIP_BITS = [0, 0x80000000, 0x40000000, 0x20000000, 0xC0000000, 0xA0000000, 0x60000000,
+             0xE0000000]
+
+
+def sprite_edges_map():
+    """render/sprites/sprite_edges.tmx: 10 x 8 cells of 32 x 16. A ground of
+    32 x 16 tiles (a diagonal flip stands them 16 x 32, over the cell above)
+    in all eight flips; 16 x 16 tiles moved by whole pixels, translucent; the
+    same moved by a quarter of a pixel (pixel centres clear of texel
+    edges, where the two sinks may round apart); and some in a tinted group."""
+    ramp_sheet((32, 16), (4, 2), alpha_ramp=(3,)).save(os.path.join(SPRITES, "ramps32x16.png"))
+    ramp_sheet((16, 16), (4, 2)).save(os.path.join(SPRITES, "ramps16.png"))
+    w, h = 10, 8
+    wide_first, small_first = 1, 9
+    body = (sheet_tileset(wide_first, "wide", "ramps32x16.png", (32, 16), (4, 2))
+            + sheet_tileset(small_first, "small", "ramps16.png", (16, 16), (4, 2)))
+    ground = [(wide_first + (col + row) % 8) | FLIP_BITS[(3 * col + row) % 8]
+              for row in range(h) for col in range(w)]
+    small = cells(w, h, {(col, row): (small_first + (col * row) % 8) | FLIP_BITS[(col + 2 * row) % 8]
+                         for row in range(h) for col in range(w) if (col + row) % 2 == 0})
+    drifting = cells(w, h, {(col, row): small_first + col % 8
+                            for row in range(h) for col in range(w) if (col + row) % 3 == 0})
+    tinted = cells(w, h, {(col, 7 - col % 8): (small_first + 5) | FLIP_BITS[col % 8]
+                          for col in range(w)})
+    body += (layer("ground", ground, w)
+             + layer("small", small, w, ' offsetx="5" offsety="-3" opacity="0.6"')
+             + layer("drifting", drifting, w, ' offsetx="2.25" offsety="1"')
+             + '<group name="tinted" tintcolor="#ff80c0">\n' + layer("marks", tinted, w)
+             + '</group>\n')
+    write(SPRITES, "sprite_edges.tmx", tmx("", body, (w, h), (32, 16)))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     os.makedirs(NEWER, exist_ok=True)
     os.makedirs(GAME, exist_ok=True)
+    os.makedirs(SPRITES, exist_ok=True)
     images()
     layers_map()
     tints_map()
@@ -489,6 +543,7 @@ def main():
     infinite_map()
     orientation_maps()
     newer_maps()
+    sprite_edges_map()
 
 
 if __name__ == "__main__":

@@ -33,3 +33,15 @@ target_link_libraries(test_SdlSink PRIVATE quimbara_sdl2 quimbara_offscreen GTes
 target_compile_definitions(test_SdlSink PRIVATE TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
 target_compile_options(test_SdlSink PRIVATE -Wall -Wextra)
 gtest_discover_tests(test_SdlSink DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+# Gl3MapView against the OpenGL 1.1 sink, byte for byte, in a legacy and a
+# core context (EGL, no display). It links the base (SDL 1.2), not SDL2.
+add_executable(test_Gl3AgainstGl1 ${CMAKE_CURRENT_SOURCE_DIR}/backends/test_Gl3AgainstGl1.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/CaptureStdout.cpp)
+target_include_directories(test_Gl3AgainstGl1 PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+target_link_libraries(test_Gl3AgainstGl1 PRIVATE quimbara_gl3 quimbara_base quimbara_offscreen
+    GTest::gtest GTest::gtest_main)
+target_compile_definitions(test_Gl3AgainstGl1 PRIVATE
+    TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+target_compile_options(test_Gl3AgainstGl1 PRIVATE -Wall -Wextra)
+gtest_discover_tests(test_Gl3AgainstGl1 DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

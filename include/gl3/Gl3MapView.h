@@ -25,7 +25,9 @@
 // The view is made, used and destroyed with the same context current. A
 // draw leaves its blending on (source-over: colours by source alpha, alpha
 // by coverage), face culling off, and no program, vertex array or array
-// buffer bound.
+// buffer bound; the viewport, the scissor test and box, and the point size
+// and point sprite switches are the caller's again. Drawing stays inside
+// the caller's viewport and scissor box.
 namespace quimbara {
 
 class Gl3MapView {

@@ -10,12 +10,14 @@
 #if defined(__EMSCRIPTEN__) || defined(QUIMBARA_GL3_GLES2)
 #include <GLES2/gl2.h>
 #define QUIMBARA_GL3_HAS_VERTEX_ARRAYS 0
+#define QUIMBARA_GL3_DESKTOP 0
 #else
 #ifndef GL_GLEXT_PROTOTYPES
 #define GL_GLEXT_PROTOTYPES 1
 #endif
 #include <GL/glcorearb.h>
 #define QUIMBARA_GL3_HAS_VERTEX_ARRAYS 1
+#define QUIMBARA_GL3_DESKTOP 1
 #endif
 
 #endif

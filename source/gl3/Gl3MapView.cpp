@@ -83,7 +83,7 @@ void Gl3MapView::beginDrawing(int originX, int originY) {
         std::copy(m_State->projection, m_State->projection + 16, projection);
     else
         viewportProjection(projection);
-    m_State->sink.begin(projection, originX, originY);
+    m_State->sink.begin(projection, originX, originY, m_State->core.textures());
 }
 
 void Gl3MapView::setProjection(const float m[16]) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace quimbara {
 
@@ -15,10 +17,24 @@ constexpr int kMaxQuadsPerDraw = 16384;
 // Blocks' buffers kept beyond those the painter keeps compiled, for a
 // frame drawn in several calls; the least recently drawn go first.
 constexpr size_t kMaxBlockBuffers = 512;
+// Floats of one tile drawn as a sprite: its rectangle (left, top, width,
+// height), the texture coordinates at its top-left corner and their change
+// to the top-right corner, and their change to the bottom-left corner.
+constexpr int kTileFloats = 10;
+// Compatibility contexts give point sprites their coordinates only while
+// this is enabled (core and ES contexts always do); glcorearb.h lacks it.
+constexpr GLenum kPointSprite = 0x8861;
 
-enum Attribute : GLuint { Position = 0, TexCoord = 1, Colour = 2 };
+enum Attribute : GLuint {
+    Position = 0,
+    TexCoord = 1,
+    Colour = 2,
+    TileRect = 3,
+    TileTexAcross = 4,
+    TileTexDown = 5,
+};
 
-constexpr const char* kVertexShader = R"(
+constexpr const char* kQuadVertexShader = R"(
 ATTRIBUTE vec2 a_position;
 ATTRIBUTE vec2 a_texCoord;
 ATTRIBUTE vec4 a_colour;
@@ -32,12 +48,47 @@ void main() {
 }
 )";
 
-constexpr const char* kFragmentShader = R"(
+constexpr const char* kQuadFragmentShader = R"(
 VARYING vec2 v_texCoord;
 VARYING vec4 v_colour;
 uniform sampler2D u_texture;
 void main() {
     FRAGMENT_COLOUR = SAMPLE(u_texture, v_texCoord) * v_colour;
+}
+)";
+
+// A tile as a point: a square of its longer side whose top-left corner is
+// the tile's, so that its edges stay on whole pixels.
+constexpr const char* kTileVertexShader = R"(
+ATTRIBUTE vec4 a_rect;
+ATTRIBUTE vec4 a_texAcross;
+ATTRIBUTE vec2 a_texDown;
+uniform mat4 u_transform;
+VARYING vec4 v_texAcross;
+VARYING vec4 v_texDown;
+void main() {
+    float side = max(a_rect.z, a_rect.w);
+    v_texAcross = a_texAcross;
+    v_texDown = vec4(a_texDown, vec2(side) / a_rect.zw);
+    gl_PointSize = side;
+    gl_Position = u_transform * vec4(a_rect.xy + 0.5 * side, 0.0, 1.0);
+}
+)";
+
+// gl_PointCoord runs from 0 to 1 over the square, top-left first; scaled,
+// from 0 to 1 over the tile's own rectangle, beyond 1 where the square is
+// larger. Pixel centres fall half a pixel inside the tile's edges, far from
+// where the test could go either way even at mediump.
+constexpr const char* kTileFragmentShader = R"(
+VARYING vec4 v_texAcross;
+VARYING vec4 v_texDown;
+uniform sampler2D u_texture;
+uniform vec4 u_colour;
+void main() {
+    vec2 across = gl_PointCoord * v_texDown.zw;
+    if (across.x > 1.0 || across.y > 1.0) discard;
+    vec2 texCoord = v_texAcross.xy + across.x * v_texAcross.zw + across.y * v_texDown.xy;
+    FRAGMENT_COLOUR = SAMPLE(u_texture, texCoord) * u_colour;
 }
 )";
 
@@ -56,10 +107,34 @@ constexpr const char* kEsFragment =
     "precision mediump float;\n#endif\n#define VARYING varying\n"
     "#define FRAGMENT_COLOUR gl_FragColor\n#define SAMPLE texture2D\n";
 
+struct AttributeName {
+    Attribute at;
+    const char* name;
+};
+constexpr AttributeName kAttributeNames[] = {
+    {Position, "a_position"}, {TexCoord, "a_texCoord"},       {Colour, "a_colour"},
+    {TileRect, "a_rect"},     {TileTexAcross, "a_texAcross"}, {TileTexDown, "a_texDown"},
+};
+
 bool esContext() {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     return version != nullptr && std::strncmp(version, "OpenGL ES", 9) == 0;
 }
+
+#if QUIMBARA_GL3_DESKTOP
+// A desktop context without the core profile's bit keeps the compatibility
+// profile's point state; one older than 3.2 has no profiles to ask about.
+bool compatibilityContext() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0, minor = 0;
+    if (version == nullptr || std::sscanf(version, "%d.%d", &major, &minor) != 2 ||
+        major * 10 + minor < 32)
+        return true;
+    GLint mask = 0;
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
+    return (mask & GL_CONTEXT_CORE_PROFILE_BIT) == 0;
+}
+#endif
 
 GLuint compile(GLenum kind, const char* prefix, const char* body, std::string& problem) {
     GLuint shader = glCreateShader(kind);
@@ -76,14 +151,147 @@ GLuint compile(GLenum kind, const char* prefix, const char* body, std::string& p
     return 0;
 }
 
+// Links a shader pair, every attribute at its fixed place; 0 when either
+// does not compile or they do not link.
+GLuint link(bool es, const char* vertexBody, const char* fragmentBody, std::string& problem) {
+    const GLuint vertex =
+        compile(GL_VERTEX_SHADER, es ? kEsVertex : kCoreVertex, vertexBody, problem);
+    if (vertex == 0) return 0;
+    const GLuint fragment =
+        compile(GL_FRAGMENT_SHADER, es ? kEsFragment : kCoreFragment, fragmentBody, problem);
+    if (fragment == 0) {
+        glDeleteShader(vertex);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    for (const AttributeName& attribute : kAttributeNames)
+        glBindAttribLocation(program, attribute.at, attribute.name);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        problem = "the map shaders do not link";
+        glDeleteProgram(program);
+        program = 0;
+    }
+    return program;
+}
+
+// Pixels and texels from float coordinates are whole within far less than
+// the half pixel that decides where a pixel's centre falls.
+bool whole(double value) { return std::fabs(value - std::round(value)) < 1e-3; }
+bool sameLength(double texels, double pixels) { return std::fabs(texels - pixels) < 1e-3; }
+// A scale of pixels per unit of clip space, which errs by a few ulps only.
+bool near(double value, double wanted) { return std::fabs(value - wanted) < 1e-6; }
+
+// Whether one corner's texture coordinates, in texels, lie on a texel's edge.
+bool onTexelEdge(float u, float v, int width, int height) {
+    return whole(double(u) * width) && whole(double(v) * height);
+}
+
+// Whether a quad is an upright rectangle on whole pixels whose texture
+// coordinates show one texel a pixel (in any of the eight flips); its tile
+// vertex goes to `tile`.
+bool tileOfQuad(const float* p, const float* t, int texWidth, int texHeight, float* tile) {
+    const float left = p[0], top = p[1], right = p[2], bottom = p[7];
+    const bool upright = p[3] == top && p[4] == right && p[5] == bottom && p[6] == left &&
+                         right > left && bottom > top;
+    if (!upright || !whole(left) || !whole(top) || !whole(right) || !whole(bottom)) return false;
+    const double w = double(right) - left, h = double(bottom) - top;
+    const double acrossU = (double(t[2]) - t[0]) * texWidth,
+                 acrossV = (double(t[3]) - t[1]) * texHeight;
+    const double downU = (double(t[6]) - t[0]) * texWidth,
+                 downV = (double(t[7]) - t[1]) * texHeight;
+    const bool straight = sameLength(std::fabs(acrossU), w) && sameLength(acrossV, 0) &&
+                          sameLength(downU, 0) && sameLength(std::fabs(downV), h);
+    const bool swapped = sameLength(acrossU, 0) && sameLength(std::fabs(acrossV), w) &&
+                         sameLength(std::fabs(downU), h) && sameLength(downV, 0);
+    // The bottom-right corner completes the parallelogram.
+    const bool closed = sameLength((double(t[4]) - t[2] - t[6] + t[0]) * texWidth, 0) &&
+                        sameLength((double(t[5]) - t[3] - t[7] + t[1]) * texHeight, 0);
+    if (!(straight || swapped) || !closed || !onTexelEdge(t[0], t[1], texWidth, texHeight))
+        return false;
+    const float vertex[kTileFloats] = {left, top,         float(w),    float(h),    t[0],
+                                       t[1], t[2] - t[0], t[3] - t[1], t[6] - t[0], t[7] - t[1]};
+    std::copy(vertex, vertex + kTileFloats, tile);
+    return true;
+}
+
+// A block's quads as tile vertices; false when one of them cannot be drawn
+// as a sprite.
+bool tileVertices(const QuadBlock& block, const TextureSource& textures,
+                  std::vector<float>& tiles) {
+    tiles.assign(block.positions.size() / 8 * kTileFloats, 0.0f);
+    for (const QuadBlock::Run& run : block.runs) {
+        int width = 0, height = 0;
+        if (!textures.size(run.texture, width, height)) return false;
+        for (int q = run.firstQuad; q < run.firstQuad + run.quads; ++q) {
+            float* tile = &tiles[size_t(q) * kTileFloats];
+            if (!tileOfQuad(&block.positions[size_t(q) * 8], &block.texCoords[size_t(q) * 8], width,
+                            height, tile))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Narrows a box (x, y, width, height) to its overlap with another.
+void intersect(GLint box[4], const GLint other[4]) {
+    const GLint x0 = std::max(box[0], other[0]), y0 = std::max(box[1], other[1]);
+    const GLint x1 = std::min(box[0] + box[2], other[0] + other[2]);
+    const GLint y1 = std::min(box[1] + box[3], other[1] + other[3]);
+    box[0] = x0, box[1] = y0, box[2] = std::max(x1 - x0, 0), box[3] = std::max(y1 - y0, 0);
+}
+
+void setArrays(std::initializer_list<GLuint> attributes, bool enabled) {
+    for (GLuint at : attributes)
+        if (enabled)
+            glEnableVertexAttribArray(at);
+        else
+            glDisableVertexAttribArray(at);
+}
+
+// Where a block's tiles lie. The lowest bottom so far and the highest top
+// from here on only grow along the block, whatever its order, so a frame's
+// tiles are found by halving; in rows drawn downwards (the usual render
+// order) that leaves out the rows above and below the frame.
+Gl3Sink::TileSpan spanOf(const std::vector<float>& tiles) {
+    Gl3Sink::TileSpan span;
+    const size_t count = tiles.size() / kTileFloats;
+    span.bottomsSoFar.resize(count);
+    span.topsFromHere.resize(count);
+    span.left = count != 0 ? tiles[0] : 0;
+    span.right = span.left;
+    float lowest = -INFINITY, highest = INFINITY;
+    for (size_t i = 0; i < count; ++i) {
+        const float* tile = &tiles[i * kTileFloats];
+        span.left = std::min(span.left, tile[0]);
+        span.right = std::max(span.right, tile[0] + tile[2]);
+        span.largestSide = std::max({span.largestSide, tile[2], tile[3]});
+        span.bottomsSoFar[i] = lowest = std::max(lowest, tile[1] + tile[3]);
+        const float* last = &tiles[(count - 1 - i) * kTileFloats];
+        span.topsFromHere[count - 1 - i] = highest = std::min(highest, last[1]);
+    }
+    return span;
+}
+
+bool stale(uint64_t keptVersion, const QuadBlock& block) {
+    return keptVersion != block.version || keptVersion == 0;
+}
+
 }  // namespace
 
 Gl3Sink::Gl3Sink() {
     if (!build()) return;
+    readLimits();
     glGenBuffers(1, &m_Dynamic);
 #if QUIMBARA_GL3_HAS_VERTEX_ARRAYS
     // A core profile draws nothing without a vertex array object bound.
-    if (!esContext()) glGenVertexArrays(1, &m_VertexArray);
+    if (!m_Es) glGenVertexArrays(1, &m_VertexArray);
     if (m_VertexArray != 0) glBindVertexArray(m_VertexArray);
 #endif
     makeIndices();
@@ -99,42 +307,41 @@ Gl3Sink::~Gl3Sink() {
 #if QUIMBARA_GL3_HAS_VERTEX_ARRAYS
     if (m_VertexArray != 0) glDeleteVertexArrays(1, &m_VertexArray);
 #endif
-    if (m_Program != 0) glDeleteProgram(m_Program);
+    if (m_Tiles.id != 0) glDeleteProgram(m_Tiles.id);
+    if (m_Quads.id != 0) glDeleteProgram(m_Quads.id);
 }
 
+// The quads' program is required; the tiles' is not (without it, every
+// block is drawn as quads).
 bool Gl3Sink::build() {
-    const bool es = esContext();
-    const GLuint vertex =
-        compile(GL_VERTEX_SHADER, es ? kEsVertex : kCoreVertex, kVertexShader, m_Problem);
-    if (vertex == 0) return false;
-    const GLuint fragment =
-        compile(GL_FRAGMENT_SHADER, es ? kEsFragment : kCoreFragment, kFragmentShader, m_Problem);
-    if (fragment == 0) {
-        glDeleteShader(vertex);
-        return false;
+    m_Es = esContext();
+    m_Quads.id = link(m_Es, kQuadVertexShader, kQuadFragmentShader, m_Problem);
+    if (m_Quads.id == 0) return false;
+    std::string tileProblem;
+    m_Tiles.id = link(m_Es, kTileVertexShader, kTileFragmentShader, tileProblem);
+    for (Program* program : {&m_Quads, &m_Tiles}) {
+        if (program->id == 0) continue;
+        program->transformAt = glGetUniformLocation(program->id, "u_transform");
+        program->colourAt = glGetUniformLocation(program->id, "u_colour");
+        glUseProgram(program->id);
+        glUniform1i(glGetUniformLocation(program->id, "u_texture"), 0);
     }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glBindAttribLocation(program, Position, "a_position");
-    glBindAttribLocation(program, TexCoord, "a_texCoord");
-    glBindAttribLocation(program, Colour, "a_colour");
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        m_Problem = "the map shaders do not link";
-        glDeleteProgram(program);
-        return false;
-    }
-    m_Program = program;
-    m_TransformAt = glGetUniformLocation(program, "u_transform");
-    glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
     glUseProgram(0);
     return true;
+}
+
+void Gl3Sink::readLimits() {
+#if QUIMBARA_GL3_DESKTOP
+    m_Compatibility = !m_Es && compatibilityContext();
+#endif
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, m_MaxViewport);
+    GLfloat range[2] = {0, 0};
+#if QUIMBARA_GL3_DESKTOP
+    glGetFloatv(GL_POINT_SIZE_RANGE, range);
+#else
+    glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, range);
+#endif
+    m_MaxPointSize = range[1];
 }
 
 bool Gl3Sink::makeIndices() {
@@ -152,12 +359,13 @@ bool Gl3Sink::makeIndices() {
     return true;
 }
 
-void Gl3Sink::begin(const float projection[16], double originX, double originY) {
+void Gl3Sink::begin(const float projection[16], double originX, double originY,
+                    const TextureSource* textures) {
     std::copy(projection, projection + 16, m_Projection);
     m_OriginX = originX;
     m_OriginY = originY;
+    m_Textures = textures;
     ++m_Uses;
-    glUseProgram(m_Program);
 #if QUIMBARA_GL3_HAS_VERTEX_ARRAYS
     if (m_VertexArray != 0) glBindVertexArray(m_VertexArray);
 #endif
@@ -167,8 +375,9 @@ void Gl3Sink::begin(const float projection[16], double originX, double originY) 
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     // Flips turn a quad's corners around: both windings must be drawn.
     glDisable(GL_CULL_FACE);
-    glEnableVertexAttribArray(Position);
-    glEnableVertexAttribArray(TexCoord);
+    startSprites();
+    m_Using = nullptr;
+    use(m_Quads);
     setTransform(0, 0);
 }
 
@@ -181,6 +390,8 @@ void Gl3Sink::begin(const float projection[16], double originX, double originY) 
 void Gl3Sink::end() {
     drawPending();
     letGoOfOldBuffers();
+    use(m_Quads);
+    stopSprites();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (m_VertexArray == 0) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -191,23 +402,117 @@ void Gl3Sink::end() {
     if (m_VertexArray != 0) glBindVertexArray(0);
 #endif
     glUseProgram(0);
+    m_Using = nullptr;
+}
+
+// Sprites need the tiles' program, the textures' sizes and a viewport that
+// can be doubled about its centre on whole pixels.
+void Gl3Sink::startSprites() {
+    m_FrameSprites = false;
+    if (m_Tiles.id == 0 || m_Textures == nullptr || m_MaxPointSize < 1) return;
+    GLint* viewport = m_Caller.viewport;
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const GLint w = viewport[2], h = viewport[3];
+    if (w <= 0 || h <= 0 || w % 2 != 0 || h % 2 != 0 || w > m_MaxViewport[0] / 2 ||
+        h > m_MaxViewport[1] / 2)
+        return;
+    m_Caller.scissorOn = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    glGetIntegerv(GL_SCISSOR_BOX, m_Caller.scissor);
+    std::copy(viewport, viewport + 4, m_Box);
+    if (m_Caller.scissorOn) intersect(m_Box, m_Caller.scissor);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(m_Box[0], m_Box[1], m_Box[2], m_Box[3]);
+    glViewport(viewport[0] - w / 2, viewport[1] - h / 2, 2 * w, 2 * h);
+#if QUIMBARA_GL3_DESKTOP
+    if (!m_Es) {
+        m_Caller.pointSizeOn = glIsEnabled(GL_PROGRAM_POINT_SIZE) == GL_TRUE;
+        glEnable(GL_PROGRAM_POINT_SIZE);
+    }
+    if (m_Compatibility) {
+        m_Caller.pointSpritesOn = glIsEnabled(kPointSprite) == GL_TRUE;
+        glEnable(kPointSprite);
+    }
+#endif
+    m_LargestSprite = std::min({m_MaxPointSize, float(w), float(h)});
+    m_FrameSprites = true;
+}
+
+void Gl3Sink::stopSprites() {
+    if (!m_FrameSprites) return;
+    m_FrameSprites = m_LayerSprites = false;
+    const GLint* v = m_Caller.viewport;
+    glViewport(v[0], v[1], v[2], v[3]);
+    const GLint* s = m_Caller.scissor;
+    glScissor(s[0], s[1], s[2], s[3]);
+    if (!m_Caller.scissorOn) glDisable(GL_SCISSOR_TEST);
+#if QUIMBARA_GL3_DESKTOP
+    if (!m_Es && !m_Caller.pointSizeOn) glDisable(GL_PROGRAM_POINT_SIZE);
+    if (m_Compatibility && !m_Caller.pointSpritesOn) glDisable(kPointSprite);
+#endif
 }
 
 void Gl3Sink::dropBlocks() {
-    for (auto& entry : m_Blocks) glDeleteBuffers(1, &entry.second.buffer);
+    for (auto& entry : m_Blocks) {
+        glDeleteBuffers(1, &entry.second.quads);
+        glDeleteBuffers(1, &entry.second.tiles);
+    }
     m_Blocks.clear();
 }
 
 // The projection times a move of the layer by (moveX, moveY) less the view's
 // origin; the sum is taken in double, so that far map pixels keep theirs.
+// With the viewport doubled, x and y are halved: scaling by a power of two
+// rounds nothing, so every vertex lands where it would have.
 void Gl3Sink::setTransform(double moveX, double moveY) {
-    float m[16];
+    float* m = m_Transform;
     std::copy(m_Projection, m_Projection + 16, m);
     const double dx = moveX - m_OriginX, dy = moveY - m_OriginY;
     for (int row = 0; row < 4; ++row)
         m[12 + row] = static_cast<float>(m_Projection[row] * dx + m_Projection[4 + row] * dy +
                                          m_Projection[12 + row]);
-    glUniformMatrix4fv(m_TransformAt, 1, GL_FALSE, m);
+    m_LayerSprites = m_FrameSprites && layerOnWholePixels(m);
+    if (m_LayerSprites) findVisible(m);
+    if (m_FrameSprites)
+        for (int column = 0; column < 4; ++column) m[column * 4] *= 0.5f, m[column * 4 + 1] *= 0.5f;
+    m_Quads.transformSet = m_Tiles.transformSet = false;
+    glUniformMatrix4fv(m_Using->transformAt, 1, GL_FALSE, m);
+    m_Using->transformSet = true;
+}
+
+// Whether the transform puts each map pixel on one pixel of the caller's
+// viewport, y down, its edges on whole pixels.
+bool Gl3Sink::layerOnWholePixels(const float m[16]) const {
+    if (m[1] != 0 || m[3] != 0 || m[4] != 0 || m[7] != 0 || m[15] != 1) return false;
+    const double halfW = m_Caller.viewport[2] / 2.0, halfH = m_Caller.viewport[3] / 2.0;
+    return near(m[0] * halfW, 1) && near(m[5] * halfH, -1) && whole((m[12] + 1.0) * halfW) &&
+           whole((m[13] + 1.0) * halfH);
+}
+
+// The map pixels of the layer the caller's viewport and scissor box show,
+// for a transform on whole pixels: window pixels count up from the bottom,
+// map pixels down from the top.
+void Gl3Sink::findVisible(const float m[16]) {
+    const GLint* viewport = m_Caller.viewport;
+    const double zeroX = std::round(viewport[0] + (m[12] + 1.0) * viewport[2] / 2);
+    const double zeroY = std::round(viewport[1] + (m[13] + 1.0) * viewport[3] / 2);
+    const GLint* box = m_Box;
+    m_Visible.left = float(box[0] - zeroX);
+    m_Visible.right = float(box[0] + box[2] - zeroX);
+    m_Visible.top = float(zeroY - (box[1] + box[3]));
+    m_Visible.bottom = float(zeroY - box[1]);
+}
+
+// Makes a program current with the attribute arrays it reads enabled and
+// the others off (an ES context checks every enabled array).
+void Gl3Sink::use(Program& program) {
+    if (m_Using == &program) return;
+    m_Using = &program;
+    glUseProgram(program.id);
+    const bool tiles = &program == &m_Tiles;
+    setArrays({Position, TexCoord}, !tiles);
+    setArrays({TileRect, TileTexAcross, TileTexDown}, tiles);
+    if (!program.transformSet) glUniformMatrix4fv(program.transformAt, 1, GL_FALSE, m_Transform);
+    program.transformSet = true;
 }
 
 void Gl3Sink::beginLayer(double moveX, double moveY) {
@@ -242,6 +547,7 @@ void Gl3Sink::quad(const PaintQuad& q) {
 
 void Gl3Sink::drawPending() {
     if (m_Runs.empty()) return;
+    use(m_Quads);
     glBindBuffer(GL_ARRAY_BUFFER, m_Dynamic);
     // A new store each time: the driver need not wait for the last draw.
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_Vertices.size() * sizeof(float)), m_Vertices.data(),
@@ -276,29 +582,88 @@ void Gl3Sink::drawRuns(GLsizeiptr positionOffset, GLsizeiptr texCoordOffset, GLs
     }
 }
 
-// A block's buffer holds its positions, then its texture coordinates; it is
-// filled again when the block's version moved on.
-Gl3Sink::BlockBuffer& Gl3Sink::bufferFor(const QuadBlock& block) {
+void Gl3Sink::block(const QuadBlock& block, const float colour[4]) {
+    drawPending();
     BlockBuffer& kept = m_Blocks[&block];
-    if (kept.buffer == 0) glGenBuffers(1, &kept.buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, kept.buffer);
-    if (kept.version != block.version || kept.version == 0) {
-        const GLsizeiptr positions = GLsizeiptr(block.positions.size() * sizeof(float));
+    kept.lastUsed = m_Uses;
+    if (m_LayerSprites && spritesFor(block, kept)) {
+        drawTiles(block, kept, colour);
+    } else {
+        glVertexAttrib4fv(Colour, colour);
+        drawQuads(block, kept);
+    }
+}
+
+// The block's quads buffer holds its positions, then its texture
+// coordinates; it is filled again when the block's version moved on.
+void Gl3Sink::drawQuads(const QuadBlock& block, BlockBuffer& kept) {
+    use(m_Quads);
+    if (kept.quads == 0) glGenBuffers(1, &kept.quads);
+    glBindBuffer(GL_ARRAY_BUFFER, kept.quads);
+    const GLsizeiptr positions = GLsizeiptr(block.positions.size() * sizeof(float));
+    if (stale(kept.quadsVersion, block)) {
         const GLsizeiptr texCoords = GLsizeiptr(block.texCoords.size() * sizeof(float));
         glBufferData(GL_ARRAY_BUFFER, positions + texCoords, nullptr, GL_STATIC_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, positions, block.positions.data());
         glBufferSubData(GL_ARRAY_BUFFER, positions, texCoords, block.texCoords.data());
-        kept.version = block.version;
+        kept.quadsVersion = block.version;
     }
-    kept.lastUsed = m_Uses;
-    return kept;
+    drawRuns(0, positions, 0, block.runs);
 }
 
-void Gl3Sink::block(const QuadBlock& block, const float colour[4]) {
-    drawPending();
-    bufferFor(block);
-    glVertexAttrib4fv(Colour, colour);
-    drawRuns(0, GLsizeiptr(block.positions.size() * sizeof(float)), 0, block.runs);
+// Whether the block is drawn as sprites in this layer: its tiles' buffer is
+// made (or found unfit) once per version.
+bool Gl3Sink::spritesFor(const QuadBlock& block, BlockBuffer& kept) {
+    if (stale(kept.tilesVersion, block)) {
+        std::vector<float> tiles;
+        kept.sprites = tileVertices(block, *m_Textures, tiles);
+        kept.tilesVersion = block.version;
+        if (kept.sprites) {
+            kept.span = spanOf(tiles);
+            if (kept.tiles == 0) glGenBuffers(1, &kept.tiles);
+            glBindBuffer(GL_ARRAY_BUFFER, kept.tiles);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(tiles.size() * sizeof(float)), tiles.data(),
+                         GL_STATIC_DRAW);
+        }
+    }
+    return kept.sprites && kept.span.largestSide <= m_LargestSprite;
+}
+
+// The tiles the frame can see, [first, end) of the block's: none when the
+// block lies beside the visible part, else the rows that reach into it.
+void Gl3Sink::visibleTiles(const TileSpan& span, int& first, int& end) const {
+    const Rect& seen = m_Visible;
+    first = end = 0;
+    if (span.right <= seen.left || span.left >= seen.right) return;
+    const auto& bottoms = span.bottomsSoFar;
+    const auto& tops = span.topsFromHere;
+    first = int(std::upper_bound(bottoms.begin(), bottoms.end(), seen.top) - bottoms.begin());
+    end = int(std::lower_bound(tops.begin(), tops.end(), seen.bottom) - tops.begin());
+}
+
+void Gl3Sink::drawTiles(const QuadBlock& block, BlockBuffer& kept, const float colour[4]) {
+    int first = 0, end = 0;
+    visibleTiles(kept.span, first, end);
+    if (first >= end) return;
+    use(m_Tiles);
+    glUniform4fv(m_Tiles.colourAt, 1, colour);
+    glBindBuffer(GL_ARRAY_BUFFER, kept.tiles);
+    const GLsizei stride = kTileFloats * sizeof(float);
+    const struct {
+        Attribute at;
+        GLint floats;
+        size_t offset;
+    } parts[] = {{TileRect, 4, 0}, {TileTexAcross, 4, 4}, {TileTexDown, 2, 8}};
+    for (const auto& part : parts)
+        glVertexAttribPointer(part.at, part.floats, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(part.offset * sizeof(float)));
+    for (const QuadBlock::Run& run : block.runs) {
+        const int from = std::max(run.firstQuad, first);
+        const int to = std::min(run.firstQuad + run.quads, end);
+        if (from >= to) continue;
+        glBindTexture(GL_TEXTURE_2D, run.texture);
+        glDrawArrays(GL_POINTS, from, to - from);
+    }
 }
 
 void Gl3Sink::letGoOfOldBuffers() {
@@ -308,7 +673,8 @@ void Gl3Sink::letGoOfOldBuffers() {
     std::sort(byAge.begin(), byAge.end());
     for (size_t i = 0; i < byAge.size() - kMaxBlockBuffers / 2; ++i) {
         auto found = m_Blocks.find(byAge[i].second);
-        glDeleteBuffers(1, &found->second.buffer);
+        glDeleteBuffers(1, &found->second.quads);
+        glDeleteBuffers(1, &found->second.tiles);
         m_Blocks.erase(found);
     }
 }

@@ -9,33 +9,60 @@
 #include "Gl3Api.h"
 #include "QuadSink.h"
 
-// Draws the map painter's quads with one shader pair on OpenGL 3.3 core,
-// OpenGL ES 2 or WebGL: each compiled block from a static vertex buffer of
-// its own, kept while the block keeps its version; every other quad
-// (turned ones transformed here) gathered into one dynamic buffer and drawn
-// per run of one texture. Quads are two triangles each, through one shared
-// index buffer. Blending is source-over by source alpha for colours and by
-// coverage for alpha (so colours on a transparent target come out
-// premultiplied by alpha).
+// Draws the map painter's quads on OpenGL 3.3 core, OpenGL ES 2 or WebGL:
+// each compiled block from static vertex buffers of its own, kept while the
+// block keeps its version; every other quad (turned ones transformed here)
+// gathered into one dynamic buffer and drawn per run of one texture.
+// Blending is source-over by source alpha for colours and by coverage for
+// alpha (so colours on a transparent target come out premultiplied by
+// alpha).
+//
+// Quads are two triangles each, through one shared index buffer. A block
+// whose tiles are all upright rectangles on whole pixels showing their
+// texels one to one is drawn as point sprites instead, one vertex a tile:
+// the renderer sets a point up for far less than two triangles. Its points
+// are squares the size of a tile's longer side, with its top-left corner at
+// the tile's; the fragments outside the tile's own rectangle are discarded,
+// and the texture coordinates follow the tile's flips. Sprites are used only
+// while one map pixel is one target pixel on whole pixels (the view's
+// projection) and the viewport can be doubled: a point whose centre leaves
+// the clip volume is dropped whole, so the viewport is made twice as large
+// about its centre (the projection halved to match, which changes no
+// rounding) and the scissor box keeps the drawing inside the caller's.
 //
 // It is made, used and destroyed with one context current.
 namespace quimbara {
 
 class Gl3Sink : public QuadSink {
 public:
+    // Where a block's tiles lie, in its layer's map pixels: its left and
+    // right edges, its tiles' longest side, and for each tile the lowest
+    // bottom edge of the tiles up to it and the highest top edge of the
+    // tiles from it on.
+    struct TileSpan {
+        float left = 0, right = 0;
+        float largestSide = 0;
+        std::vector<float> bottomsSoFar, topsFromHere;
+    };
+
     Gl3Sink();
     ~Gl3Sink() override;
     Gl3Sink(const Gl3Sink&) = delete;
     Gl3Sink& operator=(const Gl3Sink&) = delete;
 
-    // Whether the shader pair compiled and linked; problem() says why not.
-    bool ready() const { return m_Program != 0; }
+    // Whether the quads' shader pair compiled and linked; problem() says
+    // why not.
+    bool ready() const { return m_Quads.id != 0; }
     const std::string& problem() const { return m_Problem; }
 
     // Starts a frame's drawing: map pixel (x, y) at the origin of
     // `projection` (column-major, to clip space), its program, buffers and
-    // blending set.
-    void begin(const float projection[16], double originX, double originY);
+    // blending set. `textures` tells the size of the quads' textures (none:
+    // no point sprites).
+    void begin(const float projection[16], double originX, double originY,
+               const TextureSource* textures);
+    // Draws what waits and gives the caller back its viewport, scissor and
+    // point state.
     void end();
     // Forgets every block's buffer (a new map).
     void dropBlocks();
@@ -46,29 +73,74 @@ public:
     void endLayer() override;
 
 private:
+    struct Program {
+        GLuint id = 0;
+        GLint transformAt = -1;
+        GLint colourAt = -1;        // the tiles' one colour (quads have theirs per vertex)
+        bool transformSet = false;  // holds the current transform
+    };
+    // A block's copies: its quads as triangles' corners, and its tiles as
+    // point sprites when it can be drawn so (`sprites` false when not),
+    // each made when first needed for the block's version.
     struct BlockBuffer {
-        GLuint buffer = 0;
-        uint64_t version = 0;
+        GLuint quads = 0, tiles = 0;
+        uint64_t quadsVersion = 0, tilesVersion = 0;
+        bool sprites = false;
+        TileSpan span;
         uint64_t lastUsed = 0;
+    };
+    // What begin() changed of the caller's state, to be put back by end().
+    struct CallerState {
+        GLint viewport[4] = {};
+        GLint scissor[4] = {};
+        bool scissorOn = false;
+        bool pointSizeOn = false;
+        bool pointSpritesOn = false;
     };
 
     bool build();
     bool makeIndices();
+    void readLimits();
+    void startSprites();
+    void stopSprites();
     void setTransform(double moveX, double moveY);
+    bool layerOnWholePixels(const float m[16]) const;
+    void findVisible(const float m[16]);
+    void use(Program& program);
     void drawPending();
     void drawRuns(GLsizeiptr positionOffset, GLsizeiptr texCoordOffset, GLsizei stride,
                   const std::vector<QuadBlock::Run>& runs);
-    BlockBuffer& bufferFor(const QuadBlock& block);
+    void drawQuads(const QuadBlock& block, BlockBuffer& kept);
+    void visibleTiles(const TileSpan& span, int& first, int& end) const;
+    void drawTiles(const QuadBlock& block, BlockBuffer& kept, const float colour[4]);
+    bool spritesFor(const QuadBlock& block, BlockBuffer& kept);
     void letGoOfOldBuffers();
 
     std::string m_Problem;
-    GLuint m_Program = 0;
-    GLint m_TransformAt = -1;
+    Program m_Quads, m_Tiles;
+    Program* m_Using = nullptr;
     GLuint m_VertexArray = 0;
     GLuint m_Indices = 0;
     GLuint m_Dynamic = 0;
     float m_Projection[16] = {};
+    float m_Transform[16] = {};
     double m_OriginX = 0, m_OriginY = 0;
+    const TextureSource* m_Textures = nullptr;
+    // Limits of the context, read once.
+    bool m_Es = false, m_Compatibility = false;
+    GLint m_MaxViewport[2] = {};
+    float m_MaxPointSize = 0;
+    // This frame: the caller's viewport's size (0 when sprites are off) and
+    // the largest sprite it allows; this layer: whether sprites may be used.
+    CallerState m_Caller;
+    // The frame's scissor box (the caller's viewport within the caller's
+    // box) and the layer's map pixels it shows.
+    GLint m_Box[4] = {};
+    struct Rect {
+        float left, top, right, bottom;
+    } m_Visible = {};
+    bool m_FrameSprites = false, m_LayerSprites = false;
+    float m_LargestSprite = 0;
     // The dynamic quads waiting: x, y, u, v, r, g, b, a for each corner.
     std::vector<float> m_Vertices;
     std::vector<QuadBlock::Run> m_Runs;

@@ -583,10 +583,15 @@ void MapPainter::paintLayer(QuadSink& sink, const TMXLayer& layer, const Look& l
     if (window != nullptr)
         localWindow = {window->x - moveX, window->y - moveY, window->width, window->height};
     const PaintRect* seen = view != nullptr ? &local : nullptr;
+    // A picture's blocks of cells outside the part the target shows draw
+    // nothing there.
+    const PaintRect* blocksSeen = seen != nullptr     ? seen
+                                  : window != nullptr ? &localWindow
+                                                      : nullptr;
     sink.beginLayer(moveX, moveY);
     switch (layer.type) {
         case TMXLayerType::Tiles:
-            if (!paintBlocks(sink, layer, look, seen)) paintCells(sink, layer, look, seen);
+            if (!paintBlocks(sink, layer, look, blocksSeen)) paintCells(sink, layer, look, seen);
             break;
         case TMXLayerType::Objects: paintObjects(sink, layer, look, seen); break;
         case TMXLayerType::Image:

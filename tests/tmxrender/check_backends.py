@@ -13,8 +13,9 @@ a share is over its backend's limit, when the sizes differ, or when some
 backends refuse a map the others draw; with --report it only prints the
 table (a measurement, not a test).
 
-gl3 draws through the same rasteriser as gl1 and must match it within the
-usual tolerance on 0.1 % of the pixels at most. sdl2 copies every quad that
+gl3 draws through the same rasteriser as gl1 and must give the same
+colours exactly (premultiplied by alpha, as the comparison counts them).
+sdl2 copies every quad that
 lands on whole pixels (upright or turned a quarter, flipped or not, not
 scaled) texel for texel, so its pictures differ from gl1's only in two
 ways. SDL2's software blender rounds: one blend of a translucent texel ends
@@ -34,14 +35,14 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
-from compare_pictures import DEFAULT_TOLERANCE, difference_mask  # noqa: E402
+from compare_pictures import difference_mask  # noqa: E402
 from PIL import Image  # noqa: E402
 
 BACKENDS = ("gl1", "gl3", "sdl2")
 ADVANCES = (None, "250")
 # Per backend compared with gl1: (tolerance of a channel, out of 255; the
 # largest share of differing pixels, in per cent).
-LIMITS = {"gl3": (DEFAULT_TOLERANCE, 0.1), "sdl2": (6, 0.5)}
+LIMITS = {"gl3": (0, 0.0), "sdl2": (6, 0.5)}
 MAP_ENDINGS = (".tmx", ".tmj", ".json")
 
 

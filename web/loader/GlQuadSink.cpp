@@ -47,7 +47,9 @@ GlQuadSink::GlQuadSink() : m_Sink(pageSink()) {
     currentTransform(transform);
     float projection[16];
     for (int i = 0; i < 16; ++i) projection[i] = static_cast<float>(transform[i]);
-    m_Sink.begin(projection, 0, 0);
+    // No texture sizes: the quads are drawn as triangles, not point sprites,
+    // so the gl3 sink leaves the caller's viewport and scissor box alone.
+    m_Sink.begin(projection, 0, 0, nullptr);
 }
 
 // Texturing is left on, as the desktop's sink leaves it.
