@@ -30,41 +30,19 @@ Needs Debian's /usr/bin/python3 with PIL.
 """
 import argparse
 import os
-import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 from compare_pictures import difference_mask  # noqa: E402
 from PIL import Image  # noqa: E402
+from tmxrender_runs import draw, maps_under  # noqa: E402
 
 BACKENDS = ("gl1", "gl3", "sdl2")
 ADVANCES = (None, "250")
 # Per backend compared with gl1: (tolerance of a channel, out of 255; the
 # largest share of differing pixels, in per cent).
 LIMITS = {"gl3": (0, 0.0), "sdl2": (6, 0.5)}
-MAP_ENDINGS = (".tmx", ".tmj", ".json")
-
-
-def maps_under(paths):
-    found = []
-    for path in paths:
-        if os.path.isfile(path):
-            found.append(path)
-            continue
-        for folder, _, files in os.walk(path):
-            found += [os.path.join(folder, f) for f in files if f.endswith(MAP_ENDINGS)]
-    return sorted(found)
-
-
-def draw(tmxrender, backend, map_path, advance, out):
-    args = [tmxrender, "--backend", backend, os.path.basename(map_path), out]
-    if advance:
-        args += ["--advance-animations", advance]
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    result = subprocess.run(args, cwd=os.path.dirname(map_path) or ".", env=env,
-                            capture_output=True, text=True)
-    return result.returncode == 0
 
 
 def differing_share(reference, other, tolerance):
@@ -79,7 +57,7 @@ def differing_share(reference, other, tolerance):
 def check_map(tmxrender, map_path, advance, scratch):
     """One row of the table and the problems it shows."""
     pictures = {b: os.path.join(scratch, b + ".png") for b in BACKENDS}
-    drawn = {b: draw(tmxrender, b, map_path, advance, pictures[b]) for b in BACKENDS}
+    drawn = {b: draw(tmxrender, b, map_path, advance, pictures[b])[0] == 0 for b in BACKENDS}
     label = map_path + ("" if advance is None else " +%sms" % advance)
     if not any(drawn.values()):
         return "%-70s all refuse" % label, [], []

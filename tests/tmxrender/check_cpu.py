@@ -22,41 +22,18 @@ Needs Debian's /usr/bin/python3 with PIL.
 import argparse
 import collections
 import os
-import subprocess
 import sys
 import tempfile
 
 from PIL import Image
 
+from tmxrender_runs import draw, maps_under
+
 ADVANCES = (None, "250")
-MAP_ENDINGS = (".tmx", ".tmj", ".json")
 NOT_EXACT = 3
 # glvnd's EGL finds its vendors through this list; a file that is not there
 # leaves it with none, so no OpenGL context can be made.
 NO_EGL = {"__EGL_VENDOR_LIBRARIES_FILENAMES": "/nonexistent/egl-vendor.json"}
-
-
-def maps_under(paths):
-    found = []
-    for path in paths:
-        if os.path.isfile(path):
-            found.append(path)
-            continue
-        for folder, _, files in os.walk(path):
-            found += [os.path.join(folder, f) for f in files if f.endswith(MAP_ENDINGS)]
-    return sorted(found)
-
-
-def draw(tmxrender, backend, map_path, advance, out, extra_env=None):
-    args = [tmxrender] + (["--backend", backend] if backend else [])
-    args += [os.path.basename(map_path), out]
-    if advance:
-        args += ["--advance-animations", advance]
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-    env.update(extra_env or {})
-    result = subprocess.run(args, cwd=os.path.dirname(map_path) or ".", env=env,
-                            capture_output=True, text=True)
-    return result.returncode, result.stderr.strip()
 
 
 def pixels(path):
