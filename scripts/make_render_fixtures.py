@@ -502,13 +502,20 @@ def sprite_edges_map():
     32 x 16 tiles (a diagonal flip stands them 16 x 32, over the cell above)
     in all eight flips; 16 x 16 tiles moved by whole pixels, translucent; the
     same moved by a quarter of a pixel (pixel centres clear of texel
-    edges, where the two sinks may round apart); and some in a tinted group."""
+    edges, where the two sinks may round apart); and some in a tinted group.
+    Over them, layers whose tiles lie on one lattice (a sink may draw those
+    as a grid): 16 x 16 tiles in every cell, in all eight flips (every other
+    column of the lattice empty, as the tiles are half a cell wide), and
+    32 x 16 tiles flipped every way but diagonally, from one sheet in the
+    top half and another in the bottom half."""
     ramp_sheet((32, 16), (4, 2), alpha_ramp=(3,)).save(os.path.join(SPRITES, "ramps32x16.png"))
     ramp_sheet((16, 16), (4, 2)).save(os.path.join(SPRITES, "ramps16.png"))
+    ramp_sheet((32, 16), (4, 2), alpha_ramp=(0, 5)).save(os.path.join(SPRITES, "ramps32x16b.png"))
     w, h = 10, 8
-    wide_first, small_first = 1, 9
+    wide_first, small_first, other_first = 1, 9, 17
     body = (sheet_tileset(wide_first, "wide", "ramps32x16.png", (32, 16), (4, 2))
-            + sheet_tileset(small_first, "small", "ramps16.png", (16, 16), (4, 2)))
+            + sheet_tileset(small_first, "small", "ramps16.png", (16, 16), (4, 2))
+            + sheet_tileset(other_first, "other", "ramps32x16b.png", (32, 16), (4, 2)))
     ground = [(wide_first + (col + row) % 8) | FLIP_BITS[(3 * col + row) % 8]
               for row in range(h) for col in range(w)]
     small = cells(w, h, {(col, row): (small_first + (col * row) % 8) | FLIP_BITS[(col + 2 * row) % 8]
@@ -517,11 +524,18 @@ def sprite_edges_map():
                             for row in range(h) for col in range(w) if (col + row) % 3 == 0})
     tinted = cells(w, h, {(col, 7 - col % 8): (small_first + 5) | FLIP_BITS[col % 8]
                           for col in range(w)})
+    dense = [(small_first + (col + 3 * row) % 8) | FLIP_BITS[(col + 3 * row) % 8]
+             for row in range(h) for col in range(w)]
+    upright_flips = (0, 0x80000000, 0x40000000, 0xC0000000)
+    halves = [((wide_first if row < h // 2 else other_first) + (col * 3 + row) % 8)
+              | upright_flips[(col + row) % 4] for row in range(h) for col in range(w)]
     body += (layer("ground", ground, w)
              + layer("small", small, w, ' offsetx="5" offsety="-3" opacity="0.6"')
              + layer("drifting", drifting, w, ' offsetx="2.25" offsety="1"')
              + '<group name="tinted" tintcolor="#ff80c0">\n' + layer("marks", tinted, w)
-             + '</group>\n')
+             + '</group>\n'
+             + layer("dense", dense, w, ' offsetx="-4" offsety="2" opacity="0.7"')
+             + layer("halves", halves, w, ' offsetx="7" opacity="0.5"'))
     write(SPRITES, "sprite_edges.tmx", tmx("", body, (w, h), (32, 16)))
 
 

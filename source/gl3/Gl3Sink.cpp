@@ -34,6 +34,14 @@ enum Attribute : GLuint {
     TileTexDown = 5,
 };
 
+// Texture units: the tiles' pictures, and a grid's cells.
+constexpr GLenum kCellsUnit = GL_TEXTURE1;
+// A grid cell's texel corner is kept in 14 bits a coordinate (its two
+// bytes' other bits hold the flips and whether the cell has a tile).
+constexpr int kLargestGridTexel = (1 << 14) - 1;
+// The share of a grid's cells a run must fill to be drawn as a grid.
+constexpr double kDenseGrid = 0.5;
+
 constexpr const char* kQuadVertexShader = R"(
 ATTRIBUTE vec2 a_position;
 ATTRIBUTE vec2 a_texCoord;
@@ -89,6 +97,50 @@ void main() {
     if (across.x > 1.0 || across.y > 1.0) discard;
     vec2 texCoord = v_texAcross.xy + across.x * v_texAcross.zw + across.y * v_texDown.xy;
     FRAGMENT_COLOUR = SAMPLE(u_texture, texCoord) * u_colour;
+}
+)";
+
+// A block of tiles on one lattice, drawn as one rectangle per run of one
+// texture: each pixel finds its cell and reads, in the cells' texture, the
+// texel at its tile's top-left corner and how the tile's texels run from
+// there: across the tile and down it, each forwards or backwards, and
+// swapped when the tile is turned (a diagonal flip). A cell is four bytes:
+// the corner's x in 14 bits (low byte, then the high bits with "turned" at
+// 128 and "across runs backwards" at 64) and its y likewise ("down runs
+// backwards" at 128, "has a tile" at 64). GLSL ES 1.00 has no bit
+// operations, hence the arithmetic. Pixel centres and texel centres fall
+// half a unit inside whole numbers, so no floor below is near a tie.
+constexpr const char* kGridVertexShader = R"(
+ATTRIBUTE vec2 a_position;
+uniform mat4 u_transform;
+VARYING vec2 v_pixel;
+void main() {
+    v_pixel = a_position;
+    gl_Position = u_transform * vec4(a_position, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kGridFragmentShader = R"(
+VARYING vec2 v_pixel;
+uniform sampler2D u_texture;
+uniform sampler2D u_cells;
+uniform vec4 u_grid;      // the lattice's origin and its tiles' size
+uniform vec4 u_gridSize;  // columns, rows; the picture's width, height
+uniform vec4 u_colour;
+void main() {
+    vec2 local = v_pixel - u_grid.xy;
+    vec2 cell = floor(local / u_grid.zw);
+    vec4 c = floor(SAMPLE(u_cells, (cell + 0.5) / u_gridSize.xy) * 255.0 + 0.5);
+    float turned = floor(c.y / 128.0);
+    float backAcross = floor((c.y - 128.0 * turned) / 64.0);
+    float x = (c.y - 128.0 * turned - 64.0 * backAcross) * 256.0 + c.x;
+    float backDown = floor(c.w / 128.0);
+    float present = floor((c.w - 128.0 * backDown) / 64.0);
+    float y = (c.w - 128.0 * backDown - 64.0 * present) * 256.0 + c.z;
+    if (present < 0.5) discard;
+    vec2 along = (local - cell * u_grid.zw) * vec2(1.0 - 2.0 * backAcross, 1.0 - 2.0 * backDown);
+    vec2 texel = vec2(x, y) + mix(along, along.yx, turned);
+    FRAGMENT_COLOUR = SAMPLE(u_texture, texel / u_gridSize.zw) * u_colour;
 }
 )";
 
@@ -239,6 +291,24 @@ bool tileVertices(const QuadBlock& block, const TextureSource& textures,
     return true;
 }
 
+// One cell of a grid's cells texture for a tile vertex (see the grid
+// shader); false when its corner lies beyond the 14 bits a coordinate has.
+bool encodeCell(const float* tile, int texWidth, int texHeight, uint8_t cell[4]) {
+    const long x = std::lround(double(tile[4]) * texWidth);
+    const long y = std::lround(double(tile[5]) * texHeight);
+    if (x < 0 || y < 0 || x > kLargestGridTexel || y > kLargestGridTexel) return false;
+    const double acrossU = double(tile[6]) * texWidth, acrossV = double(tile[7]) * texHeight;
+    const double downU = double(tile[8]) * texWidth, downV = double(tile[9]) * texHeight;
+    const bool turned = std::fabs(acrossU) < 0.5;
+    const bool backAcross = (turned ? acrossV : acrossU) < 0;
+    const bool backDown = (turned ? downU : downV) < 0;
+    cell[0] = uint8_t(x & 0xFF);
+    cell[1] = uint8_t((x >> 8) | (turned ? 128 : 0) | (backAcross ? 64 : 0));
+    cell[2] = uint8_t(y & 0xFF);
+    cell[3] = uint8_t((y >> 8) | (backDown ? 128 : 0) | 64);
+    return true;
+}
+
 // Narrows a box (x, y, width, height) to its overlap with another.
 void intersect(GLint box[4], const GLint other[4]) {
     const GLint x0 = std::max(box[0], other[0]), y0 = std::max(box[1], other[1]);
@@ -307,24 +377,30 @@ Gl3Sink::~Gl3Sink() {
 #if QUIMBARA_GL3_HAS_VERTEX_ARRAYS
     if (m_VertexArray != 0) glDeleteVertexArrays(1, &m_VertexArray);
 #endif
+    if (m_Grids.id != 0) glDeleteProgram(m_Grids.id);
     if (m_Tiles.id != 0) glDeleteProgram(m_Tiles.id);
     if (m_Quads.id != 0) glDeleteProgram(m_Quads.id);
 }
 
-// The quads' program is required; the tiles' is not (without it, every
-// block is drawn as quads).
+// The quads' program is required; the tiles' and the grids' are not
+// (without them, every block is drawn as quads, or as sprites).
 bool Gl3Sink::build() {
     m_Es = esContext();
     m_Quads.id = link(m_Es, kQuadVertexShader, kQuadFragmentShader, m_Problem);
     if (m_Quads.id == 0) return false;
     std::string tileProblem;
     m_Tiles.id = link(m_Es, kTileVertexShader, kTileFragmentShader, tileProblem);
-    for (Program* program : {&m_Quads, &m_Tiles}) {
+    if (m_Tiles.id != 0)
+        m_Grids.id = link(m_Es, kGridVertexShader, kGridFragmentShader, tileProblem);
+    for (Program* program : {&m_Quads, &m_Tiles, &m_Grids}) {
         if (program->id == 0) continue;
         program->transformAt = glGetUniformLocation(program->id, "u_transform");
         program->colourAt = glGetUniformLocation(program->id, "u_colour");
+        program->gridAt = glGetUniformLocation(program->id, "u_grid");
+        program->gridSizeAt = glGetUniformLocation(program->id, "u_gridSize");
         glUseProgram(program->id);
         glUniform1i(glGetUniformLocation(program->id, "u_texture"), 0);
+        glUniform1i(glGetUniformLocation(program->id, "u_cells"), kCellsUnit - GL_TEXTURE0);
     }
     glUseProgram(0);
     return true;
@@ -335,6 +411,7 @@ void Gl3Sink::readLimits() {
     m_Compatibility = !m_Es && compatibilityContext();
 #endif
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, m_MaxViewport);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_MaxTextureSize);
     GLfloat range[2] = {0, 0};
 #if QUIMBARA_GL3_DESKTOP
     glGetFloatv(GL_POINT_SIZE_RANGE, range);
@@ -365,6 +442,7 @@ void Gl3Sink::begin(const float projection[16], double originX, double originY,
     m_OriginX = originX;
     m_OriginY = originY;
     m_Textures = textures;
+    m_CellsUnitUsed = false;
     ++m_Uses;
 #if QUIMBARA_GL3_HAS_VERTEX_ARRAYS
     if (m_VertexArray != 0) glBindVertexArray(m_VertexArray);
@@ -392,6 +470,11 @@ void Gl3Sink::end() {
     letGoOfOldBuffers();
     use(m_Quads);
     stopSprites();
+    if (m_CellsUnitUsed) {
+        glActiveTexture(kCellsUnit);
+        glBindTexture(GL_TEXTURE_2D, GLuint(m_CallerCells));
+        glActiveTexture(GL_TEXTURE0);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (m_VertexArray == 0) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -452,10 +535,7 @@ void Gl3Sink::stopSprites() {
 }
 
 void Gl3Sink::dropBlocks() {
-    for (auto& entry : m_Blocks) {
-        glDeleteBuffers(1, &entry.second.quads);
-        glDeleteBuffers(1, &entry.second.tiles);
-    }
+    for (auto& entry : m_Blocks) dropBuffers(entry.second);
     m_Blocks.clear();
 }
 
@@ -474,7 +554,7 @@ void Gl3Sink::setTransform(double moveX, double moveY) {
     if (m_LayerSprites) findVisible(m);
     if (m_FrameSprites)
         for (int column = 0; column < 4; ++column) m[column * 4] *= 0.5f, m[column * 4 + 1] *= 0.5f;
-    m_Quads.transformSet = m_Tiles.transformSet = false;
+    m_Quads.transformSet = m_Tiles.transformSet = m_Grids.transformSet = false;
     glUniformMatrix4fv(m_Using->transformAt, 1, GL_FALSE, m);
     m_Using->transformSet = true;
 }
@@ -508,8 +588,9 @@ void Gl3Sink::use(Program& program) {
     if (m_Using == &program) return;
     m_Using = &program;
     glUseProgram(program.id);
-    const bool tiles = &program == &m_Tiles;
-    setArrays({Position, TexCoord}, !tiles);
+    const bool tiles = &program == &m_Tiles, quads = &program == &m_Quads;
+    setArrays({Position}, !tiles);
+    setArrays({TexCoord}, quads);
     setArrays({TileRect, TileTexAcross, TileTexDown}, tiles);
     if (!program.transformSet) glUniformMatrix4fv(program.transformAt, 1, GL_FALSE, m_Transform);
     program.transformSet = true;
@@ -587,7 +668,10 @@ void Gl3Sink::block(const QuadBlock& block, const float colour[4]) {
     BlockBuffer& kept = m_Blocks[&block];
     kept.lastUsed = m_Uses;
     if (m_LayerSprites && spritesFor(block, kept)) {
-        drawTiles(block, kept, colour);
+        if (!kept.grid.runs.empty())
+            drawGrid(kept, colour);
+        else
+            drawTiles(block, kept, colour);
     } else {
         glVertexAttrib4fv(Colour, colour);
         drawQuads(block, kept);
@@ -618,7 +702,13 @@ bool Gl3Sink::spritesFor(const QuadBlock& block, BlockBuffer& kept) {
         std::vector<float> tiles;
         kept.sprites = tileVertices(block, *m_Textures, tiles);
         kept.tilesVersion = block.version;
+        for (const Grid::Run& run : kept.grid.runs) glDeleteTextures(1, &run.cells);
+        kept.grid.runs.clear();
         if (kept.sprites) {
+            if (m_Grids.id != 0 && !makeGrid(block, tiles, kept.grid)) {
+                for (const Grid::Run& run : kept.grid.runs) glDeleteTextures(1, &run.cells);
+                kept.grid.runs.clear();
+            }
             kept.span = spanOf(tiles);
             if (kept.tiles == 0) glGenBuffers(1, &kept.tiles);
             glBindBuffer(GL_ARRAY_BUFFER, kept.tiles);
@@ -666,6 +756,101 @@ void Gl3Sink::drawTiles(const QuadBlock& block, BlockBuffer& kept, const float c
     }
 }
 
+// Puts a block's tiles on one lattice, when they lie on one: all of one
+// size, each on a cell of its own within its run. False leaves runs made so
+// far for the caller to drop.
+bool Gl3Sink::makeGrid(const QuadBlock& block, const std::vector<float>& tiles, Grid& grid) {
+    const size_t count = tiles.size() / kTileFloats;
+    if (count == 0) return false;
+    grid.tileWidth = tiles[2], grid.tileHeight = tiles[3];
+    float right = -INFINITY, bottom = -INFINITY;
+    grid.left = grid.top = INFINITY;
+    for (size_t i = 0; i < count; ++i) {
+        const float* tile = &tiles[i * kTileFloats];
+        if (tile[2] != grid.tileWidth || tile[3] != grid.tileHeight) return false;
+        grid.left = std::min(grid.left, tile[0]), grid.top = std::min(grid.top, tile[1]);
+        right = std::max(right, tile[0] + tile[2]), bottom = std::max(bottom, tile[1] + tile[3]);
+    }
+    grid.columns = int(std::lround((right - grid.left) / grid.tileWidth));
+    grid.rows = int(std::lround((bottom - grid.top) / grid.tileHeight));
+    if (grid.columns > m_MaxTextureSize || grid.rows > m_MaxTextureSize) return false;
+    // A sparse block costs a grid's pixel work over its empty cells too;
+    // sprites cost only its tiles.
+    for (const QuadBlock::Run& run : block.runs)
+        if (double(run.quads) < kDenseGrid * grid.columns * grid.rows) return false;
+    for (const QuadBlock::Run& run : block.runs) {
+        Grid::Run made;
+        made.texture = run.texture;
+        m_Textures->size(run.texture, made.width, made.height);
+        std::vector<uint8_t> cells(size_t(grid.columns) * grid.rows * 4, 0);
+        for (int q = run.firstQuad; q < run.firstQuad + run.quads; ++q) {
+            const float* tile = &tiles[size_t(q) * kTileFloats];
+            const double column = (double(tile[0]) - grid.left) / grid.tileWidth;
+            const double row = (double(tile[1]) - grid.top) / grid.tileHeight;
+            if (!whole(column) || !whole(row)) return false;
+            uint8_t* cell =
+                &cells[(size_t(std::lround(row)) * grid.columns + size_t(std::lround(column))) * 4];
+            if (cell[3] != 0 || !encodeCell(tile, made.width, made.height, cell)) return false;
+        }
+        glActiveTexture(kCellsUnit);
+        if (!m_CellsUnitUsed) {
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_CallerCells);
+            m_CellsUnitUsed = true;
+        }
+        glGenTextures(1, &made.cells);
+        glBindTexture(GL_TEXTURE_2D, made.cells);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, grid.columns, grid.rows, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, cells.data());
+        glActiveTexture(GL_TEXTURE0);
+        grid.runs.push_back(made);
+    }
+    const float r = grid.left + grid.columns * grid.tileWidth;
+    const float b = grid.top + grid.rows * grid.tileHeight;
+    const float corners[8] = {grid.left, grid.top, r, grid.top, r, b, grid.left, b};
+    if (grid.corners == 0) glGenBuffers(1, &grid.corners);
+    glBindBuffer(GL_ARRAY_BUFFER, grid.corners);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    return true;
+}
+
+// One rectangle a run: the grid shader finds each pixel's tile.
+void Gl3Sink::drawGrid(const BlockBuffer& kept, const float colour[4]) {
+    int first = 0, end = 0;
+    visibleTiles(kept.span, first, end);
+    if (first >= end) return;
+    const Grid& grid = kept.grid;
+    use(m_Grids);
+    glUniform4fv(m_Grids.colourAt, 1, colour);
+    glUniform4f(m_Grids.gridAt, grid.left, grid.top, grid.tileWidth, grid.tileHeight);
+    glBindBuffer(GL_ARRAY_BUFFER, grid.corners);
+    glVertexAttribPointer(Position, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    for (const Grid::Run& run : grid.runs) {
+        glUniform4f(m_Grids.gridSizeAt, float(grid.columns), float(grid.rows), float(run.width),
+                    float(run.height));
+        glActiveTexture(kCellsUnit);
+        if (!m_CellsUnitUsed) {
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_CallerCells);
+            m_CellsUnitUsed = true;
+        }
+        glBindTexture(GL_TEXTURE_2D, run.cells);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, run.texture);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    }
+}
+
+void Gl3Sink::dropBuffers(BlockBuffer& kept) {
+    glDeleteBuffers(1, &kept.quads);
+    glDeleteBuffers(1, &kept.tiles);
+    glDeleteBuffers(1, &kept.grid.corners);
+    for (const Grid::Run& run : kept.grid.runs) glDeleteTextures(1, &run.cells);
+}
+
 void Gl3Sink::letGoOfOldBuffers() {
     if (m_Blocks.size() <= kMaxBlockBuffers) return;
     std::vector<std::pair<uint64_t, const QuadBlock*>> byAge;
@@ -673,8 +858,7 @@ void Gl3Sink::letGoOfOldBuffers() {
     std::sort(byAge.begin(), byAge.end());
     for (size_t i = 0; i < byAge.size() - kMaxBlockBuffers / 2; ++i) {
         auto found = m_Blocks.find(byAge[i].second);
-        glDeleteBuffers(1, &found->second.quads);
-        glDeleteBuffers(1, &found->second.tiles);
+        dropBuffers(found->second);
         m_Blocks.erase(found);
     }
 }

@@ -30,6 +30,15 @@
 // about its centre (the projection halved to match, which changes no
 // rounding) and the scissor box keeps the drawing inside the caller's.
 //
+// A block drawn as sprites whose tiles also lie on one lattice (one size,
+// a cell each) and fill at least half of it is drawn as a grid instead:
+// one rectangle per run of one texture, with a small texture of its cells
+// (which texel each cell's tile starts at, and its flips) from which the
+// fragment shader finds each pixel's texel. Its vertices are four a run,
+// whatever the number of tiles, so the caller's thread (where a software
+// renderer shades vertices and sets primitives up) does next to nothing;
+// the pixels' work, done by the renderer's own threads, grows a little.
+//
 // It is made, used and destroyed with one context current.
 namespace quimbara {
 
@@ -76,8 +85,22 @@ private:
     struct Program {
         GLuint id = 0;
         GLint transformAt = -1;
-        GLint colourAt = -1;        // the tiles' one colour (quads have theirs per vertex)
-        bool transformSet = false;  // holds the current transform
+        GLint colourAt = -1;                 // the tiles' one colour (quads have theirs per vertex)
+        GLint gridAt = -1, gridSizeAt = -1;  // a lattice's place and sizes (grids only)
+        bool transformSet = false;           // holds the current transform
+    };
+    // A block whose tiles lie on one lattice: its cells, one texture of
+    // them per run (see the grid shader), and the rectangle they cover.
+    struct Grid {
+        struct Run {
+            GLuint cells = 0;
+            TextureId texture = 0;
+            int width = 0, height = 0;  // the picture's
+        };
+        float left = 0, top = 0, tileWidth = 0, tileHeight = 0;
+        int columns = 0, rows = 0;
+        GLuint corners = 0;
+        std::vector<Run> runs;
     };
     // A block's copies: its quads as triangles' corners, and its tiles as
     // point sprites when it can be drawn so (`sprites` false when not),
@@ -87,6 +110,7 @@ private:
         uint64_t quadsVersion = 0, tilesVersion = 0;
         bool sprites = false;
         TileSpan span;
+        Grid grid;  // no runs: not on one lattice
         uint64_t lastUsed = 0;
     };
     // What begin() changed of the caller's state, to be put back by end().
@@ -114,10 +138,16 @@ private:
     void visibleTiles(const TileSpan& span, int& first, int& end) const;
     void drawTiles(const QuadBlock& block, BlockBuffer& kept, const float colour[4]);
     bool spritesFor(const QuadBlock& block, BlockBuffer& kept);
+    bool makeGrid(const QuadBlock& block, const std::vector<float>& tiles, Grid& grid);
+    void drawGrid(const BlockBuffer& kept, const float colour[4]);
+    void dropBuffers(BlockBuffer& kept);
     void letGoOfOldBuffers();
 
     std::string m_Problem;
-    Program m_Quads, m_Tiles;
+    Program m_Quads, m_Tiles, m_Grids;
+    // The caller's texture on the cells' unit, while a frame uses that unit.
+    GLint m_CallerCells = 0;
+    bool m_CellsUnitUsed = false;
     Program* m_Using = nullptr;
     GLuint m_VertexArray = 0;
     GLuint m_Indices = 0;
@@ -129,6 +159,7 @@ private:
     // Limits of the context, read once.
     bool m_Es = false, m_Compatibility = false;
     GLint m_MaxViewport[2] = {};
+    GLint m_MaxTextureSize = 0;
     float m_MaxPointSize = 0;
     // This frame: the caller's viewport's size (0 when sprites are off) and
     // the largest sprite it allows; this layer: whether sprites may be used.

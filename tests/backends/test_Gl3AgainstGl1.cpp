@@ -1,7 +1,9 @@
 // Gl3MapView against the OpenGL 1.1 sink (TMXLoader), byte for byte, on
 // views that cut tiles on all four sides: tiles of 32 x 16 and 16 x 16 in
 // every flip, whole-pixel and half-pixel layer offsets, translucency and a
-// tint, drawn into the whole target, into a viewport inside it (of even and
+// tint, layers on one lattice (drawn as grids: one of them with an empty
+// column between its tiles, one with a sheet of its own in each half),
+// drawn into the whole target, into a viewport inside it (of even and
 // of odd size) and through a scissor box of the caller's. gl1 draws in a
 // legacy context; gl3 draws in that context too (the compatibility profile
 // a game mixing both sinks has) and in a 3.3 core context. gl3 must give
