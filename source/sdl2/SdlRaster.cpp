@@ -111,8 +111,8 @@ bool placeQuad(const double x[4], const double y[4], const float u[4], const flo
 void rasterQuad(const RasterQuad& quad, const ImagePixels& picture, std::vector<uint8_t>& rgba) {
     rgba.assign(size_t(quad.width) * size_t(quad.height) * 4, 0);
     if (picture.width <= 0 || picture.height <= 0) return;
-    rasterTriangle(quad, 0, 1, 2, picture, rgba);
-    rasterTriangle(quad, 0, 2, 3, picture, rgba);
+    rasterTriangle(quad, 0, 1, 3, picture, rgba);
+    rasterTriangle(quad, 1, 2, 3, picture, rgba);
 }
 
 }  // namespace quimbara

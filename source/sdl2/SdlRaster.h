@@ -9,8 +9,9 @@
 // A quad drawn on the CPU as OpenGL's rasteriser (llvmpipe) draws it, for
 // the quads SDL2 cannot copy exactly (turned by any angle, scaled, edges
 // through pixel centres): corners on a grid of 1/256 pixel, a pixel filled
-// when its centre lies inside one of the quad's two triangles (0, 1, 2) and
-// (0, 2, 3), a centre on an edge belonging to the triangle on the edge's
+// when its centre lies inside one of the quad's two triangles (0, 1, 3) and
+// (1, 2, 3) (how llvmpipe splits GL_QUADS; it tells only for a quad that is
+// no parallelogram), a centre on an edge belonging to the triangle on the edge's
 // top or left side, texture coordinates interpolated at the pixel centre
 // and sampled nearest, clamped to the picture's edge. The result is an
 // upright patch of whole pixels that SDL2 copies as it is.
