@@ -18,7 +18,8 @@ int64_t floorDiv(int64_t value, int64_t by) {
 
 // A triangle's edge from p to q as the function that is positive on the
 // triangle's side, zero on the edge; `owns` tells whether a pixel centre
-// exactly on it is filled (the edge is a top or a left one, y down).
+// exactly on it is filled: on a left edge or a bottom one (y down), which is
+// OpenGL's top-left rule in its window's coordinates (y up).
 struct Edge {
     int64_t px, py, dx, dy;
     bool owns;
@@ -31,7 +32,7 @@ struct Edge {
 
 Edge edgeOf(const RasterQuad& q, int from, int to) {
     const int64_t dx = q.x[to] - q.x[from], dy = q.y[to] - q.y[from];
-    return {q.x[from], q.y[from], dx, dy, (dy == 0 && dx > 0) || dy < 0};
+    return {q.x[from], q.y[from], dx, dy, (dy == 0 && dx < 0) || dy < 0};
 }
 
 int texel(float coordinate, int size) {

@@ -12,7 +12,7 @@
 // when its centre lies inside one of the quad's two triangles (0, 1, 3) and
 // (1, 2, 3) (how llvmpipe splits GL_QUADS; it tells only for a quad that is
 // no parallelogram), a centre on an edge belonging to the triangle on the edge's
-// top or left side, texture coordinates interpolated at the pixel centre
+// right side or above it (y down), texture coordinates interpolated at the pixel centre
 // and sampled nearest, clamped to the picture's edge. The result is an
 // upright patch of whole pixels that SDL2 copies as it is.
 namespace quimbara {

@@ -239,15 +239,18 @@ bool centreOnEdge(const double x[4], const double y[4], int px, int py) {
 }
 
 // Pixels whose channels differ by more than SDL2's blender rounds (6 units),
-// apart from pixels whose centres lie on the quad's edges.
+// apart from pixels that both fill whose centres lie on the quad's edges
+// (which of them are filled is OpenGL's fill rule, and checked).
 size_t differingBeyondBlending(const Pixels& a, const Pixels& b, const Case& c) {
     double x[4], y[4];
     placedCorners(c, x, y);
     size_t count = 0;
     for (size_t i = 0; i < a.size(); i += 4) {
         const int px = int(i / 4 % kSide), py = int(i / 4 / kSide);
+        const bool bothFilled = a[i + 3] != 0 && b[i + 3] != 0;
         for (int ch = 0; ch < 4; ++ch)
-            if (std::abs(int(a[i + ch]) - int(b[i + ch])) > 6 && !centreOnEdge(x, y, px, py)) {
+            if (std::abs(int(a[i + ch]) - int(b[i + ch])) > 6 &&
+                !(bothFilled && centreOnEdge(x, y, px, py))) {
                 ++count;
                 break;
             }
@@ -315,6 +318,8 @@ TEST_F(SdlSinkTest, TurnedAndScaledQuadsFillThePixelsOpenGlFills) {
         {"scaled down, a fraction wide",
          scaledBy(tile(0, 0, false, false, false), 10.25, 11.75, 0.7f, 1.3f), 0, 0},
         {"half a pixel off", tile(8.5f, 8, false, false, false), 0, 0},
+        {"half a pixel off, scaled", scaledBy(tile(0, 0, false, true, false), 3.5f, 7.5f, 1.5f, 2),
+         0, 0},
         {"no parallelogram", uneven(), 0, 0},
         {"scaled and turned 120 degrees",
          turnedAbout(scaledBy(tile(0, 0, false, true, false), -12, -12, 1.5, 1.5), 24.4, 23.8, 120),
