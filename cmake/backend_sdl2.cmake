@@ -5,6 +5,8 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2>=2.0.18)
 add_library(quimbara_sdl2
     ${PROJECT_SOURCE_DIR}/source/sdl2/SdlBlit.cpp
     ${PROJECT_SOURCE_DIR}/source/sdl2/SdlMapView.cpp
+    ${PROJECT_SOURCE_DIR}/source/sdl2/SdlPatches.cpp
+    ${PROJECT_SOURCE_DIR}/source/sdl2/SdlRaster.cpp
     ${PROJECT_SOURCE_DIR}/source/sdl2/SdlSink.cpp
     ${PROJECT_SOURCE_DIR}/source/sdl2/SdlTextures.cpp
     ${PROJECT_SOURCE_DIR}/source/sdl2/SdlWorldView.cpp)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "SdlBlit.h"
+#include "SdlRaster.h"
 
 namespace quimbara {
 
@@ -91,16 +92,16 @@ void SdlSink::block(const QuadBlock& block, const float colour[4]) {
     }
 }
 
+// A quad SDL copies exactly goes straight from its picture; any other is
+// drawn on the CPU into a patch (kept by the texture set) that is copied as
+// it is. Triangles remain for a quad whose picture cannot be had on the CPU.
 void SdlSink::draw(TextureId texture, const double x[4], const double y[4], const float u[4],
                    const float v[4], const SDL_Color& colour) {
-    if (copy(texture, x, y, u, v, colour)) return;
+    if (copy(texture, x, y, u, v, colour) || rasterise(texture, x, y, u, v, colour)) return;
     useTexture(texture);
     for (int k = 0; k < 4; ++k) corner(x[k], y[k], u[k], v[k], colour);
 }
 
-// The triangles gathered so far are drawn first, to keep the quads' order.
-// The modulation is set for this copy only: SDL_RenderGeometry's triangles
-// take their colour from their vertices.
 bool SdlSink::copy(TextureId texture, const double x[4], const double y[4], const float u[4],
                    const float v[4], const SDL_Color& colour) {
     int width = 0, height = 0;
@@ -109,6 +110,35 @@ bool SdlSink::copy(TextureId texture, const double x[4], const double y[4], cons
     if (picture == nullptr || !m_Textures.size(texture, width, height) ||
         !blitOf(x, y, u, v, width, height, blit))
         return false;
+    copyShaded(picture, blit, colour);
+    return true;
+}
+
+// The patch covers the target's pixels only: nothing of a quad beyond them
+// is drawn, and a patch is never larger than the target.
+bool SdlSink::rasterise(TextureId texture, const double x[4], const double y[4], const float u[4],
+                        const float v[4], const SDL_Color& colour) {
+    const ImagePixels* pixels = m_Textures.pixels(texture);
+    if (pixels == nullptr) return false;
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(m_Renderer, &viewport);
+    RasterQuad quad;
+    SdlBlit blit;
+    if (!placeQuad(x, y, u, v, viewport.w, viewport.h, quad, blit.target.x, blit.target.y))
+        return true;
+    SDL_Texture* patch = m_Textures.patches().patch(texture, quad, *pixels);
+    if (patch == nullptr) return false;
+    blit.source = {0, 0, quad.width, quad.height};
+    blit.target.w = quad.width;
+    blit.target.h = quad.height;
+    copyShaded(patch, blit, colour);
+    return true;
+}
+
+// The triangles gathered so far are drawn first, to keep the quads' order.
+// The modulation is set for this copy only: SDL_RenderGeometry's triangles
+// take their colour from their vertices.
+void SdlSink::copyShaded(SDL_Texture* picture, const SdlBlit& blit, const SDL_Color& colour) {
     drawPending();
     const bool white = colour.r == 255 && colour.g == 255 && colour.b == 255 && colour.a == 255;
     if (!white) {
@@ -126,7 +156,6 @@ bool SdlSink::copy(TextureId texture, const double x[4], const double y[4], cons
         SDL_SetTextureColorMod(picture, 255, 255, 255);
         SDL_SetTextureAlphaMod(picture, 255);
     }
-    return true;
 }
 
 void SdlSink::drawPending() {

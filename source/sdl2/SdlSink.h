@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "QuadSink.h"
+#include "SdlBlit.h"
 #include "SdlTextures.h"
 
 // Draws the map painter's quads with SDL2's renderer. Turned quads and layer
@@ -13,10 +14,13 @@
 // view's top-left corner at the target's (0, 0). A quad that lands on whole
 // pixels, upright or turned a quarter and not scaled, is copied with
 // SDL_RenderCopyEx (texel for texel, its colour as the texture's colour and
-// alpha modulation); any other becomes two triangles of SDL_RenderGeometry,
-// gathered while they share a texture and handed to the renderer in one
-// call, its colour the vertices' 8-bit colours. Quads are drawn in the order
-// they come.
+// alpha modulation); any other (turned by any angle, scaled, an edge through
+// pixel centres) is drawn on the CPU as OpenGL's rasteriser draws it into an
+// upright patch (SdlRaster.h), kept by the texture set and copied the same
+// way. Only when a picture cannot be had on the CPU does a quad become two
+// triangles of SDL_RenderGeometry, gathered while they share a texture and
+// handed to the renderer in one call, its colour the vertices' 8-bit
+// colours. Quads are drawn in the order they come.
 namespace quimbara {
 
 class SdlSink : public QuadSink {
@@ -36,6 +40,9 @@ private:
               const float v[4], const SDL_Color& colour);
     bool copy(TextureId texture, const double x[4], const double y[4], const float u[4],
               const float v[4], const SDL_Color& colour);
+    bool rasterise(TextureId texture, const double x[4], const double y[4], const float u[4],
+                   const float v[4], const SDL_Color& colour);
+    void copyShaded(SDL_Texture* picture, const SdlBlit& blit, const SDL_Color& colour);
     void useTexture(TextureId texture);
     void corner(double x, double y, float u, float v, const SDL_Color& colour);
     void addQuadIndices();

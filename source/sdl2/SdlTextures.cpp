@@ -5,6 +5,7 @@
 namespace quimbara {
 
 SdlTextures::~SdlTextures() {
+    m_Patches.reset();
     for (const Entry& entry : m_Textures) SDL_DestroyTexture(entry.texture);
 }
 
@@ -27,7 +28,7 @@ bool SdlTextures::load(const TMXImage& image) {
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    m_Textures.push_back({texture, pixels.width, pixels.height});
+    m_Textures.push_back({texture, pixels.width, pixels.height, image.path, image.trans, nullptr});
     m_ByImage[key] = static_cast<TextureId>(m_Textures.size());
     return true;
 }
@@ -47,6 +48,19 @@ bool SdlTextures::size(TextureId texture, int& width, int& height) const {
 SDL_Texture* SdlTextures::get(TextureId texture) const {
     if (texture == 0 || texture > m_Textures.size()) return nullptr;
     return m_Textures[texture - 1].texture;
+}
+
+const ImagePixels* SdlTextures::pixels(TextureId texture) const {
+    if (texture == 0 || texture > m_Textures.size()) return nullptr;
+    const Entry& entry = m_Textures[texture - 1];
+    if (!entry.pixels) {
+        entry.pixels.reset(new ImagePixels);
+        // A picture changed on disk since it was loaded is not taken.
+        if (!decodeImage(entry.path, entry.trans, *entry.pixels) ||
+            entry.pixels->width != entry.width || entry.pixels->height != entry.height)
+            *entry.pixels = ImagePixels();
+    }
+    return entry.pixels->rgba.empty() ? nullptr : entry.pixels.get();
 }
 
 }  // namespace quimbara

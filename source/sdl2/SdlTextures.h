@@ -3,23 +3,30 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <SDL.h>
 
+#include "ImageFile.h"
 #include "MapViewCore.h"
+#include "SdlPatches.h"
 
 // One map's pictures as textures of an SDL2 renderer: decoded with
 // stb_image (the transparent colour made alpha 0), RGBA, blended by alpha,
 // scaled nearest. A texture's name is its place in the set, from 1. The
-// textures are destroyed with the set.
+// textures are destroyed with the set, and so are the patches of quads drawn
+// on the CPU from them (SdlPatches), for which a picture is decoded once
+// more and kept the first time such a quad needs its texels.
 namespace quimbara {
 
 class SdlTextures : public MapTextures {
 public:
-    explicit SdlTextures(SDL_Renderer* renderer) : m_Renderer(renderer) {}
+    explicit SdlTextures(SDL_Renderer* renderer)
+        : m_Renderer(renderer), m_Patches(new SdlPatches(renderer)) {}
     ~SdlTextures() override;
     SdlTextures(const SdlTextures&) = delete;
     SdlTextures& operator=(const SdlTextures&) = delete;
@@ -29,6 +36,9 @@ public:
     bool size(TextureId texture, int& width, int& height) const override;
     // The renderer's texture of that name; null for none.
     SDL_Texture* get(TextureId texture) const;
+    // The picture's decoded pixels; null when it cannot be decoded again.
+    const ImagePixels* pixels(TextureId texture) const;
+    SdlPatches& patches() const { return *m_Patches; }
 
 private:
     using Key = std::pair<std::string, int64_t>;
@@ -39,8 +49,13 @@ private:
     struct Entry {
         SDL_Texture* texture;
         int width, height;
+        std::string path;
+        std::optional<uint32_t> trans;
+        // Decoded on first need; empty pixels when that failed.
+        mutable std::unique_ptr<ImagePixels> pixels;
     };
     std::vector<Entry> m_Textures;
+    std::unique_ptr<SdlPatches> m_Patches;
 };
 
 }  // namespace quimbara

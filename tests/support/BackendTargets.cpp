@@ -4,19 +4,18 @@
 
 namespace testtargets {
 
-bool Gl3Target::open(int width, int height) {
+bool GlTarget::open(int width, int height, OffscreenContext::Profile profile) {
     m_Width = width;
     m_Height = height;
-    return m_Context.open(OffscreenContext::Profile::Core33) &&
-           m_Context.createFramebuffer(width, height);
+    return m_Context.open(profile) && m_Context.createFramebuffer(width, height);
 }
 
-void Gl3Target::clear() {
+void GlTarget::clear() {
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-Pixels Gl3Target::read() {
+Pixels GlTarget::read() {
     Pixels pixels(size_t(m_Width) * m_Height * 4);
     m_Context.readTopRowsInto(pixels, m_Width, 0, 0, m_Width, m_Height);
     return pixels;

@@ -9,25 +9,31 @@
 
 #include "OffscreenContext.h"
 
-// What the gl3 and sdl2 backends' tests draw into and read back from,
-// without a display: an OpenGL 3.3 core context on EGL's surfaceless
-// platform with a framebuffer, and SDL2's software renderer on a surface.
+// What the backends' tests draw into and read back from, without a display:
+// an OpenGL context on EGL's surfaceless platform with a framebuffer (3.3
+// core for the gl3 backend, legacy for drawing as the OpenGL 1.1 sink does),
+// and SDL2's software renderer on a surface.
 // Pixels are read back RGBA, top row first.
 namespace testtargets {
 
 using Pixels = std::vector<uint8_t>;
 
-class Gl3Target {
+class GlTarget {
 public:
-    bool open(int width, int height);
+    bool open(int width, int height,
+              OffscreenContext::Profile profile = OffscreenContext::Profile::Core33);
     void clear();
     Pixels read();
     int width() const { return m_Width; }
+    // Blends source alpha over the rest, as SDL2 does onto a transparent
+    // target: colours and alpha alike.
+    bool blendOntoTransparent() { return m_Context.blendOntoTransparent(); }
 
 private:
     OffscreenContext m_Context;
     int m_Width = 0, m_Height = 0;
 };
+using Gl3Target = GlTarget;
 
 class SdlTarget {
 public:

@@ -15,17 +15,16 @@ table (a measurement, not a test).
 
 gl3 draws through the same rasteriser as gl1 and must give the same
 colours exactly (premultiplied by alpha, as the comparison counts them).
-sdl2 copies every quad that
-lands on whole pixels (upright or turned a quarter, flipped or not, not
-scaled) texel for texel, so its pictures differ from gl1's only in two
-ways. SDL2's software blender rounds: one blend of a translucent texel ends
-up to 3 units from OpenGL's in a colour and 2 in alpha (it divides by 256
-and truncates), so a channel may be 6 off under two translucent texels
-(tolerance 6; the editor's isometric example reaches 5). And the quads that
-are truly turned (tile objects with a rotation other than quarters,
-hexagonal turns) are triangles, whose corners SDL2's rasteriser snaps to
-half pixels: a pixel along their edges falls otherwise, up to 0.49 % of the
-pixels of the small fixtures with a turned object: limit 0.5 %.
+sdl2 copies every quad that lands on whole pixels (upright or turned a
+quarter, flipped or not, not scaled) texel for texel, and draws every other
+one (truly turned: tile objects with a rotation other than quarters,
+hexagonal turns; scaled) on the CPU as llvmpipe rasterises it, so its
+pictures differ from gl1's in two ways only. SDL2's software blender rounds: one blend of a translucent
+texel ends up to 3 units from OpenGL's in a colour and 2 in alpha (it
+divides by 256 and truncates), so a channel may be 6 off under two
+translucent texels (tolerance 6; the editor's isometric example reaches
+5). And a pixel along a turned quad's edge may show the texel beside
+OpenGL's where the two round a coordinate apart: limit 0.1 %.
 Needs Debian's /usr/bin/python3 with PIL.
 """
 import argparse
@@ -42,7 +41,7 @@ BACKENDS = ("gl1", "gl3", "sdl2")
 ADVANCES = (None, "250")
 # Per backend compared with gl1: (tolerance of a channel, out of 255; the
 # largest share of differing pixels, in per cent).
-LIMITS = {"gl3": (0, 0.0), "sdl2": (6, 0.5)}
+LIMITS = {"gl3": (0, 0.0), "sdl2": (6, 0.1)}
 
 
 def differing_share(reference, other, tolerance):

@@ -1,0 +1,44 @@
+#ifndef QUIMBARA_SDLRASTER_H
+#define QUIMBARA_SDLRASTER_H
+
+#include <cstdint>
+#include <vector>
+
+#include "ImageFile.h"
+
+// A quad drawn on the CPU as OpenGL's rasteriser (llvmpipe) draws it, for
+// the quads SDL2 cannot copy exactly (turned by any angle, scaled, edges
+// through pixel centres): corners on a grid of 1/256 pixel, a pixel filled
+// when its centre lies inside one of the quad's two triangles (0, 1, 3) and
+// (1, 2, 3) (how llvmpipe splits GL_QUADS; it tells only for a quad that is
+// no parallelogram), a centre on an edge belonging to the triangle on the edge's
+// right side or above it (y down), texture coordinates interpolated at the pixel centre
+// and sampled nearest, clamped to the picture's edge. The result is an
+// upright patch of whole pixels that SDL2 copies as it is.
+namespace quimbara {
+
+// Fractions of a pixel on the rasteriser's grid.
+constexpr int kRasterSubpixels = 256;
+
+// A quad placed on the grid: corners in 1/256 pixel relative to the top-left
+// corner of the patch (width x height pixels) that shows it, in PaintQuad's
+// order, with the texture coordinates each shows.
+struct RasterQuad {
+    int64_t x[4] = {}, y[4] = {};
+    float u[4] = {}, v[4] = {};
+    int width = 0, height = 0;
+};
+
+// The patch of a quad whose corners lie at (x, y) target pixels, cut to the
+// target's `clipWidth` x `clipHeight` pixels from (0, 0): false when it shows
+// nothing there. `left` and `top` receive the patch's place in the target.
+bool placeQuad(const double x[4], const double y[4], const float u[4], const float v[4],
+               int clipWidth, int clipHeight, RasterQuad& quad, int& left, int& top);
+
+// The patch's RGBA pixels (width x height, rows top first): the texel each
+// filled pixel shows, transparent black elsewhere.
+void rasterQuad(const RasterQuad& quad, const ImagePixels& picture, std::vector<uint8_t>& rgba);
+
+}  // namespace quimbara
+
+#endif
