@@ -25,7 +25,8 @@ gtest_discover_tests(test_WorldViews DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120
 
 # SdlSink's quads on SDL2's software renderer, texel by texel.
 add_executable(test_SdlSink ${CMAKE_CURRENT_SOURCE_DIR}/backends/test_SdlSink.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/support/BackendTargets.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/BackendTargets.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/GlUpload.cpp)
 target_include_directories(test_SdlSink PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support
     ${PROJECT_SOURCE_DIR}/source/sdl2)
 target_link_libraries(test_SdlSink PRIVATE quimbara_sdl2 quimbara_offscreen GTest::gtest

@@ -1,7 +1,7 @@
 # The CPU sink against OpenGL 1.1 on llvmpipe (a legacy EGL context, no
 # display): the arithmetic's whole table and the placing of quads.
 add_executable(test_CpuSink ${CMAKE_CURRENT_SOURCE_DIR}/cpu/test_CpuSink.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/support/TempFile.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/TempFile.cpp ${CMAKE_CURRENT_SOURCE_DIR}/support/GlUpload.cpp)
 target_include_directories(test_CpuSink PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support
     ${PROJECT_SOURCE_DIR}/source/gl11)
 target_link_libraries(test_CpuSink PRIVATE quimbara_cpu quimbara_base quimbara_offscreen

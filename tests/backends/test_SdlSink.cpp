@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "BackendTargets.h"
+#include "GlUpload.h"
 #include "ImageFile.h"
 #include "SdlSink.h"
 #include "SdlTextures.h"
@@ -212,19 +213,6 @@ void drawWithOpenGl(const Case& c, GLuint texture) {
     glFinish();
 }
 
-GLuint uploadSheet(const quimbara::ImagePixels& sheet) {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, sheet.width, sheet.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 sheet.rgba.data());
-    return texture;
-}
-
 // Whether a pixel's centre lies on an edge of the placed quad (within the
 // rasteriser's grid): there the texel is one at the border of the picture's
 // rectangle, and which side of it comes out is a float's rounding.
@@ -297,7 +285,7 @@ TEST_F(SdlSinkTest, TurnedAndScaledQuadsFillThePixelsOpenGlFills) {
     testtargets::GlTarget gl;
     ASSERT_TRUE(gl.open(kSide, kSide, OffscreenContext::Profile::Legacy));
     ASSERT_TRUE(gl.blendOntoTransparent());
-    const GLuint texture = uploadSheet(sheet);
+    const GLuint texture = uploadNearestTexture(sheet.width, sheet.height, sheet.rgba);
     const Case cases[] = {
         {"turned 30 degrees", turnedAbout(tile(0, -16, false, false, false), 20, 30, 30), 0, 0},
         {"turned 45 degrees", turnedAbout(tile(0, -16, false, false, false), 20, 30, 45), 0, 0},

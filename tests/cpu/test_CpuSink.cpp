@@ -14,6 +14,7 @@
 #include "CpuSink.h"
 #include "CpuTextures.h"
 #include "GlQuadSink.h"
+#include "GlUpload.h"
 #include "OffscreenContext.h"
 #include "PngWriter.h"
 #include "TempFile.h"
@@ -38,14 +39,7 @@ public:
         TMXImage image;
         image.path = m_Path;
         if (m_Written && m_Textures.load(image)) m_Id = m_Textures.texture(image);
-        glGenTextures(1, &m_GlName);
-        glBindTexture(GL_TEXTURE_2D, m_GlName);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, 4, pixels.width, pixels.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     pixels.rgba.data());
+        m_GlName = uploadNearestTexture(pixels.width, pixels.height, pixels.rgba);
     }
     ~TestPicture() {
         glDeleteTextures(1, &m_GlName);
