@@ -1,5 +1,7 @@
 #include "Gl3Sink.h"
 
+#include "Gl3Textures.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -702,13 +704,9 @@ bool Gl3Sink::spritesFor(const QuadBlock& block, BlockBuffer& kept) {
         std::vector<float> tiles;
         kept.sprites = tileVertices(block, *m_Textures, tiles);
         kept.tilesVersion = block.version;
-        for (const Grid::Run& run : kept.grid.runs) glDeleteTextures(1, &run.cells);
-        kept.grid.runs.clear();
+        dropGridRuns(kept.grid);
         if (kept.sprites) {
-            if (m_Grids.id != 0 && !makeGrid(block, tiles, kept.grid)) {
-                for (const Grid::Run& run : kept.grid.runs) glDeleteTextures(1, &run.cells);
-                kept.grid.runs.clear();
-            }
+            if (m_Grids.id != 0 && !makeGrid(block, tiles, kept.grid)) dropGridRuns(kept.grid);
             kept.span = spanOf(tiles);
             if (kept.tiles == 0) glGenBuffers(1, &kept.tiles);
             glBindBuffer(GL_ARRAY_BUFFER, kept.tiles);
@@ -792,21 +790,10 @@ bool Gl3Sink::makeGrid(const QuadBlock& block, const std::vector<float>& tiles, 
                 &cells[(size_t(std::lround(row)) * grid.columns + size_t(std::lround(column))) * 4];
             if (cell[3] != 0 || !encodeCell(tile, made.width, made.height, cell)) return false;
         }
-        glActiveTexture(kCellsUnit);
-        if (!m_CellsUnitUsed) {
-            glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_CallerCells);
-            m_CellsUnitUsed = true;
-        }
-        glGenTextures(1, &made.cells);
-        glBindTexture(GL_TEXTURE_2D, made.cells);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, grid.columns, grid.rows, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, cells.data());
+        useCellsUnit();
+        made.cells = makeNearestTexture(grid.columns, grid.rows, cells.data());
         glActiveTexture(GL_TEXTURE0);
+        if (made.cells == 0) return false;
         grid.runs.push_back(made);
     }
     const float r = grid.left + grid.columns * grid.tileWidth;
@@ -832,11 +819,7 @@ void Gl3Sink::drawGrid(const BlockBuffer& kept, const float colour[4]) {
     for (const Grid::Run& run : grid.runs) {
         glUniform4f(m_Grids.gridSizeAt, float(grid.columns), float(grid.rows), float(run.width),
                     float(run.height));
-        glActiveTexture(kCellsUnit);
-        if (!m_CellsUnitUsed) {
-            glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_CallerCells);
-            m_CellsUnitUsed = true;
-        }
+        useCellsUnit();
         glBindTexture(GL_TEXTURE_2D, run.cells);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, run.texture);
@@ -848,7 +831,21 @@ void Gl3Sink::dropBuffers(BlockBuffer& kept) {
     glDeleteBuffers(1, &kept.quads);
     glDeleteBuffers(1, &kept.tiles);
     glDeleteBuffers(1, &kept.grid.corners);
-    for (const Grid::Run& run : kept.grid.runs) glDeleteTextures(1, &run.cells);
+    dropGridRuns(kept.grid);
+}
+
+void Gl3Sink::dropGridRuns(Grid& grid) {
+    for (const Grid::Run& run : grid.runs) glDeleteTextures(1, &run.cells);
+    grid.runs.clear();
+}
+
+// Makes the cells' unit active, keeping the caller's texture there the
+// first time in a frame, for end() to give back.
+void Gl3Sink::useCellsUnit() {
+    glActiveTexture(kCellsUnit);
+    if (m_CellsUnitUsed) return;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &m_CallerCells);
+    m_CellsUnitUsed = true;
 }
 
 void Gl3Sink::letGoOfOldBuffers() {

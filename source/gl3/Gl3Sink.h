@@ -141,6 +141,8 @@ private:
     bool makeGrid(const QuadBlock& block, const std::vector<float>& tiles, Grid& grid);
     void drawGrid(const BlockBuffer& kept, const float colour[4]);
     void dropBuffers(BlockBuffer& kept);
+    void dropGridRuns(Grid& grid);
+    void useCellsUnit();
     void letGoOfOldBuffers();
 
     std::string m_Problem;

@@ -4,6 +4,20 @@
 
 namespace quimbara {
 
+GLuint makeNearestTexture(int width, int height, const uint8_t* rgba) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    if (texture == 0) return 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Rows of RGBA pixels are whole multiples of the default alignment (4).
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return texture;
+}
+
 Gl3Textures::~Gl3Textures() {
     for (const auto& entry : m_Sizes) glDeleteTextures(1, &entry.first);
 }
@@ -20,17 +34,8 @@ bool Gl3Textures::load(const TMXImage& image) {
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     if (largest > 0 && (pixels.width > largest || pixels.height > largest)) return false;
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
+    const GLuint texture = makeNearestTexture(pixels.width, pixels.height, pixels.rgba.data());
     if (texture == 0) return false;
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // Rows of RGBA pixels are whole multiples of the default alignment (4).
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixels.width, pixels.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, pixels.rgba.data());
     m_ByImage[key] = texture;
     m_Sizes[texture] = {pixels.width, pixels.height};
     return true;

@@ -16,6 +16,10 @@
 // context they were made in to be current.
 namespace quimbara {
 
+// An RGBA8 picture as a new texture bound to the active unit, sampled
+// nearest and clamped to its edges; 0 when none can be made.
+GLuint makeNearestTexture(int width, int height, const uint8_t* rgba);
+
 class Gl3Textures : public MapTextures {
 public:
     Gl3Textures() = default;
