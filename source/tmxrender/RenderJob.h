@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TMXGeometry.h"
 #include "TMXMap.h"
 
 // What every backend of tmxrender shares: the command line, the picture
@@ -55,6 +56,22 @@ std::vector<std::string> findLayersToHide(const TMXMap& map, const std::vector<s
                                           std::vector<std::string>& missing);
 // Reports, on standard error, wanted names no layer has.
 void reportMissingLayers(const std::vector<std::string>& missing);
+
+// A loaded map view (MapViewCore, Gl3MapView, SdlMapView: they share these
+// calls) made ready as the options ask, its animations moved on and its
+// layers hidden (names no layer has go to `missing`), and the picture of
+// it: the view's pixel bounds, its pixels not yet sized.
+template <class View>
+Picture pictureOfView(View& view, const Options& options, std::vector<std::string>& missing) {
+    if (options.advance) view.update(options.advanceMs);
+    for (const std::string& name : findLayersToHide(view.map(), options.hiddenLayers, missing))
+        view.setLayerVisible(name, false);
+    const TMXPixelRect bounds = view.pixelBounds();
+    Picture picture;
+    picture.x = bounds.x, picture.y = bounds.y;
+    picture.width = bounds.width, picture.height = bounds.height;
+    return picture;
+}
 
 // Whether a path names a world (a .world file) rather than a map.
 bool isWorld(const std::string& path);

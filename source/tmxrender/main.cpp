@@ -172,14 +172,9 @@ int renderGl3(const Options& options) {
     if (!context.open(OffscreenContext::Profile::Core33)) return fail("OpenGL", context.problem());
     quimbara::Gl3MapView view;
     if (!view.load(options.mapPath)) return fail(options.mapPath, view.problem());
-    if (options.advance) view.update(options.advanceMs);
-    for (const std::string& name : layersToHide(view.map(), options.hiddenLayers))
-        view.setLayerVisible(name, false);
-
-    Picture picture;
-    const TMXPixelRect bounds = view.pixelBounds();
-    picture.x = bounds.x, picture.y = bounds.y;
-    picture.width = bounds.width, picture.height = bounds.height;
+    std::vector<std::string> missing;
+    Picture picture = pictureOfView(view, options, missing);
+    reportMissingLayers(missing);
     if (const int refused = preparePicture(options.mapPath, picture)) return refused;
     if (!context.createFramebuffer(picture.width, picture.height))
         return fail("OpenGL", context.problem());
@@ -205,13 +200,7 @@ public:
             options.mapPath, std::unique_ptr<quimbara::MapTextures>(new quimbara::CpuTextures));
         quimbara::setLogLevel(level);
         if (!loaded) return false;
-        if (options.advance) m_Core.update(options.advanceMs);
-        for (const std::string& name :
-             findLayersToHide(m_Core.map(), options.hiddenLayers, m_MissingLayers))
-            m_Core.setLayerVisible(name, false);
-        const TMXPixelRect bounds = m_Core.pixelBounds();
-        m_Picture.x = bounds.x, m_Picture.y = bounds.y;
-        m_Picture.width = bounds.width, m_Picture.height = bounds.height;
+        m_Picture = pictureOfView(m_Core, options, m_MissingLayers);
         return true;
     }
     // The view's reason, without the "Warning: " its lines start with.

@@ -37,14 +37,9 @@ int render(const Options& options) {
     if (!renderer) return fail("SDL2", SDL_GetError());
     quimbara::SdlMapView view(renderer.get());
     if (!view.load(options.mapPath)) return fail(options.mapPath, view.problem());
-    if (options.advance) view.update(options.advanceMs);
-    for (const std::string& name : layersToHide(view.map(), options.hiddenLayers))
-        view.setLayerVisible(name, false);
-
-    Picture picture;
-    const TMXPixelRect bounds = view.pixelBounds();
-    picture.x = bounds.x, picture.y = bounds.y;
-    picture.width = bounds.width, picture.height = bounds.height;
+    std::vector<std::string> missing;
+    Picture picture = pictureOfView(view, options, missing);
+    reportMissingLayers(missing);
     if (const int refused = preparePicture(options.mapPath, picture)) return refused;
     const int tileWidth = std::min(picture.width, kLargestTile);
     const int tileHeight = std::min(picture.height, kLargestTile);
