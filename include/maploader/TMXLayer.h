@@ -59,4 +59,8 @@ struct TMXLayer {
     uint32_t gidAt(int col, int row) const;
 };
 
+// Every layer of a tree, depth first in document order (a group before its
+// children), found without recursion, since a group may nest deeply.
+std::vector<const TMXLayer*> layersDepthFirst(const std::vector<TMXLayer>& layers);
+
 #endif

@@ -237,3 +237,16 @@ bool parseOrientation(const std::string& text, TMXOrientation& orientation) {
 bool parseRenderOrder(const std::string& text, TMXRenderOrder& order) {
     return parseName(text, kRenderOrders, order);
 }
+
+std::vector<const TMXLayer*> layersDepthFirst(const std::vector<TMXLayer>& layers) {
+    std::vector<const TMXLayer*> found, pending;
+    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) pending.push_back(&*layer);
+    while (!pending.empty()) {
+        const TMXLayer* layer = pending.back();
+        pending.pop_back();
+        found.push_back(layer);
+        for (auto child = layer->layers.rbegin(); child != layer->layers.rend(); ++child)
+            pending.push_back(&*child);
+    }
+    return found;
+}

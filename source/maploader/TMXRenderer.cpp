@@ -215,15 +215,7 @@ bool TMXRenderer::loadImages(const TMXMap& map, std::string& problem) {
             m_Images.push_back(std::move(sheet));
         }
     }
-    std::vector<const TMXLayer*> pending;
-    for (const TMXLayer& layer : map.layers) pending.push_back(&layer);
-    // Depth first, in document order: a stack of the layers still to visit.
-    std::reverse(pending.begin(), pending.end());
-    while (!pending.empty()) {
-        const TMXLayer* layer = pending.back();
-        pending.pop_back();
-        for (auto child = layer->layers.rbegin(); child != layer->layers.rend(); ++child)
-            pending.push_back(&*child);
+    for (const TMXLayer* layer : layersDepthFirst(map.layers)) {
         if (layer->type != TMXLayerType::Image || layer->image.empty()) continue;
         std::unique_ptr<CImage> image(new CImage());
         if (layer->image.trans) image->setColorKey(*layer->image.trans);

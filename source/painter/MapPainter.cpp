@@ -328,12 +328,7 @@ void MapPainter::prepare(const TMXMap& map, TextureSource& textures) {
         }
     }
     m_Pictures.clear();
-    std::vector<const TMXLayer*> pending;
-    for (const TMXLayer& layer : map.layers) pending.push_back(&layer);
-    while (!pending.empty()) {
-        const TMXLayer* layer = pending.back();
-        pending.pop_back();
-        for (const TMXLayer& child : layer->layers) pending.push_back(&child);
+    for (const TMXLayer* layer : layersDepthFirst(map.layers)) {
         if (layer->type != TMXLayerType::Image || layer->image.empty()) continue;
         Picture picture;
         picture.texture = textures.texture(layer->image);

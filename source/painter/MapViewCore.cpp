@@ -29,17 +29,11 @@ bool MapViewCore::loadPictures(const TMXMap& map, MapTextures& textures) {
             if (!tile.image.empty() && !textures.load(tile.image))
                 return refuse("tile image " + tile.image.path + " cannot be loaded; map refused");
     }
-    std::vector<const TMXLayer*> pending;
-    for (const TMXLayer& layer : map.layers) pending.push_back(&layer);
-    while (!pending.empty()) {
-        const TMXLayer* layer = pending.back();
-        pending.pop_back();
-        for (const TMXLayer& child : layer->layers) pending.push_back(&child);
+    for (const TMXLayer* layer : layersDepthFirst(map.layers))
         if (layer->type == TMXLayerType::Image && !layer->image.empty() &&
             !textures.load(layer->image))
             return refuse("image layer image " + layer->image.path +
                           " cannot be loaded; map refused");
-    }
     return true;
 }
 
