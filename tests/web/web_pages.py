@@ -26,6 +26,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 import shutil
 import xml.etree.ElementTree as ElementTree
 import zipfile
@@ -331,12 +332,18 @@ def viewer_session(browser, url, render, root, work):
         choose(page, [os.path.join(folder, ANIMATED_MAP)] + pictures)
         check(problem_shown(page) == "", "the animated map was refused: %r" % problem_shown(page))
         # Shots at uneven times, so that they cannot all fall on one phase
-        # of the animations' cycles.
+        # of the animations' cycles; on a busy machine the page's frames
+        # come late, so the shots go on for up to ten seconds.
         first = page.element_shot("#canvas")
         changed = False
-        for pause in (0.07, 0.11, 0.13, 0.17, 0.19, 0.23, 0.29, 0.31):
-            page.pump(pause)
-            changed = changed or differing_pixels(page.element_shot("#canvas"), first) > 0
+        pauses = (0.07, 0.11, 0.13, 0.17, 0.19, 0.23, 0.29, 0.31)
+        deadline = time.monotonic() + 10
+        while not changed and time.monotonic() < deadline:
+            for pause in pauses:
+                page.pump(pause)
+                if differing_pixels(page.element_shot("#canvas"), first) > 0:
+                    changed = True
+                    break
         check(changed, "the animated map did not change")
         ok("animations run")
         no_errors(page, "viewer.html")
