@@ -113,7 +113,7 @@ endfunction()
 
 quimbara_pc(quimbara-maps "Quimbara maps"
     "Tile maps of the TMX editor read, measured and painted as quads, with no OpenGL and no SDL"
-    quimbara_maps "tinyxml" "zlib libzstd simdjson")
+    quimbara_maps "tinyxml" "zlib libzstd simdjson re2")
 set(QUIMBARA_BASE_DESCRIPTION
     "2D game base: images, frame sheets, sprites, bitmap fonts and tile maps drawn with OpenGL")
 quimbara_pc(quimbara "Quimbara" "${QUIMBARA_BASE_DESCRIPTION}" quimbara_base

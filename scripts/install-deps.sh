@@ -11,7 +11,7 @@ libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libpugixml-dev
 xvfb xdotool x11-utils imagemagick python3 python3-pil python3-xlib zstd
 clang libclang-rt-14-dev valgrind
 nlohmann-json3-dev libsimdjson-dev tiled libegl-dev
-libstb-dev libsdl2-dev
+libstb-dev libsdl2-dev libre2-dev
 "
 
 missing=""

@@ -228,6 +228,13 @@ def world_seeds():
         {"type": "world", "maps": [entry("w_0_0.tmx", 1e300, "a", -1, 0)],
          "patterns": [{"regexp": "(a+)+$"}, {"regexp": r"w_(\d"},
                       {"regexp": r"w_(\d)_(\d)", "multiplierX": 1e308}]}))
+    # Shapes that keep a backtracking matcher busy for minutes: stacked
+    # quantifiers, repeated groups that alternate, a back-reference.
+    write("TMXWorld", "backtracking.world", json.dumps(
+        {"type": "world", "patterns": [
+            {"regexp": ":" + "*" * 20 + "offsetY"},
+            {"regexp": r"^((w|w_|_?)+|(\d*)*)*(\d)_(\d)\.tmx$"},
+            {"regexp": r"(\d)_(\d)\1"}]}))
 
 
 def json_reader_seeds():

@@ -7,10 +7,11 @@
 #   python3 -m http.server -d build-web 8000     # http://localhost:8000/demo.html
 #
 # Installs Debian's emscripten, chromium and libstb-dev when missing (as
-# root or through sudo). TinyXML, zlib, zstd and simdjson are built for the web from Debian's
-# source packages of the machine's own suites (apt-get source, through a
-# private copy of the apt sources with deb-src lines: the machine's apt set-up
-# is not changed), once: build-web/deps/ keeps them for later runs.
+# root or through sudo). TinyXML, zlib, zstd, simdjson and RE2 are built for
+# the web from Debian's source packages of the machine's own suites (apt-get
+# source, through a private copy of the apt sources with deb-src lines: the
+# machine's apt set-up is not changed), once: build-web/deps/ keeps them for
+# later runs.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 OUT="${WEB_BUILD_DIR:-$ROOT/build-web}"
@@ -165,6 +166,22 @@ build_simdjson() {
     mark_built simdjson
 }
 
+# RE2 matches a world's patterns in linear time; this version needs no
+# other library. Its own threads are not used by the maps.
+build_re2() {
+    built re2 && return 0
+    fetch_source re2
+    src="$DEPS/src/re2"
+    CFLAGS_WEB="-O2 -std=c++17 -I$src"
+    # shellcheck disable=SC2046
+    archive re2 $(find "$src/re2" "$src/util" -maxdepth 1 -name '*.cc' \
+        ! -name '*_test.cc' ! -name '*_benchmark.cc' ! -name 'test*.cc' ! -name 'benchmark.cc' \
+        ! -name 'fuzz.cc' ! -name 'pcre.cc' | sort)
+    mkdir -p "$PREFIX/include/re2"
+    cp "$src"/re2/*.h "$PREFIX/include/re2/"
+    mark_built re2
+}
+
 # stb_image is one header (the maps decode pictures with it); Debian's copy
 # is the one the desktop build compiles.
 build_stb() {
@@ -181,6 +198,7 @@ build_dependencies() {
     build_zstd
     build_tinyxml
     build_simdjson
+    build_re2
     build_stb
     echo "web.sh: dependencies ready in $(($(date +%s) - start)) s"
 }

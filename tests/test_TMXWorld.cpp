@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -128,7 +129,7 @@ TEST(TMXWorldTest, HostileWorldsAreRefusedOrTrimmed) {
     const std::vector<Case> cases = {
         {"hostile/self.world", true, {"../map00.tmx"}, 2, ""},
         {"hostile/range.world", true, {"../map00.tmx"}, 4, ""},
-        {"hostile_patterns.world", true, {"map00.tmx"}, 2, ""},
+        {"hostile_patterns.world", true, {"map00.tmx"}, 1, ""},
         {"hostile/notjson.world", false, {}, 0, "the file is not JSON"},
         {"hostile/notworld.world", false, {}, 0, "the file holds a map, not a world"},
         {"hostile/array.world", false, {}, 0, "the file holds no world"},
@@ -164,6 +165,97 @@ TEST(TMXWorldTest, APatternMatchingTooManyFilesStopsAtTheBound) {
     EXPECT_TRUE(read) << world.problem();
     EXPECT_EQ(world.maps().size(), TMXWorld::kMaxMaps);
     EXPECT_EQ(countOf(lines, "Warning: "), 1u) << lines;
+}
+
+// Patterns that make a backtracking matcher run for minutes or overflow its
+// stack: each world ends well within a second, the hostile pattern refused
+// with one line naming it or matched in linear time, and the world's other
+// maps (a listed one, a sound pattern's) read.
+TEST(TMXWorldTest, HostilePatternsEndQuicklyAndSpareTheOtherMaps) {
+    // Whether the pattern is refused: patterns that are not regular or use
+    // what a linear-time matcher lacks must be; huge ones may be matched
+    // instead, as long as that ends in time.
+    enum class Refused { Yes, No, Either };
+    struct Case {
+        const char* what;
+        std::string regexp;  // as the JSON file holds it
+        Refused refused;
+    };
+    const std::vector<Case> cases = {
+        {"stacked quantifiers", R"(:********************offsetY)", Refused::Yes},
+        {"a repeated group that repeats", R"(^(a+)+b$)", Refused::No},
+        {"nested groups with alternation", R"(^((a|aa|a?)+|(a*)*)*(\\d)(\\d)$)", Refused::No},
+        {"a back-reference", R"((\\d)_(\\d)\\1)", Refused::Yes},
+        {"a look-ahead", R"((?=a)(\\d)(\\d))", Refused::Yes},
+        {"100,000 characters", std::string(100000, 'a') + R"((\\d)(\\d))", Refused::Either},
+        {"100,000 optional characters", [] {
+             std::string text;
+             for (int i = 0; i < 50000; ++i) text += "a?";
+             return text;
+         }(), Refused::Either},
+        {"deep nesting", std::string(20000, '(') + "a" + std::string(20000, ')'),
+         Refused::Either},
+        {"counted repeats of counted repeats", R"(((a{1000}){1000}){1000})", Refused::Yes},
+    };
+    const fs::path folder =
+        fs::path(testing::TempDir()) / ("world-hostile-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    // Names that drive a backtracking matcher into its worst cases.
+    for (const std::string& name : {std::string(60, 'a') + "c", std::string(200, ':'),
+                                    std::string(200, 'a') + "_1_2.tmx", std::string("w_0_0.tmx"),
+                                    std::string("p_3_4.tmx")})
+        std::ofstream(folder / name);
+    for (const Case& c : cases) {
+        std::ofstream(folder / "hostile.world")
+            << R"({"type": "world", "maps": [{"fileName": "w_0_0.tmx", "x": 0, "y": 0,)"
+            << R"( "width": 32, "height": 32}], "patterns": [{"regexp": ")" << c.regexp
+            << R"("}, {"regexp": "^p_(\\d+)_(\\d+)\\.tmx$"}]})";
+        TMXWorld world;
+        bool read = false;
+        const auto start = std::chrono::steady_clock::now();
+        const std::string lines = loadQuietly(world, (folder / "hostile.world").string(), read);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took.count(), 1.0) << c.what;
+        EXPECT_TRUE(read) << c.what << ": " << world.problem();
+        std::vector<std::string> names = fileNames(world);
+        names.erase(std::remove_if(names.begin(), names.end(),
+                                   [](const std::string& n) { return n.size() > 12; }),
+                    names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"w_0_0.tmx", "p_3_4.tmx"})) << c.what;
+        const size_t refusals = countOf(lines, "Warning: world pattern '");
+        if (c.refused == Refused::Either)
+            EXPECT_LE(refusals, 1u) << c.what;
+        else
+            EXPECT_EQ(refusals, c.refused == Refused::Yes ? 1u : 0u)
+                << c.what << ":\n" << lines.substr(0, 400);
+    }
+    fs::remove_all(folder);
+}
+
+// The world the fuzzer found hanging a backtracking matcher: read at once,
+// its three patterns refused (stacked quantifiers, unbalanced groups), its
+// broken listed map left out.
+TEST(TMXWorldTest, TheFuzzersHangingWorldIsReadAtOnce) {
+    const fs::path folder =
+        fs::path(testing::TempDir()) / ("world-fuzzed-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / (std::string(40, 'w') + "offsetY"));
+    std::ofstream(folder / "fuzzed.world")
+        << R"({"type": "world", "maps": [{"fileName": "w_0_0.tmx", "x": 1e+300, "y": "a",)"
+        << R"( "width": -1, "height": 0}], "patterns": [{"regexp": ":********************offsetY"},)"
+        << R"j( {"regexp": "w)(\\d"}, {"regexp": "wN10__cxxabiv120__si_class_typ?e_inmapWidth)j"
+        << R"j(......\\d)", "multiplierX": 0e+308}]})j";
+    TMXWorld world;
+    bool read = false;
+    const auto start = std::chrono::steady_clock::now();
+    const std::string lines = loadQuietly(world, (folder / "fuzzed.world").string(), read);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    fs::remove_all(folder);
+    EXPECT_LT(took.count(), 1.0);
+    EXPECT_TRUE(read) << world.problem();
+    EXPECT_TRUE(world.maps().empty());
+    EXPECT_EQ(world.patterns().size(), 3u);
+    EXPECT_EQ(countOf(lines, "Warning: "), 4u) << lines;
 }
 
 TEST(TMXWorldTest, ALaterLoadReplacesTheWorld) {

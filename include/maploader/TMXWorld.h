@@ -47,8 +47,12 @@ public:
     // map entry that is unusable (no file, a size that is not above 0, a
     // place or size that is not a finite number within kMaxCoordinate, the
     // world file itself, a file named twice) is left out with a warning,
-    // as is a pattern whose regular expression does not compile. A later
-    // load replaces the world, failed or not.
+    // as is a pattern that cannot be used: one that is not a regular
+    // expression, one that needs what cannot be matched in time linear in
+    // a file name's length (back-references, look-around), or one too
+    // large. Patterns are matched by RE2 (Perl's syntax without those), so
+    // no pattern makes reading a world slow. A later load replaces the
+    // world, failed or not.
     bool load(const std::string& path);
 
     // The maps, listed ones first in the file's order, then each pattern's

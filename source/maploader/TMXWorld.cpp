@@ -1,6 +1,7 @@
 // Reading the map editor's .world files: listed maps and patterns matched
 // against the files of the world's folder. JSON is parsed by simdjson, as
-// the JSON maps are.
+// the JSON maps are; patterns are matched by RE2, whose time is linear in
+// the file name's length for any pattern a file may hold.
 #include "TMXWorld.h"
 
 #include <algorithm>
@@ -9,9 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <memory>
 #include <set>
 
+#include <re2/re2.h>
 #include <simdjson.h>
 
 #include "Log.h"
@@ -27,8 +29,13 @@ using JsonValue = simdjson::dom::element;
 
 // Largest .world file read: a world of kMaxMaps listed maps fits well.
 constexpr std::uintmax_t kMaxWorldBytes = 64u << 20;
-// Longest regular expression a pattern may have.
-constexpr size_t kMaxRegexpLength = 1024;
+// Memory RE2 may spend on one pattern's program and matching automata: it
+// bounds the program's size, and so the steps per byte of a file name, for
+// patterns of any length. A pattern that needs more is refused; the
+// editor's patterns are tens of characters.
+constexpr int64_t kMaxPatternMemory = 1 << 20;
+// Characters of a pattern quoted in a warning.
+constexpr size_t kQuotedPatternLength = 80;
 
 void warn(const std::string& text) { log(LogLevel::Warning, "Warning: " + text); }
 
@@ -61,38 +68,31 @@ bool usable(const WorldMap& map) {
            map.width > 0 && map.height > 0;
 }
 
-// std::regex backtracks: a repeated group that itself repeats or offers
-// alternatives ("(a+)+", "(a|aa)*") can take time exponential in a file
-// name's length. Such expressions are refused before they are compiled.
-bool repeatsAmbiguously(const std::string& expression) {
-    std::vector<bool> groups;  // per open group: whether it repeats or alternates inside
-    bool inClass = false;
-    for (size_t i = 0; i < expression.size(); ++i) {
-        const char c = expression[i];
-        if (c == '\\') {
-            ++i;
-            continue;
-        }
-        if (inClass) {
-            inClass = c != ']';
-            continue;
-        }
-        const bool quantifier = c == '*' || c == '+' || c == '{';
-        if (c == '[') {
-            inClass = true;
-        } else if (c == '(') {
-            groups.push_back(false);
-        } else if (c == ')' && !groups.empty()) {
-            const bool risky = groups.back();
-            groups.pop_back();
-            const char next = i + 1 < expression.size() ? expression[i + 1] : '\0';
-            if (risky && (next == '*' || next == '+' || next == '{')) return true;
-            if (!groups.empty()) groups.back() = groups.back() || risky;
-        } else if ((quantifier || c == '|') && !groups.empty()) {
-            groups.back() = true;
-        }
+// A pattern as a warning quotes it: long ones cut short.
+std::string quoted(const std::string& pattern) {
+    if (pattern.size() <= kQuotedPatternLength) return "'" + pattern + "'";
+    return "'" + pattern.substr(0, kQuotedPatternLength) + "...' (" +
+           std::to_string(pattern.size()) + " characters)";
+}
+
+// The pattern compiled for matching, or null after a warning naming it.
+// RE2 refuses what it cannot match in time linear in the text
+// (back-references, look-around) and what outgrows kMaxPatternMemory.
+std::unique_ptr<re2::RE2> compiled(const std::string& pattern) {
+    if (pattern.empty()) {
+        warn("world pattern '' is empty; left out");
+        return nullptr;
     }
-    return false;
+    re2::RE2::Options options;
+    options.set_log_errors(false);
+    options.set_max_mem(kMaxPatternMemory);
+    std::unique_ptr<re2::RE2> expression(new re2::RE2(pattern, options));
+    if (!expression->ok()) {
+        warn("world pattern " + quoted(pattern) + " cannot be used (" + expression->error() +
+             "); left out");
+        return nullptr;
+    }
+    return expression;
 }
 
 // The number a pattern captured, as a whole number.
@@ -173,31 +173,17 @@ public:
 
 private:
     void match(const WorldPattern& pattern, int index, const std::vector<std::string>& files) {
-        if (pattern.regexp.empty() || pattern.regexp.size() > kMaxRegexpLength ||
-            repeatsAmbiguously(pattern.regexp)) {
-            warn("world pattern '" + pattern.regexp.substr(0, 80) +
-                 "' is empty, too long or repeats a group that repeats; left out");
-            return;
-        }
-        std::regex expression;
-        try {
-            expression = std::regex(pattern.regexp, std::regex::ECMAScript);
-        } catch (const std::exception&) {
-            warn("world pattern '" + pattern.regexp + "' is not a regular expression; left out");
-            return;
-        }
+        const std::unique_ptr<re2::RE2> expression = compiled(pattern.regexp);
+        // The first two groups give a map's column and row: a pattern with
+        // fewer places no map.
+        if (!expression || expression->NumberOfCapturingGroups() < 2) return;
+        re2::StringPiece found[3];  // the whole match, then the two groups
         for (const std::string& file : files) {
             if (m_Full) return;
-            std::smatch found;
-            bool matched = false;
-            try {
-                matched = std::regex_search(file, found, expression);
-            } catch (const std::exception&) {
-                matched = false;
-            }
             double col = 0, row = 0;
-            if (!matched || found.size() < 3 || !capturedNumber(found[1].str(), col) ||
-                !capturedNumber(found[2].str(), row))
+            if (!expression->Match(file, 0, file.size(), re2::RE2::UNANCHORED, found, 3) ||
+                !capturedNumber(std::string(found[1]), col) ||
+                !capturedNumber(std::string(found[2]), row))
                 continue;
             WorldMap map;
             map.fileName = file;
