@@ -521,9 +521,8 @@ TEST_F(TMXViewTest, LayersBetweenNamesThatGiveNoStretchDrawNothing) {
         const char* first;
         const char* last;
     } refused[] = {
-        {"floor", "no such layer"}, {"no such layer", "top"}, {"", "top"},
-        {"floor", ""},              {"sky", "floor"},         {"inner", "walls"},
-        {"top", "roof"},            {"Floor", "top"},
+        {"floor", "no such layer"}, {"no such layer", "top"}, {"", "top"},     {"floor", ""},
+        {"sky", "floor"},           {"inner", "walls"},       {"top", "roof"}, {"Floor", "top"},
     };
     quimbara::Camera2D camera(testgl::kWidth, testgl::kHeight);
     for (const auto& r : refused) {
@@ -536,15 +535,16 @@ TEST_F(TMXViewTest, LayersBetweenNamesThatGiveNoStretchDrawNothing) {
         EXPECT_EQ(testgl::drawnBox(), (testgl::Box{0, 0, 0, 0}));
     }
     const int views[][4] = {
-        {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {x, y, 0, h},      {x, y, w, -5},
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {x, y, 0, h},       {x, y, w, -5},
         {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {x, y, INT_MIN, 1}, {-1000000000, y, INT_MAX, h},
     };
     for (const auto& v : views) {
         SCOPED_TRACE(std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " +
                      std::to_string(v[2]) + ", " + std::to_string(v[3]));
         const Frame all = drawnFrom(x, y, [&] { map.drawAllLayers(v[0], v[1], v[2], v[3]); });
-        const Frame between = drawnFrom(
-            x, y, [&] { EXPECT_TRUE(map.drawLayersBetween("floor", "top", v[0], v[1], v[2], v[3])); });
+        const Frame between = drawnFrom(x, y, [&] {
+            EXPECT_TRUE(map.drawLayersBetween("floor", "top", v[0], v[1], v[2], v[3]));
+        });
         EXPECT_EQ(firstDifference(all, between, 0, 0, testgl::kWidth, testgl::kHeight), -1);
     }
     // A camera zoomed far out sees a view of millions of pixels.

@@ -27,7 +27,7 @@
 namespace quimbara {
 class MapPainter;
 struct LayerSpan;
-}
+}  // namespace quimbara
 
 class TMXRenderer {
 public:

@@ -54,8 +54,8 @@ public:
     bool findSpan(const std::string& first, const std::string& last, LayerSpan& span) const;
     // Paints the visible layers of the stretch that reach into the view,
     // as paint() paints them; nothing for a view of no area.
-    void paintSpan(QuadSink& sink, const LayerSpan& span, double viewX, double viewY,
-                   double viewW, double viewH);
+    void paintSpan(QuadSink& sink, const LayerSpan& span, double viewX, double viewY, double viewW,
+                   double viewH);
     // Paints every visible layer as the editor's exported picture shows
     // it: at its map pixel coordinates, with no parallax. `window` is the
     // part the target shows.

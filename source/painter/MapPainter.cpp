@@ -183,9 +183,9 @@ bool rendersLeft(TMXRenderOrder order) {
 // finite number would move layers by no number (parallax scales the
 // view's centre), so such a view sees nothing.
 bool seesAnything(const PaintRect* view) {
-    return view == nullptr || (std::isfinite(view->x) && std::isfinite(view->y) &&
-                               std::isfinite(view->width) && std::isfinite(view->height) &&
-                               view->width > 0 && view->height > 0);
+    return view == nullptr ||
+           (std::isfinite(view->x) && std::isfinite(view->y) && std::isfinite(view->width) &&
+            std::isfinite(view->height) && view->width > 0 && view->height > 0);
 }
 
 }  // namespace

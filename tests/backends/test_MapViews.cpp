@@ -243,9 +243,8 @@ TYPED_TEST(MapViewTest, DrawsNothingBetweenNamesThatGiveNoStretch) {
         const char* first;
         const char* last;
     } refused[] = {
-        {"floor", "no such layer"}, {"no such layer", "top"}, {"", "top"},
-        {"floor", ""},              {"sky", "floor"},         {"inner", "walls"},
-        {"top", "roof"},            {"Floor", "top"},
+        {"floor", "no such layer"}, {"no such layer", "top"}, {"", "top"},     {"floor", ""},
+        {"sky", "floor"},           {"inner", "walls"},       {"top", "roof"}, {"Floor", "top"},
     };
     for (const auto& names : refused) {
         this->backend.clear();
@@ -254,8 +253,12 @@ TYPED_TEST(MapViewTest, DrawsNothingBetweenNamesThatGiveNoStretch) {
         EXPECT_EQ(this->backend.read(), clear) << names.first << " to " << names.last;
     }
     const int views[][4] = {
-        {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {r.x, r.y, 0, kHeight},   {r.x, r.y, kWidth, -5},
-        {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {r.x, r.y, INT_MIN, 1},   {-1000000000, r.y, INT_MAX, kHeight},
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+        {r.x, r.y, 0, kHeight},
+        {r.x, r.y, kWidth, -5},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {r.x, r.y, INT_MIN, 1},
+        {-1000000000, r.y, INT_MAX, kHeight},
     };
     for (const auto& v : views) {
         this->backend.clear();

@@ -684,25 +684,25 @@ TEST(MapPainterTest, StretchesOfLayersByName) {
     };
     const Case cases[] = {
         {"floor", "top", true, {0, 1, 2, 4, 5, 6, 7, 8}},
-        {"roof", "roof", true, {2}},             // the first roof, inside inner
-        {"walls", "inner", true, {1, 2, 4}},     // a group ends with its last layer
-        {"inner", "inner", true, {2, 4}},        // a group alone: its children
-        {"roof", "outer", true, {2, 4, 5}},      // last holds first: on to its end
-        {"outer", "roof", true, {1, 2}},         // first holds last: from the group
-        {"roof", "inner", true, {2, 4}},         // last holds first, nearer
-        {"secret", "secret", true, {}},          // hidden by its group
-        {"shut", "trim", true, {4, 5}},          // a hidden group hides its children
-        {"chimney", "sky", true, {4, 5, 6}},     // out of two groups
-        {"top", "top", true, {7, 8}},            // the unnamed layer comes with its group
-        {"sky", "floor", false, {}},             // first after last
-        {"inner", "walls", false, {}},           // begins after walls ends
-        {"trim", "roof", false, {}},             // roof is the first of that name
-        {"top", "roof", false, {}},              // ... even after a group with another
+        {"roof", "roof", true, {2}},          // the first roof, inside inner
+        {"walls", "inner", true, {1, 2, 4}},  // a group ends with its last layer
+        {"inner", "inner", true, {2, 4}},     // a group alone: its children
+        {"roof", "outer", true, {2, 4, 5}},   // last holds first: on to its end
+        {"outer", "roof", true, {1, 2}},      // first holds last: from the group
+        {"roof", "inner", true, {2, 4}},      // last holds first, nearer
+        {"secret", "secret", true, {}},       // hidden by its group
+        {"shut", "trim", true, {4, 5}},       // a hidden group hides its children
+        {"chimney", "sky", true, {4, 5, 6}},  // out of two groups
+        {"top", "top", true, {7, 8}},         // the unnamed layer comes with its group
+        {"sky", "floor", false, {}},          // first after last
+        {"inner", "walls", false, {}},        // begins after walls ends
+        {"trim", "roof", false, {}},          // roof is the first of that name
+        {"top", "roof", false, {}},           // ... even after a group with another
         {"floor", "no such layer", false, {}},
         {"no such layer", "floor", false, {}},
-        {"", "sky", false, {}},                  // unnamed layers cannot be named
+        {"", "sky", false, {}},  // unnamed layers cannot be named
         {"floor", "", false, {}},
-        {"Floor", "floor", false, {}},           // names are case-sensitive
+        {"Floor", "floor", false, {}},  // names are case-sensitive
     };
     const TMXMap map = groupedMap();
     MapPainter painter;
@@ -759,8 +759,8 @@ TEST(MapPainterTest, StretchesThatMeetPaintAsOne) {
     for (size_t first = 0; first < n; ++first)
         for (size_t last = first; last < n; ++last)
             for (size_t split = first; split < last; ++split) {
-                SCOPED_TRACE(std::to_string(first) + " to " + std::to_string(split) + " and on to " +
-                             std::to_string(last));
+                SCOPED_TRACE(std::to_string(first) + " to " + std::to_string(split) +
+                             " and on to " + std::to_string(last));
                 std::vector<Painted> two = paintSpan(painter, {first, split});
                 const std::vector<Painted> rest = paintSpan(painter, {split + 1, last});
                 two.insert(two.end(), rest.begin(), rest.end());
@@ -790,7 +790,8 @@ TEST(MapPainterTest, StretchesThatMeetPaintAsOne) {
         EXPECT_EQ(whole.quads.empty(), !v.seen);
         EXPECT_TRUE(sameQuads(paintSpan(painter, {0, n - 1}, &v.view), whole.quads));
     }
-    for (const quimbara::LayerSpan span : {quimbara::LayerSpan{0, n}, quimbara::LayerSpan{3, 2},
-                                           quimbara::LayerSpan{n, n}, quimbara::LayerSpan{SIZE_MAX, 0}})
+    for (const quimbara::LayerSpan span :
+         {quimbara::LayerSpan{0, n}, quimbara::LayerSpan{3, 2}, quimbara::LayerSpan{n, n},
+          quimbara::LayerSpan{SIZE_MAX, 0}})
         EXPECT_TRUE(paintSpan(painter, span).empty());
 }

@@ -4,10 +4,11 @@ namespace teststretch {
 namespace {
 
 // Adds the layers of a tree in depth-first order, each with where it
-// begins and ends; returns the position after the tree.
-size_t walk(const std::vector<TMXLayer>& layers, size_t position,
-            std::vector<std::pair<const TMXLayer*, Named>>& out) {
-    for (const TMXLayer& layer : layers) {
+// begins and ends; returns the position after the tree. For a map's layers
+// to read or to change alike.
+template <typename Layers, typename Layer>
+size_t walk(Layers& layers, size_t position, std::vector<std::pair<Layer*, Named>>& out) {
+    for (Layer& layer : layers) {
         const size_t at = out.size();
         out.push_back({&layer, Named{layer.name, position, position}});
         position = walk(layer.layers, position + 1, out);
@@ -50,13 +51,13 @@ std::vector<Cut> cuts(const std::vector<Named>& named, const Stretch& stretch) {
 }
 
 ShowOnly::ShowOnly(TMXMap& map, size_t from, size_t to) {
-    std::vector<std::pair<const TMXLayer*, Named>> all;
+    std::vector<std::pair<TMXLayer*, Named>> all;
     walk(map.layers, 0, all);
     for (size_t i = 0; i < all.size(); ++i) {
-        TMXLayer* layer = const_cast<TMXLayer*>(all[i].first);
-        if (layer->type == TMXLayerType::Group) continue;
-        m_Saved.emplace_back(layer, layer->visible);
-        layer->visible = layer->visible && i >= from && i <= to;
+        TMXLayer& layer = *all[i].first;
+        if (layer.type == TMXLayerType::Group) continue;
+        m_Saved.emplace_back(&layer, layer.visible);
+        layer.visible = layer.visible && i >= from && i <= to;
     }
 }
 
