@@ -61,7 +61,8 @@ public:
     // `last`, both included, in the map's depth-first document order (names
     // at any depth; naming a group draws its children), each with what its
     // groups give it, exactly as drawAllLayers draws them: drawing from A
-    // to X, then from the layer after X to B, gives the picture of A to B.
+    // to X, then from the layer after X (after X's last layer, for a
+    // group) to B, gives the picture of A to B.
     // Of several layers sharing a name, the first in document order is
     // meant. A group spans itself and its children: the layers drawn run
     // from where `first` begins to where `last` ends. False, drawing

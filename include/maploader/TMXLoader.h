@@ -101,15 +101,16 @@ public:
     // at any depth; naming a group draws its children), each with what its
     // groups give it (offset, opacity, tint, parallax), exactly as
     // drawAllLayers(viewX, viewY, viewW, viewH) draws them: drawing from A
-    // to X, then from the layer after X to B, gives the picture of A to B,
-    // so a game puts its sprites under roofs that sit inside a group. Of
-    // several layers sharing a name, the first in document order is meant.
-    // A group spans itself and its children, so the layers drawn run from
-    // where `first` begins to where `last` ends: a group named `last` that
-    // holds `first` draws on to its own last layer, a group named `first`
-    // that holds `last` draws from its first child. False, drawing nothing,
-    // when a name is empty or unknown or `first` begins after `last` ends;
-    // true otherwise, even when nothing of them is in view.
+    // to X, then from the layer after X (after X's last layer, for a group)
+    // to B, gives the picture of A to B, so a game puts its sprites under
+    // roofs that sit inside a group. Of several layers sharing a name, the
+    // first in document order is meant. A group spans itself and its
+    // children, so the layers drawn run from where `first` begins to where
+    // `last` ends: a group named `last` that holds `first` draws on to its
+    // own last layer, a group named `first` that holds `last` draws from its
+    // first child. False, drawing nothing, when a name is empty or unknown
+    // or `first` begins after `last` ends; true otherwise, even when nothing
+    // of them is in view.
     bool drawLayersBetween(const std::string& first, const std::string& last, int viewX, int viewY,
                            int viewW, int viewH);
     // The same, through what a camera sees (as drawLayers with a camera).
