@@ -155,6 +155,37 @@ def layers_map():
     write(OUT, "layers.tmx", tmx("", body, (w, h), (16, 16)))
 
 
+def groups_map():
+    """Layers of every kind inside groups two deep, overlapping so that their
+    order shows: groups that move, fade, tint and scroll their layers, a
+    hidden group, and a name used twice (roof, inside inner and inside top).
+    The tests of drawing the layers between two names draw it."""
+    w, h = 6, 4
+    inner = ('<group name="inner" offsetx="3" offsety="1" opacity="0.8" tintcolor="#ffff8080" '
+             'parallaxx="0.5">\n'
+             + layer("roof", cells(w, h, {(1, 0): 5, (2, 0): 5, (2, 1): 6}), w, ' opacity="0.6"')
+             + '<objectgroup name="props">\n' + tile_object(7, 20, 40, 16, 16) + '</objectgroup>\n'
+             + picture_layer("sign", ' offsetx="30" offsety="4"')
+             + '<group name="shut" visible="0">\n' + layer("secret", cells(w, h, {(3, 2): 8}), w)
+             + '</group>\n'
+             + layer("chimney", cells(w, h, {(2, 0): 9, (3, 2): 9}), w)
+             + '</group>\n')
+    outer = ('<group name="outer" offsetx="2" offsety="2" opacity="0.75" tintcolor="#c0ffc0" '
+             'parallaxx="0.5" parallaxy="0.75">\n'
+             + layer("walls", cells(w, h, {(0, 0): 3, (1, 0): 3, (2, 1): 4, (3, 1): 4}), w)
+             + inner
+             + layer("trim", cells(w, h, {(0, 1): 10, (1, 1): 10, (2, 2): 10}), w)
+             + '</group>\n')
+    top = ('<group name="top" offsetx="-2" offsety="1">\n'
+           + layer("roof", cells(w, h, {(4, 3): 12, (1, 1): 12}), w)
+           + layer("haze", cells(w, h, {(0, 2): 13, (1, 2): 13, (2, 2): 13}), w, ' opacity="0.4"')
+           + '</group>\n')
+    body = (tiles16() + layer("floor", cells(w, h, {}, fill=1), w) + outer
+            + layer("sky", cells(w, h, {(4, 0): 11, (5, 0): 11, (2, 1): 11}), w, ' opacity="0.5"')
+            + top)
+    write(OUT, "groups.tmx", tmx("", body, (w, h), (16, 16)))
+
+
 # ---- Tints with alpha, in every nesting --------------------------------------------
 
 # Each case is one column of tints.tmx: a tile of seethrough16.png over a
@@ -546,6 +577,7 @@ def main():
     os.makedirs(SPRITES, exist_ok=True)
     images()
     layers_map()
+    groups_map()
     tints_map()
     image_layer_maps()
     objects_map()

@@ -1,7 +1,8 @@
 // Drawing a view of a map: what a view shows is what the whole map's drawing
 // shows there (tile layers then come from compiled blocks of cells), layers
-// move by their parallax factor for the view's place, and drawing views of a
-// huge map keeps few compiled blocks. Fixtures: tests/data/render/ and maps
+// move by their parallax factor for the view's place, drawing views of a
+// huge map keeps few compiled blocks, and the layers between two names
+// (inside groups) draw as the whole map draws them. Fixtures: tests/data/render/ and maps
 // written by the tests.
 #include <zlib.h>
 
@@ -9,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "Camera2D.h"
 #include "CaptureStdout.h"
 #include "GLContext.h"
+#include "LayerStretches.h"
 #include "ProcStatus.h"
 #include "TMXLoader.h"
 #include "TempFile.h"
@@ -434,4 +437,124 @@ TEST_F(TMXViewTest, LayerRangesAreClampedAndEmptyRangesDrawNothing) {
         else
             EXPECT_EQ(testgl::drawnBox(), (testgl::Box{0, 0, 0, 0}));
     }
+}
+
+// The layers between two names, inside groups: for every stretch two names
+// give, drawing it in one call shows what drawing every layer with the
+// others hidden shows, and drawing it in two calls cut anywhere shows the
+// same. Through a view of the whole picture and a view of part of it (where
+// the groups' parallax moves their layers), and through a turned camera.
+TEST_F(TMXViewTest, LayersBetweenTwoNamesDrawAsTheWholeMapDrawsThem) {
+    TMXLoader map;
+    ASSERT_TRUE(loadQuietly(map, "data/render/editor/groups.tmx"));
+    // Only visibility changes while the map is drawn.
+    TMXMap& model = const_cast<TMXMap&>(map.getMap());
+    const std::vector<teststretch::Named> named = teststretch::namedLayers(model);
+    int x, y, w, h;
+    map.getPixelBounds(x, y, w, h);
+    quimbara::Camera2D camera(testgl::kWidth, testgl::kHeight);
+    camera.setTarget(float(x + w / 2), float(y + h / 2));
+    camera.setZoom(1.5f);
+    camera.setRotation(20);
+    struct Way {
+        const char* what;
+        int view[4];  // or, with no size, through the camera
+    };
+    const Way ways[] = {
+        {"whole picture", {x, y, w, h}},
+        {"part", {x + 5, y + 3, w / 2 + 1, h / 2 + 1}},
+        {"camera", {0, 0, 0, 0}},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        const int* v = way.view;
+        const bool byCamera = v[2] == 0;
+        auto drawn = [&](auto draw) {
+            testgl::resetFrame();
+            if (byCamera)
+                camera.apply();
+            else
+                glTranslatef(float(-v[0]), float(-v[1]), 0);
+            draw();
+            return testgl::frame();
+        };
+        auto between = [&](const std::string& first, const std::string& last) {
+            return byCamera ? map.drawLayersBetween(first, last, camera)
+                            : map.drawLayersBetween(first, last, v[0], v[1], v[2], v[3]);
+        };
+        auto all = [&] {
+            if (byCamera)
+                map.drawAllLayers(camera);
+            else
+                map.drawAllLayers(v[0], v[1], v[2], v[3]);
+        };
+        drawn(all);
+        ASSERT_FALSE(testgl::drawnBox() == (testgl::Box{0, 0, 0, 0}));
+        for (const teststretch::Stretch& s : teststretch::stretches(named)) {
+            SCOPED_TRACE(s.first + " to " + s.last);
+            const Frame reference = drawn([&] {
+                const teststretch::ShowOnly only(model, s.from, s.to);
+                all();
+            });
+            const Frame one = drawn([&] { EXPECT_TRUE(between(s.first, s.last)); });
+            EXPECT_EQ(firstDifference(reference, one, 0, 0, testgl::kWidth, testgl::kHeight), -1);
+            for (const teststretch::Cut& cut : teststretch::cuts(named, s)) {
+                SCOPED_TRACE("cut after " + cut.upTo);
+                const Frame two = drawn([&] {
+                    EXPECT_TRUE(between(s.first, cut.upTo));
+                    EXPECT_TRUE(between(cut.next, s.last));
+                });
+                EXPECT_EQ(firstDifference(one, two, 0, 0, testgl::kWidth, testgl::kHeight), -1);
+            }
+        }
+    }
+}
+
+// Names that give no stretch draw nothing and answer false; hostile views
+// of a stretch draw what drawAllLayers draws through them.
+TEST_F(TMXViewTest, LayersBetweenNamesThatGiveNoStretchDrawNothing) {
+    TMXLoader map;
+    ASSERT_TRUE(loadQuietly(map, "data/render/editor/groups.tmx"));
+    int x, y, w, h;
+    map.getPixelBounds(x, y, w, h);
+    const struct {
+        const char* first;
+        const char* last;
+    } refused[] = {
+        {"floor", "no such layer"}, {"no such layer", "top"}, {"", "top"},     {"floor", ""},
+        {"sky", "floor"},           {"inner", "walls"},       {"top", "roof"}, {"Floor", "top"},
+    };
+    quimbara::Camera2D camera(testgl::kWidth, testgl::kHeight);
+    for (const auto& r : refused) {
+        SCOPED_TRACE(std::string(r.first) + " to " + r.last);
+        drawnFrom(x, y, [&] { EXPECT_FALSE(map.drawLayersBetween(r.first, r.last, x, y, w, h)); });
+        EXPECT_EQ(testgl::drawnBox(), (testgl::Box{0, 0, 0, 0}));
+        testgl::resetFrame();
+        camera.apply();
+        EXPECT_FALSE(map.drawLayersBetween(r.first, r.last, camera));
+        EXPECT_EQ(testgl::drawnBox(), (testgl::Box{0, 0, 0, 0}));
+    }
+    const int views[][4] = {
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {x, y, 0, h},       {x, y, w, -5},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {x, y, INT_MIN, 1}, {-1000000000, y, INT_MAX, h},
+    };
+    for (const auto& v : views) {
+        SCOPED_TRACE(std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " +
+                     std::to_string(v[2]) + ", " + std::to_string(v[3]));
+        const Frame all = drawnFrom(x, y, [&] { map.drawAllLayers(v[0], v[1], v[2], v[3]); });
+        const Frame between = drawnFrom(x, y, [&] {
+            EXPECT_TRUE(map.drawLayersBetween("floor", "top", v[0], v[1], v[2], v[3]));
+        });
+        EXPECT_EQ(firstDifference(all, between, 0, 0, testgl::kWidth, testgl::kHeight), -1);
+    }
+    // A camera zoomed far out sees a view of millions of pixels.
+    camera.setZoom(1e-6f);
+    testgl::resetFrame();
+    camera.apply();
+    map.drawAllLayers(camera);
+    const Frame all = testgl::frame();
+    testgl::resetFrame();
+    camera.apply();
+    EXPECT_TRUE(map.drawLayersBetween("floor", "top", camera));
+    EXPECT_EQ(firstDifference(all, testgl::frame(), 0, 0, testgl::kWidth, testgl::kHeight), -1);
 }

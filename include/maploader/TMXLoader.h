@@ -96,6 +96,26 @@ public:
     // around it); the camera's apply() is the transform to draw them in.
     void drawAllLayers(const quimbara::Camera2D& camera);
     void drawLayers(int first, int last, const quimbara::Camera2D& camera);
+    // Draws the visible layers from the one named `first` to the one named
+    // `last`, both included, in the map's depth-first document order (names
+    // at any depth; naming a group draws its children), each with what its
+    // groups give it (offset, opacity, tint, parallax), exactly as
+    // drawAllLayers(viewX, viewY, viewW, viewH) draws them: drawing from A
+    // to X, then from the layer after X (after X's last layer, for a group)
+    // to B, gives the picture of A to B, so a game puts its sprites under
+    // roofs that sit inside a group. Of several layers sharing a name, the
+    // first in document order is meant. A group spans itself and its
+    // children, so the layers drawn run from where `first` begins to where
+    // `last` ends: a group named `last` that holds `first` draws on to its
+    // own last layer, a group named `first` that holds `last` draws from its
+    // first child. False, drawing nothing, when a name is empty or unknown
+    // or `first` begins after `last` ends; true otherwise, even when nothing
+    // of them is in view.
+    bool drawLayersBetween(const std::string& first, const std::string& last, int viewX, int viewY,
+                           int viewW, int viewH);
+    // The same, through what a camera sees (as drawLayers with a camera).
+    bool drawLayersBetween(const std::string& first, const std::string& last,
+                           const quimbara::Camera2D& camera);
     // Fills the map's picture (getPixelBounds) with the map's background
     // colour; nothing when the map has none.
     void drawBackground();

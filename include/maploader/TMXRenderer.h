@@ -26,7 +26,8 @@
 // colour multiplied in.
 namespace quimbara {
 class MapPainter;
-}
+struct LayerSpan;
+}  // namespace quimbara
 
 class TMXRenderer {
 public:
@@ -76,6 +77,12 @@ public:
     // Drawing a view's layers in several calls gives the picture of one
     // drawView, so a game can draw its sprites between them.
     void drawViewLayers(int first, int last, double x, double y, double width, double height);
+    // The same for the layers from the one named `first` to the one named
+    // `last` in the map's depth-first document order (see
+    // quimbara::MapPainter::findSpan); false, drawing nothing, when the
+    // names give no such stretch.
+    bool drawViewBetween(const std::string& first, const std::string& last, double x, double y,
+                         double width, double height);
     // Fills the picture's rectangle with the map's background colour, if any:
     // with a clear of those pixels when the current matrices show the
     // rectangle upright and nothing but the usual blending of an opaque
@@ -100,6 +107,9 @@ private:
 
     void passFirstSheetLook();
     void paint(const double* view, int first, int last);
+    void paint(const double* view, const quimbara::LayerSpan& span);
+    template <typename Paint>
+    void paintWith(const double* view, Paint paint);
 
     const TMXMap* m_Map = nullptr;
     std::unique_ptr<CMultiImage> m_FirstSheet;

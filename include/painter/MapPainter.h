@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,13 @@ struct SheetLook {
     }
 };
 
+// A stretch of a map's layers in depth-first document order (a group just
+// before its children, as layersDepthFirst lists them): the positions of
+// its first and last layer in that order, both included.
+struct LayerSpan {
+    size_t first = 0, last = 0;
+};
+
 class MapPainter {
 public:
     MapPainter();
@@ -75,9 +83,25 @@ public:
     // shifts it for a view centred there; without one, the whole map at its
     // map pixel coordinates. `window`, when known, is the part of the plane
     // the target shows, which bounds how many copies of a repeated image are
-    // painted.
+    // painted. A view with a side or corner that is not a finite number, or
+    // of no area, sees nothing.
     void paint(QuadSink& sink, const PaintRect* view, const PaintRect* window, int first = 0,
                int last = INT_MAX);
+    // The stretch from the layer named `first` to the layer named `last`,
+    // names at any depth; where several layers share a name, the first of
+    // them in document order is meant. A group spans itself and everything
+    // in it: the stretch begins where `first` begins and ends where `last`
+    // ends, so a group named `last` that holds `first` ends it with the
+    // group's last layer, and a group named `first` that holds `last`
+    // begins it at the group. False when a name is empty or no layer has
+    // it, or when `first` begins after `last` ends.
+    bool findSpan(const std::string& first, const std::string& last, LayerSpan& span) const;
+    // Paints the visible layers of a stretch bottom to top, each with the
+    // look its groups give it (a hidden group hides them): exactly what
+    // paint() paints of them, so painting two stretches that meet gives
+    // the picture of the one they make. View and window as for paint().
+    void paintSpan(QuadSink& sink, const PaintRect* view, const PaintRect* window,
+                   const LayerSpan& span);
     // Paints one tile layer with its look through its groups, whether it is
     // visible or not.
     void paintTileLayer(QuadSink& sink, const TMXLayer& layer);
@@ -130,6 +154,8 @@ private:
                          const PaintRect* view, const PaintRect* window);
     Look lookOf(const TMXLayer& layer) const;
     void measureReach();
+    void orderLayers();
+    size_t positionOf(const std::string& name) const;
 
     const TMXMap* m_Map = nullptr;
     std::unique_ptr<TMXGeometry> m_Geometry;
@@ -145,6 +171,15 @@ private:
     };
     std::map<const TMXLayer*, Picture> m_Pictures;
     std::unique_ptr<BlockCache> m_Blocks;
+    // The map's layers in depth-first document order, each with the
+    // positions in that order of the group holding it (kNoGroup for a
+    // top-level layer) and of its last layer (its own for all but groups).
+    struct Ordered {
+        const TMXLayer* layer;
+        size_t group, end;
+    };
+    static constexpr size_t kNoGroup = SIZE_MAX;
+    std::vector<Ordered> m_Order;
     // How far a tile may reach beyond its cell, in pixels, on each side.
     double m_ReachLeft = 0, m_ReachUp = 0, m_ReachRight = 0, m_ReachDown = 0;
     bool m_TilesFitColumns = false;  // no tile reaches into a neighbouring column

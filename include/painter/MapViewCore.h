@@ -48,6 +48,14 @@ public:
     // map pixels; nothing for a view of no area or before a load.
     void paint(QuadSink& sink, int first, int last, double viewX, double viewY, double viewW,
                double viewH);
+    // The stretch of layers from the one named `first` to the one named
+    // `last` (see MapPainter::findSpan); false, before a load too, when
+    // the names give none.
+    bool findSpan(const std::string& first, const std::string& last, LayerSpan& span) const;
+    // Paints the visible layers of the stretch that reach into the view,
+    // as paint() paints them; nothing for a view of no area.
+    void paintSpan(QuadSink& sink, const LayerSpan& span, double viewX, double viewY, double viewW,
+                   double viewH);
     // Paints every visible layer as the editor's exported picture shows
     // it: at its map pixel coordinates, with no parallax. `window` is the
     // part the target shows.

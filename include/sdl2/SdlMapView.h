@@ -49,6 +49,19 @@ public:
     // children; clamped; nothing when first > last), so that a game draws
     // its sprites between two calls.
     void drawLayers(int first, int last, int viewX, int viewY, int viewW, int viewH);
+    // Draws the visible layers from the one named `first` to the one named
+    // `last`, both included, in the map's depth-first document order (names
+    // at any depth; naming a group draws its children), each with what its
+    // groups give it, exactly as drawAllLayers draws them: drawing from A
+    // to X, then from the layer after X (after X's last layer, for a group)
+    // to B, gives the picture of A to B. Of several layers sharing a name,
+    // the first in document order is meant. A group spans itself and its
+    // children: the layers drawn run from where `first` begins to where
+    // `last` ends. False, drawing nothing, when a name is empty or unknown
+    // or `first` begins after `last` ends; true otherwise, even when
+    // nothing of them is in view.
+    bool drawLayersBetween(const std::string& first, const std::string& last, int viewX, int viewY,
+                           int viewW, int viewH);
     // Draws every visible layer as the editor exports the map's picture
     // (no parallax; tmxrender's pictures), map pixel (left, top) at the
     // target's top-left corner; the target shows width x height of it.

@@ -69,6 +69,17 @@ void Gl3MapView::drawLayers(int first, int last, int viewX, int viewY, int viewW
     m_State->sink.end();
 }
 
+bool Gl3MapView::drawLayersBetween(const std::string& first, const std::string& last, int viewX,
+                                   int viewY, int viewW, int viewH) {
+    LayerSpan span;
+    if (!m_State->core.findSpan(first, last, span)) return false;
+    if (!m_State->sink.ready() || viewW <= 0 || viewH <= 0) return true;
+    beginDrawing(viewX, viewY);
+    m_State->core.paintSpan(m_State->sink, span, viewX, viewY, viewW, viewH);
+    m_State->sink.end();
+    return true;
+}
+
 void Gl3MapView::drawPicture(int left, int top, int width, int height) {
     if (!m_State->sink.ready() || width <= 0 || height <= 0) return;
     beginDrawing(left, top);

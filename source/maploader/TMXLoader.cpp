@@ -148,6 +148,11 @@ void TMXLoader::drawLayers(int first, int last, int viewX, int viewY, int viewW,
     m_State->renderer.drawViewLayers(first, last, viewX, viewY, viewW, viewH);
 }
 
+bool TMXLoader::drawLayersBetween(const std::string& first, const std::string& last, int viewX,
+                                  int viewY, int viewW, int viewH) {
+    return m_State->renderer.drawViewBetween(first, last, viewX, viewY, viewW, viewH);
+}
+
 void TMXLoader::drawLayer(int layer) {
     if (const TMXLayer* tiles = tileLayer(layer)) m_State->renderer.drawTileLayer(*tiles);
 }

@@ -110,6 +110,12 @@ void TMXLoader::drawLayers(int first, int last, const quimbara::Camera2D& camera
     drawLayers(first, last, view.x, view.y, view.width, view.height);
 }
 
+bool TMXLoader::drawLayersBetween(const std::string& first, const std::string& last,
+                                  const quimbara::Camera2D& camera) {
+    const PixelView view = viewOf(camera);
+    return drawLayersBetween(first, last, view.x, view.y, view.width, view.height);
+}
+
 void TMXLoader::getCellCenter(int col, int row, float& x, float& y) const {
     double cx = 0, cy = 0;
     m_State->renderer.geometry().cellCenter(col, row, cx, cy);

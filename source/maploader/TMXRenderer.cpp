@@ -261,15 +261,31 @@ void TMXRenderer::passFirstSheetLook() {
     m_Painter->setFirstSheetLook(look);
 }
 
-void TMXRenderer::paint(const double* view, int first, int last) {
+// Hands `paint` a sink, the view (if any) and the part of the plane the
+// window shows (if known), with the first sheet's look passed on.
+template <typename Paint>
+void TMXRenderer::paintWith(const double* view, Paint paint) {
     if (m_Map == nullptr || m_FirstSheet == nullptr) return;
     passFirstSheetLook();
     quimbara::PaintRect viewRect, window;
     if (view != nullptr) viewRect = {view[0], view[1], view[2], view[3]};
     const bool windowKnown = windowRect(window.x, window.y, window.width, window.height);
     quimbara::GlQuadSink sink;
-    m_Painter->paint(sink, view != nullptr ? &viewRect : nullptr, windowKnown ? &window : nullptr,
-                     first, last);
+    paint(sink, view != nullptr ? &viewRect : nullptr, windowKnown ? &window : nullptr);
+}
+
+void TMXRenderer::paint(const double* view, int first, int last) {
+    paintWith(view, [&](quimbara::QuadSink& sink, const quimbara::PaintRect* viewRect,
+                        const quimbara::PaintRect* window) {
+        m_Painter->paint(sink, viewRect, window, first, last);
+    });
+}
+
+void TMXRenderer::paint(const double* view, const quimbara::LayerSpan& span) {
+    paintWith(view, [&](quimbara::QuadSink& sink, const quimbara::PaintRect* viewRect,
+                        const quimbara::PaintRect* window) {
+        m_Painter->paintSpan(sink, viewRect, window, span);
+    });
 }
 
 void TMXRenderer::drawAll() { paint(nullptr, 0, INT_MAX); }
@@ -283,6 +299,16 @@ void TMXRenderer::drawViewLayers(int first, int last, double x, double y, double
     if (!(width > 0) || !(height > 0)) return;
     const double view[4] = {x, y, width, height};
     paint(view, first, last);
+}
+
+bool TMXRenderer::drawViewBetween(const std::string& first, const std::string& last, double x,
+                                  double y, double width, double height) {
+    quimbara::LayerSpan span;
+    if (!m_Painter->findSpan(first, last, span)) return false;
+    if (!(width > 0) || !(height > 0)) return true;
+    const double view[4] = {x, y, width, height};
+    paint(view, span);
+    return true;
 }
 
 void TMXRenderer::drawTileLayer(const TMXLayer& layer) {

@@ -179,6 +179,15 @@ bool rendersLeft(TMXRenderOrder order) {
     return order == TMXRenderOrder::LeftDown || order == TMXRenderOrder::LeftUp;
 }
 
+// No view, or a finite one of some area: a corner or a size that is not a
+// finite number would move layers by no number (parallax scales the
+// view's centre), so such a view sees nothing.
+bool seesAnything(const PaintRect* view) {
+    return view == nullptr ||
+           (std::isfinite(view->x) && std::isfinite(view->y) && std::isfinite(view->width) &&
+            std::isfinite(view->height) && view->width > 0 && view->height > 0);
+}
+
 }  // namespace
 
 // The state of one tile's animation: the frame it shows, and the time spent
@@ -336,6 +345,7 @@ void MapPainter::prepare(const TMXMap& map, TextureSource& textures) {
             m_Pictures[layer] = picture;
     }
     measureReach();
+    orderLayers();
     m_Blocks->blocks.clear();
     m_Blocks->tileByTile.clear();
     m_Blocks->drawOrder.clear();
@@ -509,8 +519,7 @@ bool MapPainter::tileImage(uint32_t gid, TileImage& image) const {
 
 void MapPainter::paint(QuadSink& sink, const PaintRect* view, const PaintRect* window, int first,
                        int last) {
-    if (m_Map == nullptr) return;
-    if (view != nullptr && (!(view->width > 0) || !(view->height > 0))) return;
+    if (m_Map == nullptr || !seesAnything(view)) return;
     const int count = static_cast<int>(std::min<size_t>(m_Map->layers.size(), INT_MAX));
     first = std::max(first, 0);
     last = std::min(last, count - 1);
@@ -539,6 +548,62 @@ void MapPainter::paintTree(QuadSink& sink, const TMXLayer* begin, const TMXLayer
         else
             paintLayer(sink, *layer, look, view, window);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Stretches of layers by name
+
+// The layers as layersDepthFirst lists them, where a group's children
+// follow it one after the other, each child's layers before the next child:
+// a layer's end is known once its children's are, so they are found from
+// the last position back.
+void MapPainter::orderLayers() {
+    const std::vector<const TMXLayer*> layers = layersDepthFirst(m_Map->layers);
+    m_Order.assign(layers.size(), Ordered{nullptr, kNoGroup, 0});
+    for (size_t i = layers.size(); i-- > 0;) {
+        m_Order[i].layer = layers[i];
+        size_t next = i + 1;
+        for (size_t child = 0; child < layers[i]->layers.size(); ++child) {
+            m_Order[next].group = i;
+            next = m_Order[next].end + 1;
+        }
+        m_Order[i].end = next - 1;
+    }
+}
+
+// The first position in document order of a layer of that name; the
+// order's size for none. An empty name names no layer: unnamed layers
+// cannot be told apart.
+size_t MapPainter::positionOf(const std::string& name) const {
+    if (name.empty()) return m_Order.size();
+    for (size_t i = 0; i < m_Order.size(); ++i)
+        if (m_Order[i].layer->name == name) return i;
+    return m_Order.size();
+}
+
+bool MapPainter::findSpan(const std::string& first, const std::string& last,
+                          LayerSpan& span) const {
+    const size_t from = positionOf(first), to = positionOf(last);
+    if (from == m_Order.size() || to == m_Order.size() || from > m_Order[to].end) return false;
+    span = {from, m_Order[to].end};
+    return true;
+}
+
+// Each layer's look is its group's, found before it, then its own.
+void MapPainter::paintSpan(QuadSink& sink, const PaintRect* view, const PaintRect* window,
+                           const LayerSpan& span) {
+    if (m_Map == nullptr || span.first > span.last || span.last >= m_Order.size()) return;
+    if (!seesAnything(view)) return;
+    std::vector<Look> looks(span.last + 1);
+    for (size_t i = 0; i <= span.last; ++i) {
+        const Ordered& entry = m_Order[i];
+        looks[i] = (entry.group == kNoGroup ? Look() : looks[entry.group]).then(*entry.layer);
+    }
+    ++m_Blocks->paints;
+    for (size_t i = span.first; i <= span.last; ++i)
+        if (looks[i].visible && m_Order[i].layer->type != TMXLayerType::Group)
+            paintLayer(sink, *m_Order[i].layer, looks[i], view, window);
+    letGoOfOldBlocks();
 }
 
 // The look of a layer through the groups that hold it, found from the top.

@@ -97,6 +97,18 @@ void MapViewCore::paint(QuadSink& sink, int first, int last, double viewX, doubl
     m_Painter->paint(sink, &view, &view, first, last);
 }
 
+bool MapViewCore::findSpan(const std::string& first, const std::string& last,
+                           LayerSpan& span) const {
+    return m_Painter->findSpan(first, last, span);
+}
+
+void MapViewCore::paintSpan(QuadSink& sink, const LayerSpan& span, double viewX, double viewY,
+                            double viewW, double viewH) {
+    if (!m_Loaded || !(viewW > 0) || !(viewH > 0)) return;
+    const PaintRect view{viewX, viewY, viewW, viewH};
+    m_Painter->paintSpan(sink, &view, &view, span);
+}
+
 void MapViewCore::paintPicture(QuadSink& sink, const PaintRect& window) {
     if (m_Loaded) m_Painter->paint(sink, nullptr, &window);
 }

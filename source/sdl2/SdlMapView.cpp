@@ -38,6 +38,17 @@ void SdlMapView::drawLayers(int first, int last, int viewX, int viewY, int viewW
     m_State->core.paint(sink, first, last, viewX, viewY, viewW, viewH);
 }
 
+bool SdlMapView::drawLayersBetween(const std::string& first, const std::string& last, int viewX,
+                                   int viewY, int viewW, int viewH) {
+    LayerSpan span;
+    if (!m_State->core.findSpan(first, last, span)) return false;
+    // Layers are known only once a map and its textures are held.
+    const auto* textures = static_cast<const SdlTextures*>(m_State->core.textures());
+    SdlSink sink(m_State->renderer, *textures, viewX, viewY);
+    m_State->core.paintSpan(sink, span, viewX, viewY, viewW, viewH);
+    return true;
+}
+
 void SdlMapView::drawPicture(int left, int top, int width, int height) {
     const auto* textures = static_cast<const SdlTextures*>(m_State->core.textures());
     if (textures == nullptr || width <= 0 || height <= 0) return;

@@ -1,10 +1,12 @@
 // Gl3MapView (an OpenGL 3.3 core context on EGL's surfaceless platform) and
 // SdlMapView (SDL2's software renderer on a surface), checked the same way
 // on the pixels they draw: where a view puts the map, that drawing a view's
-// layers in two calls gives the picture of one, that a refused load leaves
+// layers in two calls gives the picture of one, and so does drawing the
+// layers between two names inside groups, that a refused load leaves
 // the previous map drawn and a load that succeeds replaces it. How closely
 // each matches the OpenGL 1.1 sink is checked by tmxrender_backends.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -16,6 +18,7 @@
 
 #include "BackendTargets.h"
 #include "Gl3MapView.h"
+#include "LayerStretches.h"
 #include "SdlMapView.h"
 #include "TempFile.h"
 
@@ -25,6 +28,7 @@ constexpr int kWidth = 160, kHeight = 96;
 const std::string kRender = TEST_DATA_DIR "/render/editor/";
 const std::string kFirstMap = kRender + "features_orthogonal.tmx";
 const std::string kSecondMap = kRender + "layers.tmx";
+const std::string kGroupsMap = kRender + "groups.tmx";
 
 using testtargets::Pixels;
 
@@ -180,6 +184,91 @@ TYPED_TEST(MapViewTest, HiddenLayerIsNotDrawn) {
     EXPECT_TRUE(this->backend.view->setLayerVisible("floor", false));
     EXPECT_NE(this->drawWhole(), shown);
     EXPECT_FALSE(this->backend.view->setLayerVisible("no such layer", false));
+}
+
+// The layers between two names, inside groups: every stretch two names
+// give draws what every layer with the others hidden draws, and drawn in
+// two calls cut anywhere, the same again. Through a view of the whole
+// picture and a view of part of it, where the groups' parallax moves their
+// layers.
+TYPED_TEST(MapViewTest, DrawsTheLayersBetweenTwoNamesAsTheWholeMapDoes) {
+    auto& view = *this->backend.view;
+    ASSERT_TRUE(view.load(kGroupsMap)) << view.problem();
+    // Only visibility changes while the map is drawn.
+    TMXMap& model = const_cast<TMXMap&>(view.map());
+    const std::vector<teststretch::Named> named = teststretch::namedLayers(model);
+    const TMXPixelRect r = view.pixelBounds();
+    const int views[][4] = {{r.x, r.y, kWidth, kHeight}, {r.x + 5, r.y + 3, 40, 30}};
+    for (const auto& v : views) {
+        SCOPED_TRACE("view at " + std::to_string(v[0]) + ", " + std::to_string(v[1]));
+        auto drawn = [&](auto draw) {
+            this->backend.clear();
+            draw();
+            return this->backend.read();
+        };
+        auto between = [&](const std::string& first, const std::string& last) {
+            return view.drawLayersBetween(first, last, v[0], v[1], v[2], v[3]);
+        };
+        for (const teststretch::Stretch& s : teststretch::stretches(named)) {
+            SCOPED_TRACE(s.first + " to " + s.last);
+            const Pixels reference = drawn([&] {
+                const teststretch::ShowOnly only(model, s.from, s.to);
+                view.drawAllLayers(v[0], v[1], v[2], v[3]);
+            });
+            const Pixels one = drawn([&] { EXPECT_TRUE(between(s.first, s.last)); });
+            EXPECT_EQ(one, reference);
+            for (const teststretch::Cut& cut : teststretch::cuts(named, s)) {
+                const Pixels two = drawn([&] {
+                    EXPECT_TRUE(between(s.first, cut.upTo));
+                    EXPECT_TRUE(between(cut.next, s.last));
+                });
+                EXPECT_EQ(two, one) << "cut after " << cut.upTo;
+            }
+        }
+    }
+}
+
+// Names that give no stretch (and any name before a load) draw nothing and
+// answer false; hostile views of a stretch draw what drawAllLayers draws
+// through them.
+TYPED_TEST(MapViewTest, DrawsNothingBetweenNamesThatGiveNoStretch) {
+    auto& view = *this->backend.view;
+    this->backend.clear();
+    const Pixels clear = this->backend.read();
+    EXPECT_FALSE(view.drawLayersBetween("floor", "top", 0, 0, kWidth, kHeight));
+    EXPECT_EQ(this->backend.read(), clear);
+    ASSERT_TRUE(view.load(kGroupsMap)) << view.problem();
+    const TMXPixelRect r = view.pixelBounds();
+    const struct {
+        const char* first;
+        const char* last;
+    } refused[] = {
+        {"floor", "no such layer"}, {"no such layer", "top"}, {"", "top"},     {"floor", ""},
+        {"sky", "floor"},           {"inner", "walls"},       {"top", "roof"}, {"Floor", "top"},
+    };
+    for (const auto& names : refused) {
+        this->backend.clear();
+        EXPECT_FALSE(view.drawLayersBetween(names.first, names.last, r.x, r.y, kWidth, kHeight))
+            << names.first << " to " << names.last;
+        EXPECT_EQ(this->backend.read(), clear) << names.first << " to " << names.last;
+    }
+    const int views[][4] = {
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+        {r.x, r.y, 0, kHeight},
+        {r.x, r.y, kWidth, -5},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {r.x, r.y, INT_MIN, 1},
+        {-1000000000, r.y, INT_MAX, kHeight},
+    };
+    for (const auto& v : views) {
+        this->backend.clear();
+        view.drawAllLayers(v[0], v[1], v[2], v[3]);
+        const Pixels all = this->backend.read();
+        this->backend.clear();
+        EXPECT_TRUE(view.drawLayersBetween("floor", "top", v[0], v[1], v[2], v[3]));
+        EXPECT_EQ(this->backend.read(), all)
+            << v[0] << ", " << v[1] << ", " << v[2] << ", " << v[3];
+    }
 }
 
 }  // namespace

@@ -607,3 +607,191 @@ TEST(MapPainterTest, FirstSheetLookAppliesToItsTilesOnly) {
     EXPECT_FALSE(other.placedByOrigin());
     EXPECT_EQ(box(other), (std::vector<float>{16, 0, 32, 16}));
 }
+
+namespace {
+
+// Layers inside groups, each a 1 x 1 tile layer showing its own tile (the
+// tile's number is the layer's place among them), in document order:
+//   floor (0), outer: [walls (1), inner: [roof (2), shut (hidden): [secret
+//   (3)], chimney (4)], trim (5)], sky (6), top: [roof (7), unnamed (8)].
+// outer and inner move, fade, tint and scroll their layers.
+TMXMap groupedMap() {
+    TMXMap map = mapOf(TMXOrientation::Orthogonal, 16, 16, 1, 1);
+    auto tiles = [](const char* name, uint32_t gid) {
+        TMXLayer layer = tileLayer(1, 1, {gid});
+        layer.name = name;
+        return layer;
+    };
+    auto group = [](const char* name, std::vector<TMXLayer> layers) {
+        TMXLayer layer;
+        layer.type = TMXLayerType::Group;
+        layer.name = name;
+        layer.layers = std::move(layers);
+        return layer;
+    };
+    TMXLayer shut = group("shut", {tiles("secret", 4)});
+    shut.visible = false;
+    TMXLayer roof = tiles("roof", 3);
+    roof.offsetX = 1, roof.offsetY = 1;
+    TMXLayer inner = group("inner", {roof, shut, tiles("chimney", 5)});
+    inner.offsetX = 5, inner.offsetY = -1;
+    inner.opacity = 0.5;
+    inner.parallaxX = 0.5;
+    TMXLayer outer = group("outer", {tiles("walls", 2), inner, tiles("trim", 6)});
+    outer.offsetX = 2, outer.offsetY = 3;
+    outer.opacity = 0.5;
+    outer.tintColor = 0x80ff8000u;
+    outer.parallaxX = 0.5, outer.parallaxY = 2;
+    map.layers = {tiles("floor", 1), outer, tiles("sky", 7),
+                  group("top", {tiles("roof", 8), tiles("", 9)})};
+    return map;
+}
+
+// Centred at (8, 8), away from the parallax origin: parallax moves layers.
+const PaintRect kGroupView{-56, -56, 128, 128};
+
+bool sameQuads(const std::vector<Painted>& a, const std::vector<Painted>& b) {
+    auto same = [](const Painted& p, const Painted& q) {
+        return p.moveX == q.moveX && p.moveY == q.moveY && p.quad.texture == q.quad.texture &&
+               std::equal(p.quad.x, p.quad.x + 4, q.quad.x) &&
+               std::equal(p.quad.y, p.quad.y + 4, q.quad.y) &&
+               std::equal(p.quad.u, p.quad.u + 4, q.quad.u) &&
+               std::equal(p.quad.v, p.quad.v + 4, q.quad.v) &&
+               std::equal(p.quad.colour, p.quad.colour + 4, q.quad.colour);
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
+}
+
+std::vector<Painted> paintSpan(MapPainter& painter, const quimbara::LayerSpan& span,
+                               const PaintRect* view = &kGroupView) {
+    Recorder recorder;
+    painter.paintSpan(recorder, view, view, span);
+    return recorder.quads;
+}
+
+}  // namespace
+
+// A stretch runs from where its first layer begins to where its last ends,
+// a group spanning itself and its children; names mean the first layer of
+// that name. What is painted of it is exactly what paint() paints of those
+// layers: the same quads with the same looks, in the same order.
+TEST(MapPainterTest, StretchesOfLayersByName) {
+    struct Case {
+        const char* first;
+        const char* last;
+        bool found;
+        std::vector<int> tiles;
+    };
+    const Case cases[] = {
+        {"floor", "top", true, {0, 1, 2, 4, 5, 6, 7, 8}},
+        {"roof", "roof", true, {2}},          // the first roof, inside inner
+        {"walls", "inner", true, {1, 2, 4}},  // a group ends with its last layer
+        {"inner", "inner", true, {2, 4}},     // a group alone: its children
+        {"roof", "outer", true, {2, 4, 5}},   // last holds first: on to its end
+        {"outer", "roof", true, {1, 2}},      // first holds last: from the group
+        {"roof", "inner", true, {2, 4}},      // last holds first, nearer
+        {"secret", "secret", true, {}},       // hidden by its group
+        {"shut", "trim", true, {4, 5}},       // a hidden group hides its children
+        {"chimney", "sky", true, {4, 5, 6}},  // out of two groups
+        {"top", "top", true, {7, 8}},         // the unnamed layer comes with its group
+        {"sky", "floor", false, {}},          // first after last
+        {"inner", "walls", false, {}},        // begins after walls ends
+        {"trim", "roof", false, {}},          // roof is the first of that name
+        {"top", "roof", false, {}},           // ... even after a group with another
+        {"floor", "no such layer", false, {}},
+        {"no such layer", "floor", false, {}},
+        {"", "sky", false, {}},  // unnamed layers cannot be named
+        {"floor", "", false, {}},
+        {"Floor", "floor", false, {}},  // names are case-sensitive
+    };
+    const TMXMap map = groupedMap();
+    MapPainter painter;
+    const std::vector<Painted> all = paint(painter, map, &kGroupView, &kGroupView);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " to " + c.last);
+        quimbara::LayerSpan span;
+        ASSERT_EQ(painter.findSpan(c.first, c.last, span), c.found);
+        if (!c.found) continue;
+        const std::vector<Painted> quads = paintSpan(painter, span);
+        std::vector<int> tiles;
+        for (const Painted& p : quads) tiles.push_back(tileShown(p.quad));
+        EXPECT_EQ(tiles, c.tiles);
+        std::vector<Painted> expected;
+        for (const Painted& p : all)
+            if (std::count(c.tiles.begin(), c.tiles.end(), tileShown(p.quad)) != 0)
+                expected.push_back(p);
+        EXPECT_TRUE(sameQuads(quads, expected));
+    }
+}
+
+// The roof inside two groups has their offsets added, their opacities,
+// tint and parallax factors multiplied in.
+TEST(MapPainterTest, AStretchInsideGroupsHasTheirLooks) {
+    const TMXMap map = groupedMap();
+    MapPainter painter;
+    Textures textures;
+    painter.prepare(map, textures);
+    quimbara::LayerSpan span;
+    ASSERT_TRUE(painter.findSpan("roof", "roof", span));
+    const std::vector<Painted> quads = paintSpan(painter, span);
+    ASSERT_EQ(quads.size(), 1u);
+    const float* colour = quads[0].quad.colour;
+    EXPECT_FLOAT_EQ(colour[0], 1);
+    EXPECT_FLOAT_EQ(colour[1], 128.0f / 255);
+    EXPECT_FLOAT_EQ(colour[2], 0);
+    EXPECT_FLOAT_EQ(colour[3], 0.5f * 0.5f * 128 / 255);
+    // Offsets 2 + 5 + 1 and 3 - 1 + 1; parallax 0.25 and 2 for a view
+    // centred 8 from the origin both ways.
+    EXPECT_EQ(quads[0].moveX, 8 + 0.75 * 8);
+    EXPECT_EQ(quads[0].moveY, 3 - 1.0 * 8);
+}
+
+// Two stretches that meet paint what the one they make paints, wherever
+// they are split; hostile views paint what paint() paints for them, and
+// stretches beyond the map paint nothing.
+TEST(MapPainterTest, StretchesThatMeetPaintAsOne) {
+    const TMXMap map = groupedMap();
+    MapPainter painter;
+    Textures textures;
+    painter.prepare(map, textures);
+    const std::vector<const TMXLayer*> order = layersDepthFirst(map.layers);
+    const size_t n = order.size();
+    for (size_t first = 0; first < n; ++first)
+        for (size_t last = first; last < n; ++last)
+            for (size_t split = first; split < last; ++split) {
+                SCOPED_TRACE(std::to_string(first) + " to " + std::to_string(split) +
+                             " and on to " + std::to_string(last));
+                std::vector<Painted> two = paintSpan(painter, {first, split});
+                const std::vector<Painted> rest = paintSpan(painter, {split + 1, last});
+                two.insert(two.end(), rest.begin(), rest.end());
+                EXPECT_TRUE(sameQuads(two, paintSpan(painter, {first, last})));
+            }
+    const double nan = std::nan(""), inf = INFINITY;
+    const struct {
+        PaintRect view;
+        bool seen;  // else nothing is painted
+    } views[] = {
+        {{nan, 0, 16, 16}, false},
+        {{0, nan, 16, 16}, false},
+        {{0, 0, nan, 16}, false},
+        {{-inf, 0, 16, 16}, false},
+        {{0, 0, 16, inf}, false},
+        {{0, 0, 16, -1}, false},
+        {{0, 0, 0, 16}, false},
+        {{-1e300, -1e300, 2e300, 2e300}, true},
+        {{-1e18, -1e18, 2e18, 2e18}, true},
+        {{1e18, 1e18, 1e9, 1e9}, false},
+    };
+    for (const auto& v : views) {
+        SCOPED_TRACE(std::to_string(v.view.x) + ", " + std::to_string(v.view.y) + ", " +
+                     std::to_string(v.view.width) + ", " + std::to_string(v.view.height));
+        Recorder whole;
+        painter.paint(whole, &v.view, &v.view);
+        EXPECT_EQ(whole.quads.empty(), !v.seen);
+        EXPECT_TRUE(sameQuads(paintSpan(painter, {0, n - 1}, &v.view), whole.quads));
+    }
+    for (const quimbara::LayerSpan span :
+         {quimbara::LayerSpan{0, n}, quimbara::LayerSpan{3, 2}, quimbara::LayerSpan{n, n},
+          quimbara::LayerSpan{SIZE_MAX, 0}})
+        EXPECT_TRUE(paintSpan(painter, span).empty());
+}
