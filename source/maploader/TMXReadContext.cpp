@@ -163,9 +163,17 @@ void coverBlocks(TMXLayer& layer) {
 
 }  // namespace
 
-TMXReadContext::TMXReadContext(TMXMap& map, bool logging, const TMXReader::TilesetImageHook& hook,
+TMXReadContext::TMXReadContext(TMXMap& map, bool logging, TMXReader::PathRule pathRule,
+                               const TMXReader::TilesetImageHook& hook,
                                const TMXReader::ImageSizeHook& otherSizes)
-    : m_Map(map), m_Logging(logging), m_Hook(hook), m_OtherSizes(otherSizes) {}
+    : m_Map(map), m_Logging(logging), m_PathRule(pathRule), m_Hook(hook),
+      m_OtherSizes(otherSizes) {}
+
+// A caller watching the map for changes needs each file once, wherever the
+// map and its files name it from.
+void TMXReadContext::noteFile(const std::string& path) {
+    if (m_FileIds.insert(identity(path)).second) m_Files.push_back(path);
+}
 
 // Formats the built-in decoder does not know are measured by the caller's
 // hook, when it gave one.
@@ -176,6 +184,7 @@ bool TMXReadContext::imageSize(const std::string& path, int& width, int& height)
 
 bool TMXReadContext::run(const std::string& path) {
     m_MapSource = {path, true};
+    noteFile(path);
     const bool read = tmxsyntax::isJson(path) ? tmxsyntax::readJsonMap(*this, path)
                                               : tmxsyntax::readXmlMap(*this, path);
     if (read && !stopped()) finishMap();
@@ -299,14 +308,15 @@ void TMXReadContext::setPropertyValue(TMXProperty& property, const std::string& 
     }
 }
 
-// Where a file named by `from` is: the map's names are tried under
-// "data/maps/" first, as maps of this base have always placed them, then
-// beside the map as the editor writes them; other files' names are relative
-// to their own folder. When nothing is found, the first place tried.
+// Where a file named by `from` is: under the default rule the map's names
+// are tried under "data/maps/" first, as maps of this base have always placed
+// them, then beside the map as the editor writes them; other files' names,
+// and every name under the editor's rule, are relative to the naming file's
+// folder. When nothing is found, the first place tried.
 std::string TMXReadContext::resolve(const std::string& source, const Source& from) const {
     if (!source.empty() && source[0] == '/') return source;
     const std::string beside = folderOf(from.path) + source;
-    if (!from.isMap) return beside;
+    if (!from.isMap || m_PathRule == TMXReader::PathRule::BesideNamingFile) return beside;
     const std::string usual = "data/maps/" + source;
     return exists(usual) || !exists(beside) ? usual : beside;
 }
@@ -314,8 +324,7 @@ std::string TMXReadContext::resolve(const std::string& source, const Source& fro
 std::string TMXReadContext::placesTried(const std::string& source, const Source& from) const {
     const std::string path = resolve(source, from);
     const std::string beside = folderOf(from.path) + source;
-    if (!from.isMap || beside == path || exists(path) || (!source.empty() && source[0] == '/'))
-        return path;
+    if (beside == path || exists(path) || (!source.empty() && source[0] == '/')) return path;
     return path + " (nor " + beside + ")";
 }
 
@@ -395,6 +404,7 @@ bool TMXReadContext::measureImage(TMXImage& image, const Source& from, bool decl
                                   bool declaredHeight) {
     if (image.source.empty()) return true;
     image.path = resolve(image.source, from);
+    noteFile(image.path);
     if (!imageSize(image.path, image.decodedWidth, image.decodedHeight)) {
         refusePart("image " + placesTried(image.source, from) + " cannot be loaded; map refused");
         return false;
@@ -532,6 +542,7 @@ void TMXReadContext::finishTileset(TMXTileset& tileset) {
 bool TMXReadContext::readTilesetFile(const std::string& source, const Source& from,
                                      TMXTileset& tileset) {
     const std::string path = resolve(source, from);
+    noteFile(path);
     beginOtherFile();
     bool read = false;
     if (!exists(path))
@@ -588,6 +599,7 @@ bool TMXReadContext::applyTemplate(const std::string& source, const Source& from
         return false;
     }
     tmxsyntax::TemplateContent content;
+    noteFile(path);
     beginOtherFile();
     m_TemplateStack.push_back(key);
     bool read = false;
@@ -689,13 +701,15 @@ bool TMXReader::read(const std::string& path, TMXMap& map) {
     map = TMXMap();
     m_Problem.clear();
     m_ProblemWritten = false;
+    m_Files.clear();
     // Every allocation of the reader is bounded, but the parsers' are not:
     // running out of memory is reported, not thrown at the caller.
     try {
-        TMXReadContext context(map, m_Logging, m_Hook, m_OtherSizes);
+        TMXReadContext context(map, m_Logging, m_PathRule, m_Hook, m_OtherSizes);
         const bool read = context.run(path);
         m_Problem = context.problem();
         m_ProblemWritten = context.problemWritten();
+        m_Files = context.files();
         return read;
     } catch (const std::bad_alloc&) {
         m_Problem = "not enough memory to load " + path;
