@@ -3,6 +3,7 @@
 # renderer. The program links neither SDL 1.2 nor the base.
 add_executable(test_MapViews ${CMAKE_CURRENT_SOURCE_DIR}/backends/test_MapViews.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/support/BackendTargets.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/MapFolder.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/support/TempFile.cpp)
 target_include_directories(test_MapViews PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_link_libraries(test_MapViews PRIVATE quimbara_gl3 quimbara_sdl2 quimbara_offscreen
