@@ -53,7 +53,6 @@ TEST(FileStampsTest, SeesEveryKindOfChange) {
         const std::string missing = folder.path() + "/missing.txt";
         quimbara::FileStamps stamps;
         stamps.take({a, b, missing});
-        EXPECT_EQ(stamps.paths(), (Files{a, b, missing}));
         c.change(a, missing);
         const Files expected = c.changed == 0   ? Files{}
                                : c.changed == 1 ? Files{a}

@@ -20,8 +20,6 @@ public:
     bool changed() const { return !changedFiles().empty(); }
     // Those files, in the order they were stamped.
     std::vector<std::string> changedFiles() const;
-    // The files stamped.
-    std::vector<std::string> paths() const;
 
 private:
     struct Stamp {

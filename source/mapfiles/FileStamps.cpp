@@ -34,11 +34,4 @@ std::vector<std::string> FileStamps::changedFiles() const {
     return changed;
 }
 
-std::vector<std::string> FileStamps::paths() const {
-    std::vector<std::string> paths;
-    paths.reserve(m_Stamps.size());
-    for (const Stamp& stamp : m_Stamps) paths.push_back(stamp.path);
-    return paths;
-}
-
 }  // namespace quimbara
