@@ -912,6 +912,7 @@ TEST(TMXReaderTest, SubFolderMapFindsFilesRelativeToItself) {
 // every picture; a read that fails lists the file it missed.
 TEST(TMXReaderTest, FilesListsEveryFileTheReadLookedAt) {
     TMXReader reader;
+    reader.setPathRule(TMXReader::PathRule::BesideNamingFile);
     TMXMap map;
     ASSERT_TRUE(reader.read(kModel + "sub/nested.tmx", map)) << reader.problem();
     const char* const expected[] = {
@@ -932,7 +933,6 @@ TEST(TMXReaderTest, FilesListsEveryFileTheReadLookedAt) {
     std::ofstream(folder + "map.tmx")
         << "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
            "<tileset firstgid=\"1\" source=\"absent.tsx\"/></map>";
-    reader.setPathRule(TMXReader::PathRule::BesideNamingFile);
     EXPECT_FALSE(reader.read(folder + "map.tmx", map));
     EXPECT_EQ(reader.files(), (Lines{folder + "map.tmx", folder + "absent.tsx"}));
     fs::remove_all(folder);
@@ -942,7 +942,8 @@ TEST(TMXReaderTest, FilesListsEveryFileTheReadLookedAt) {
 // "data/maps/" first (the working directory holds tests/data/maps/
 // tiles256.png, 128 x 128), or only beside the map as the editor looks
 // (where a 16 x 16 picture of the same name lies). Files named by other
-// files are beside those under either rule.
+// files are beside those under either rule. Every place looked in is
+// listed.
 TEST(TMXReaderTest, PathRuleDecidesWhereTheMapsFilesAreLookedFor) {
     const std::string folder = testing::TempDir() + "rule-" + std::to_string(getpid()) + "/";
     fs::create_directories(folder);
@@ -951,13 +952,16 @@ TEST(TMXReaderTest, PathRuleDecidesWhereTheMapsFilesAreLookedFor) {
         << "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><tileset "
            "firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image "
            "source=\"tiles256.png\"/></tileset></map>";
+    const std::string beside = folder + "tiles256.png";
     const struct {
         TMXReader::PathRule rule;
         std::string path;
         int width;
+        Lines files;
     } cases[] = {
-        {TMXReader::PathRule::DataMapsFirst, "data/maps/tiles256.png", 128},
-        {TMXReader::PathRule::BesideNamingFile, folder + "tiles256.png", 16},
+        {TMXReader::PathRule::DataMapsFirst, "data/maps/tiles256.png", 128,
+         {folder + "map.tmx", "data/maps/tiles256.png", beside}},
+        {TMXReader::PathRule::BesideNamingFile, beside, 16, {folder + "map.tmx", beside}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -968,7 +972,7 @@ TEST(TMXReaderTest, PathRuleDecidesWhereTheMapsFilesAreLookedFor) {
         ASSERT_EQ(map.tilesets.size(), 1u);
         EXPECT_EQ(map.tilesets[0].image.path, c.path);
         EXPECT_EQ(map.tilesets[0].image.decodedWidth, c.width);
-        EXPECT_EQ(reader.files(), (Lines{folder + "map.tmx", c.path}));
+        EXPECT_EQ(reader.files(), c.files);
     }
     fs::remove_all(folder);
 }

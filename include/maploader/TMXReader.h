@@ -67,9 +67,9 @@ public:
     // Whether that reason was written as a "Warning: " line.
     bool problemWritten() const { return m_ProblemWritten; }
     // Every file the last read opened or looked for, once each in the order
-    // first met: the map, and each tileset, template and picture file where
-    // it was looked for (found or not, so that a file that was missing is
-    // known too). A failed read lists those it reached.
+    // first met: the map, and each tileset, template and picture file in
+    // every place it was looked for (found or not, so that a file made there
+    // later is known too). A failed read lists those it reached.
     const std::vector<std::string>& files() const { return m_Files; }
 
 private:

@@ -321,6 +321,16 @@ std::string TMXReadContext::resolve(const std::string& source, const Source& fro
     return exists(usual) || !exists(beside) ? usual : beside;
 }
 
+// Under the default rule a map's name is looked for in two places; a change
+// in either (a file made where none was) changes what the map reads.
+std::string TMXReadContext::locate(const std::string& source, const Source& from) {
+    const std::string path = resolve(source, from);
+    const std::string beside = folderOf(from.path) + source;
+    noteFile(path);
+    if (path != beside && (source.empty() || source[0] != '/')) noteFile(beside);
+    return path;
+}
+
 std::string TMXReadContext::placesTried(const std::string& source, const Source& from) const {
     const std::string path = resolve(source, from);
     const std::string beside = folderOf(from.path) + source;
@@ -403,8 +413,7 @@ bool TMXReadContext::countObject() {
 bool TMXReadContext::measureImage(TMXImage& image, const Source& from, bool declaredWidth,
                                   bool declaredHeight) {
     if (image.source.empty()) return true;
-    image.path = resolve(image.source, from);
-    noteFile(image.path);
+    image.path = locate(image.source, from);
     if (!imageSize(image.path, image.decodedWidth, image.decodedHeight)) {
         refusePart("image " + placesTried(image.source, from) + " cannot be loaded; map refused");
         return false;
@@ -541,8 +550,7 @@ void TMXReadContext::finishTileset(TMXTileset& tileset) {
 // relative to its own folder.
 bool TMXReadContext::readTilesetFile(const std::string& source, const Source& from,
                                      TMXTileset& tileset) {
-    const std::string path = resolve(source, from);
-    noteFile(path);
+    const std::string path = locate(source, from);
     beginOtherFile();
     bool read = false;
     if (!exists(path))
@@ -585,7 +593,7 @@ int TMXReadContext::tilesetIndexFor(const std::string& source, const Source& fro
 // the map.
 bool TMXReadContext::applyTemplate(const std::string& source, const Source& from,
                                    TMXObject& object) {
-    const std::string path = resolve(source, from);
+    const std::string path = locate(source, from);
     const std::string key = identity(path);
     auto known = m_Templates.find(key);
     if (known != m_Templates.end()) {
@@ -599,7 +607,6 @@ bool TMXReadContext::applyTemplate(const std::string& source, const Source& from
         return false;
     }
     tmxsyntax::TemplateContent content;
-    noteFile(path);
     beginOtherFile();
     m_TemplateStack.push_back(key);
     bool read = false;

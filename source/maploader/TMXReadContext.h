@@ -78,6 +78,9 @@ public:
 
     // Where a file named by `from` is found.
     std::string resolve(const std::string& source, const Source& from) const;
+    // The same for a file about to be read, noting every place it is looked
+    // for among the files read.
+    std::string locate(const std::string& source, const Source& from);
     // How a file named by `from` is shown in a refusal: where it was found,
     // or, when the map names a file that is in neither place tried, both.
     std::string placesTried(const std::string& source, const Source& from) const;
