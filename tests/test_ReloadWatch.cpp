@@ -42,8 +42,7 @@ TEST(FileStampsTest, SeesEveryKindOfChange) {
          [](const std::string& a, const std::string&) { mapfolder::markChanged(a); }, 1},
         {"removed", [](const std::string& a, const std::string&) { fs::remove(a); }, 1},
         {"made where none was",
-         [](const std::string&, const std::string& missing) { std::ofstream(missing) << "x"; },
-         2},
+         [](const std::string&, const std::string& missing) { std::ofstream(missing) << "x"; }, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

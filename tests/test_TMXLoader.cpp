@@ -1021,9 +1021,7 @@ namespace {
 
 constexpr uint32_t kUsualColour = 0x2050c0, kCopyColour = 0xd08020, kEditedColour = 0x30a040;
 
-Rgba opaque(uint32_t rgb) {
-    return {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255};
-}
+Rgba opaque(uint32_t rgb) { return {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255}; }
 
 Rgba drawnAt(TMXLoader& map, int x, int y) {
     testgl::resetFrame();

@@ -915,11 +915,11 @@ TEST(TMXReaderTest, FilesListsEveryFileTheReadLookedAt) {
     reader.setPathRule(TMXReader::PathRule::BesideNamingFile);
     TMXMap map;
     ASSERT_TRUE(reader.read(kModel + "sub/nested.tmx", map)) << reader.problem();
-    const char* const expected[] = {
-        "sub/nested.tmx",        "terrain.png",          "tilesets/collection.tsx",
-        "collection/rock.png",   "collection/tree.png",  "collection/sign.png",
-        "templates/crate.tx",    "templates/props.tsx",  "templates/props.png",
-        "backdrop.png"};
+    const char* const expected[] = {"sub/nested.tmx",          "terrain.png",
+                                    "tilesets/collection.tsx", "collection/rock.png",
+                                    "collection/tree.png",     "collection/sign.png",
+                                    "templates/crate.tx",      "templates/props.tsx",
+                                    "templates/props.png",     "backdrop.png"};
     const std::vector<std::string>& files = reader.files();
     EXPECT_EQ(files.size(), std::size(expected)) << ::testing::PrintToString(files);
     for (const char* name : expected)
@@ -947,7 +947,8 @@ TEST(TMXReaderTest, FilesListsEveryFileTheReadLookedAt) {
 TEST(TMXReaderTest, PathRuleDecidesWhereTheMapsFilesAreLookedFor) {
     const std::string folder = testing::TempDir() + "rule-" + std::to_string(getpid()) + "/";
     fs::create_directories(folder);
-    std::ofstream(folder + "tiles256.png", std::ios::binary) << mapfolder::solidBmp(16, 16, 0x336699);
+    std::ofstream(folder + "tiles256.png", std::ios::binary)
+        << mapfolder::solidBmp(16, 16, 0x336699);
     std::ofstream(folder + "map.tmx")
         << "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><tileset "
            "firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image "
@@ -959,7 +960,9 @@ TEST(TMXReaderTest, PathRuleDecidesWhereTheMapsFilesAreLookedFor) {
         int width;
         Lines files;
     } cases[] = {
-        {TMXReader::PathRule::DataMapsFirst, "data/maps/tiles256.png", 128,
+        {TMXReader::PathRule::DataMapsFirst,
+         "data/maps/tiles256.png",
+         128,
          {folder + "map.tmx", "data/maps/tiles256.png", beside}},
         {TMXReader::PathRule::BesideNamingFile, beside, 16, {folder + "map.tmx", beside}},
     };
@@ -987,7 +990,7 @@ TEST(TMXReaderTest, AMissingFileIsReportedWithThePlacesTried) {
     struct Case {
         const char* what;
         std::string body;
-        std::string warning;    // under the default rule
+        std::string warning;     // under the default rule
         std::string besideOnly;  // under the editor's
     };
     const Case cases[] = {

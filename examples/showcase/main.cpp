@@ -241,7 +241,8 @@ void reloadLevel(Showcase& game) {
     if (game.level.reloadIfChanged()) {
         game.levelProblem.clear();
         std::cout << "Showcase: level reloaded" << std::endl;
-        if (!findLayers(game)) std::cout << "Showcase: the level lacks a layer it uses" << std::endl;
+        if (!findLayers(game))
+            std::cout << "Showcase: the level lacks a layer it uses" << std::endl;
     } else if (game.level.problem() != game.levelProblem) {
         game.levelProblem = game.level.problem();
         if (!game.levelProblem.empty())

@@ -166,7 +166,10 @@ void coverBlocks(TMXLayer& layer) {
 TMXReadContext::TMXReadContext(TMXMap& map, bool logging, TMXReader::PathRule pathRule,
                                const TMXReader::TilesetImageHook& hook,
                                const TMXReader::ImageSizeHook& otherSizes)
-    : m_Map(map), m_Logging(logging), m_PathRule(pathRule), m_Hook(hook),
+    : m_Map(map),
+      m_Logging(logging),
+      m_PathRule(pathRule),
+      m_Hook(hook),
       m_OtherSizes(otherSizes) {}
 
 // A caller watching the map for changes needs each file once, wherever the
