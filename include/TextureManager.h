@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include <SDL/SDL_opengl.h>
 
@@ -48,6 +49,11 @@ public:
 
     // Forgets the file and deletes its texture; unknown names are ignored.
     void releaseTexture(char* nomeArq);
+    // Forgets the textures made from a file that changed on disk (its own
+    // name and the names keyed with a colour), so that the next load
+    // uploads it anew, without deleting them: images made from them still
+    // draw them. They are deleted with the cache.
+    void retireFile(const std::string& file);
 
     // Stores a default image directory; nothing reads it, file names are
     // always used as written.
@@ -69,6 +75,7 @@ private:
         ImageInfo info;
     };
     std::map<std::string, Entry> imgs;
+    std::vector<GLuint> retired;
     std::string defaultImageDir;
 
     static TextureManager m_TextureManager;

@@ -45,6 +45,20 @@ void TextureManager::releaseTexture(char* nomeArq) {
     glDeleteTextures(1, &name);
 }
 
+// A keyed name is the file's name, '#' and the key.
+void TextureManager::retireFile(const std::string& file) {
+    for (auto it = imgs.lower_bound(file); it != imgs.end();) {
+        const std::string& name = it->first;
+        if (name.compare(0, file.size(), file) != 0) break;
+        if (name.size() != file.size() && name[file.size()] != '#') {
+            ++it;
+            continue;
+        }
+        retired.push_back(it->second.texture);
+        it = imgs.erase(it);
+    }
+}
+
 void TextureManager::setDefaultImageDir(char* dir) { defaultImageDir = dir; }
 
 // The textures live in the window's OpenGL context, which SDL opens with an
@@ -65,4 +79,6 @@ TextureManager::~TextureManager() {
         quimbara::log(quimbara::LogLevel::Debug, std::to_string(entry.second.texture));
         if (canDelete) glDeleteTextures(1, &entry.second.texture);
     }
+    if (canDelete && !retired.empty())
+        glDeleteTextures(static_cast<GLsizei>(retired.size()), retired.data());
 }

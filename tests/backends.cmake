@@ -4,6 +4,7 @@
 add_executable(test_MapViews ${CMAKE_CURRENT_SOURCE_DIR}/backends/test_MapViews.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/support/BackendTargets.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/support/LayerStretches.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/MapFolder.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/support/TempFile.cpp)
 target_include_directories(test_MapViews PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_link_libraries(test_MapViews PRIVATE quimbara_gl3 quimbara_sdl2 quimbara_offscreen
@@ -16,7 +17,9 @@ gtest_discover_tests(test_MapViews DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 # the same cells drawn through their map views.
 add_executable(test_WorldViews ${CMAKE_CURRENT_SOURCE_DIR}/backends/test_WorldViews.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/support/BackendTargets.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/support/CaptureStdout.cpp)
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/CaptureStdout.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/MapFolder.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/TempFile.cpp)
 target_include_directories(test_WorldViews PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_link_libraries(test_WorldViews PRIVATE quimbara_gl3 quimbara_sdl2 quimbara_offscreen
     GTest::gtest GTest::gtest_main)

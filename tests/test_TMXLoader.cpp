@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <zlib.h>
@@ -16,6 +17,8 @@
 #include "CaptureStdout.h"
 #include "GLContext.h"
 #include "LayerBytes.h"
+#include "MapFolder.h"
+#include "ReloadWatch.h"
 #include "TMXLoader.h"
 #include "TempFile.h"
 #include "base64.h"
@@ -1012,4 +1015,82 @@ TEST_F(TMXLoaderTest, LayersBeyondTheirMemoryBudgetAreRefused) {
     // The refused map is dropped whole; this loader held none before.
     EXPECT_EQ(map.getNumLayers(), 0);
     EXPECT_EQ(map.getCell(0, 0), -1);
+}
+
+namespace {
+
+constexpr uint32_t kUsualColour = 0x2050c0, kCopyColour = 0xd08020, kEditedColour = 0x30a040;
+
+Rgba opaque(uint32_t rgb) { return {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255}; }
+
+Rgba drawnAt(TMXLoader& map, int x, int y) {
+    testgl::resetFrame();
+    map.drawAllLayers();
+    return testgl::pixel(x, y);
+}
+
+}  // namespace
+
+// The loader keeps the base's order (data/maps/ first, then the map's
+// folder): a copy of a map in another folder draws the pictures of
+// data/maps/ when files of the same names are there, whether the map names
+// the picture or a tileset file that names it. (The SDL2 and GL3 views look
+// only where the editor looks; see test_MapViews.)
+TEST_F(TMXLoaderTest, FilesUnderDataMapsComeFirst) {
+    using namespace mapfolder;
+    TempFolder root;
+    root.write("data/maps/pic.bmp", solidBmp(kTile, kTile, kUsualColour));
+    root.write("data/maps/set.tsx", tilesetFile("pic.bmp"));
+    root.write("copy/pic.bmp", solidBmp(kTile, kTile, kCopyColour));
+    root.write("copy/set.tsx", tilesetFile("pic.bmp"));
+    const WorkingDirectory inRoot(root.path());
+    ASSERT_TRUE(inRoot.entered());
+    for (const std::string& tileset : {embeddedTileset("pic.bmp"), tilesetReference("set.tsx")}) {
+        SCOPED_TRACE(tileset);
+        root.write("copy/map.tmx", twoCellMap(tileset, "1"));
+        TMXLoader map;
+        ASSERT_TRUE(load(map, "copy/map.tmx").ok) << map.problem();
+        EXPECT_EQ(drawnAt(map, 4, 4), opaque(kUsualColour));
+    }
+}
+
+// reloadIfChanged: nothing changed, an edit of the map, a broken edit (the
+// old map kept and drawn), the map mended, then only its picture changed
+// (which the texture cache, keyed by file name, must not hide).
+TEST_F(TMXLoaderTest, ReloadsWhenTheMapOrAFileItNamesChanges) {
+    using namespace mapfolder;
+    TempFolder folder;
+    const std::string picture = folder.write("pic.bmp", solidBmp(kTile, kTile, kCopyColour));
+    const std::string tileset = embeddedTileset("pic.bmp");
+    const std::string path = folder.write("map.tmx", twoCellMap(tileset, "first"));
+    TMXLoader map;
+    auto version = [&map] { return map.getMapProperties().getString("version"); };
+    auto edit = [&](const std::string& name, const std::string& bytes) {
+        // A look that finds nothing puts the next one off for a moment.
+        std::this_thread::sleep_for(quimbara::ReloadWatch::kCheckInterval * 2);
+        markChanged(folder.write(name, bytes));
+    };
+    ASSERT_TRUE(load(map, path).ok) << map.problem();
+    EXPECT_FALSE(map.reloadIfChanged()) << "nothing changed";
+
+    edit("map.tmx", twoCellMap(tileset, "second"));
+    EXPECT_TRUE(map.reloadIfChanged()) << map.problem();
+    EXPECT_EQ(version(), "second");
+    EXPECT_TRUE(map.problem().empty());
+    EXPECT_FALSE(map.reloadIfChanged()) << "reloaded already";
+
+    edit("map.tmx", "<map width=");
+    EXPECT_FALSE(map.reloadIfChanged());
+    EXPECT_FALSE(map.problem().empty());
+    EXPECT_EQ(version(), "second");
+    EXPECT_EQ(drawnAt(map, 4, 4), opaque(kCopyColour));
+
+    edit("map.tmx", twoCellMap(tileset, "third"));
+    EXPECT_TRUE(map.reloadIfChanged()) << map.problem();
+    EXPECT_EQ(version(), "third");
+
+    edit("pic.bmp", solidBmp(kTile, kTile, kEditedColour));
+    EXPECT_TRUE(map.reloadIfChanged()) << map.problem();
+    EXPECT_EQ(drawnAt(map, 4, 4), opaque(kEditedColour));
+    EXPECT_EQ(picture, map.getMap().tilesets[0].image.path);
 }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "CaptureStdout.h"
+#include "MapFolder.h"
 #include "MapRead.h"
 #include "TMXReader.h"
 
@@ -906,29 +907,107 @@ TEST(TMXReaderTest, SubFolderMapFindsFilesRelativeToItself) {
     }
 }
 
+// The reader lists every file it looked at, once each, whichever file named
+// it: the map, tileset files, templates and the template's tileset, and
+// every picture; a read that fails lists the file it missed.
+TEST(TMXReaderTest, FilesListsEveryFileTheReadLookedAt) {
+    TMXReader reader;
+    reader.setPathRule(TMXReader::PathRule::BesideNamingFile);
+    TMXMap map;
+    ASSERT_TRUE(reader.read(kModel + "sub/nested.tmx", map)) << reader.problem();
+    const char* const expected[] = {"sub/nested.tmx",          "terrain.png",
+                                    "tilesets/collection.tsx", "collection/rock.png",
+                                    "collection/tree.png",     "collection/sign.png",
+                                    "templates/crate.tx",      "templates/props.tsx",
+                                    "templates/props.png",     "backdrop.png"};
+    const std::vector<std::string>& files = reader.files();
+    EXPECT_EQ(files.size(), std::size(expected)) << ::testing::PrintToString(files);
+    for (const char* name : expected)
+        EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                                [&](const std::string& f) { return sameFile(f, kModel + name); }),
+                  1)
+            << name << " in " << ::testing::PrintToString(files);
+
+    const std::string folder = testing::TempDir() + "listed-" + std::to_string(getpid()) + "/";
+    fs::create_directories(folder);
+    std::ofstream(folder + "map.tmx")
+        << "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
+           "<tileset firstgid=\"1\" source=\"absent.tsx\"/></map>";
+    EXPECT_FALSE(reader.read(folder + "map.tmx", map));
+    EXPECT_EQ(reader.files(), (Lines{folder + "map.tmx", folder + "absent.tsx"}));
+    fs::remove_all(folder);
+}
+
+// The path rule decides where a file the map names is looked for: under
+// "data/maps/" first (the working directory holds tests/data/maps/
+// tiles256.png, 128 x 128), or only beside the map as the editor looks
+// (where a 16 x 16 picture of the same name lies). Files named by other
+// files are beside those under either rule. Every place looked in is
+// listed.
+TEST(TMXReaderTest, PathRuleDecidesWhereTheMapsFilesAreLookedFor) {
+    const std::string folder = testing::TempDir() + "rule-" + std::to_string(getpid()) + "/";
+    fs::create_directories(folder);
+    std::ofstream(folder + "tiles256.png", std::ios::binary)
+        << mapfolder::solidBmp(16, 16, 0x336699);
+    std::ofstream(folder + "map.tmx")
+        << "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><tileset "
+           "firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image "
+           "source=\"tiles256.png\"/></tileset></map>";
+    const std::string beside = folder + "tiles256.png";
+    const struct {
+        TMXReader::PathRule rule;
+        std::string path;
+        int width;
+        Lines files;
+    } cases[] = {
+        {TMXReader::PathRule::DataMapsFirst,
+         "data/maps/tiles256.png",
+         128,
+         {folder + "map.tmx", "data/maps/tiles256.png", beside}},
+        {TMXReader::PathRule::BesideNamingFile, beside, 16, {folder + "map.tmx", beside}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        TMXReader reader;
+        reader.setPathRule(c.rule);
+        TMXMap map;
+        ASSERT_TRUE(reader.read(folder + "map.tmx", map)) << reader.problem();
+        ASSERT_EQ(map.tilesets.size(), 1u);
+        EXPECT_EQ(map.tilesets[0].image.path, c.path);
+        EXPECT_EQ(map.tilesets[0].image.decodedWidth, c.width);
+        EXPECT_EQ(reader.files(), c.files);
+    }
+    fs::remove_all(folder);
+}
+
 // A file the map names that is in neither place tried refuses the map with
-// both places named, so that whoever moved it sees where it is looked for.
-TEST(TMXReaderTest, AMissingFileIsReportedWithBothPlacesTried) {
+// both places named, so that whoever moved it sees where it is looked for;
+// under the editor's rule there is one place, the one named.
+TEST(TMXReaderTest, AMissingFileIsReportedWithThePlacesTried) {
     const std::string folder = testing::TempDir() + "missing-" + std::to_string(getpid()) + "/";
     fs::create_directories(folder);
     const std::string head = "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">";
     struct Case {
         const char* what;
         std::string body;
-        std::string warning;
+        std::string warning;     // under the default rule
+        std::string besideOnly;  // under the editor's
     };
     const Case cases[] = {
         {"tileset image",
          "<tileset firstgid=\"1\" tilewidth=\"8\" tileheight=\"8\"><image "
          "source=\"nowhere.png\"/></tileset>",
          "Warning: image data/maps/nowhere.png (nor " + folder +
-             "nowhere.png) cannot be loaded; map refused"},
+             "nowhere.png) cannot be loaded; map refused",
+         "image " + folder + "nowhere.png cannot be loaded; map refused"},
         {"tileset file", "<tileset firstgid=\"1\" source=\"nowhere.tsx\"/>",
          "Warning: tileset file data/maps/nowhere.tsx (nor " + folder +
-             "nowhere.tsx) cannot be read or holds no tileset; refused"},
+             "nowhere.tsx) cannot be read or holds no tileset; refused",
+         "tileset file " + folder + "nowhere.tsx cannot be read or holds no tileset; refused"},
         {"template", "<objectgroup name=\"things\"><object template=\"nowhere.tx\"/></objectgroup>",
          "Warning: template data/maps/nowhere.tx (nor " + folder +
-             "nowhere.tx) cannot be read or holds no object; map refused"},
+             "nowhere.tx) cannot be read or holds no object; map refused",
+         "template " + folder + "nowhere.tx cannot be read or holds no object; map refused"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -940,6 +1019,12 @@ TEST(TMXReaderTest, AMissingFileIsReportedWithBothPlacesTried) {
         EXPECT_NE(std::find(found.begin(), found.end(), c.warning), found.end())
             << "warnings:\n"
             << ::testing::PrintToString(found);
+        TMXReader reader;
+        reader.setPathRule(TMXReader::PathRule::BesideNamingFile);
+        TMXMap map;
+        CaptureStdout quiet;
+        EXPECT_FALSE(reader.read(path, map));
+        EXPECT_EQ(reader.problem(), c.besideOnly);
     }
     fs::remove_all(folder);
 }

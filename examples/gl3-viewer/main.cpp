@@ -4,7 +4,8 @@
 //     gl3-viewer [MAP] [--frames N] [--keys KEYS] [--screenshot OUT.bmp]
 //
 // Arrow keys scroll the camera over the map (four pixels a frame, kept
-// inside the map's picture); Escape or closing the window quits. MAP
+// inside the map's picture); the map is loaded again when it or a file it
+// names is saved; Escape or closing the window quits. MAP
 // defaults to data/maps/showcase.tmx (run from bin/). --frames, --keys and
 // --screenshot are as sdl2-viewer's, for runs with nobody at the keys.
 #define GL_GLEXT_PROTOTYPES 1
@@ -46,13 +47,15 @@ int run(Options& options, SDL_Window* window) {
         std::printf("gl3-viewer: %s\n", view.problem().c_str());
         return 1;
     }
-    const TMXPixelRect bounds = view.pixelBounds();
+    TMXPixelRect bounds = view.pixelBounds();
+    std::string shownProblem;
     Camera camera;
     camera.x = bounds.x, camera.y = bounds.y;
     Uint32 last = SDL_GetTicks();
     glViewport(0, 0, kWidth, kHeight);
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (quitWanted()) break;
+        if (reloadWhenSaved(view, "gl3-viewer", shownProblem)) bounds = view.pixelBounds();
         Uint8 held[SDL_NUM_SCANCODES];
         heldKeys(options, held);
         camera.move(held, bounds);

@@ -5,8 +5,9 @@
 // Arrow keys scroll the camera over the map (four pixels a frame, kept
 // inside the map's picture); a sprite (a square drawn with SDL2's own
 // calls) stands at the middle of the window, between the map's last layer
-// and the ones below it. Escape or closing the window quits. MAP defaults
-// to data/maps/showcase.tmx (run from bin/).
+// and the ones below it. The map is loaded again when it or a file it names
+// is saved. Escape or closing the window quits. MAP defaults to
+// data/maps/showcase.tmx (run from bin/).
 //
 // For runs without a person at the keys (the end-to-end test):
 // --frames N stops after N frames, --keys holds arrows for frames in turn
@@ -51,13 +52,18 @@ int run(Options& options, SDL_Renderer* renderer) {
         std::printf("sdl2-viewer: %s\n", view.problem().c_str());
         return 1;
     }
-    const int layers = static_cast<int>(view.map().layers.size());
-    const TMXPixelRect bounds = view.pixelBounds();
+    int layers = static_cast<int>(view.map().layers.size());
+    TMXPixelRect bounds = view.pixelBounds();
+    std::string shownProblem;
     Camera camera;
     camera.x = bounds.x, camera.y = bounds.y;
     Uint32 last = SDL_GetTicks();
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (quitWanted()) break;
+        if (reloadWhenSaved(view, "sdl2-viewer", shownProblem)) {
+            layers = static_cast<int>(view.map().layers.size());
+            bounds = view.pixelBounds();
+        }
         Uint8 held[SDL_NUM_SCANCODES];
         heldKeys(options, held);
         camera.move(held, bounds);

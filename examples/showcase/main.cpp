@@ -11,7 +11,8 @@
 // view outlines the sprites' boxes, the solid cells near the player and the
 // level's trigger objects with quimbara::Shapes. A text tile map is the
 // minimap, framing what the camera shows; text in the bitmap font shows each
-// alignment flag.
+// alignment flag. When the level or a file it names is saved (in the
+// editor, say), the running showcase loads it again.
 //
 // Keys: the arrows move the player, PageUp and PageDown zoom in and out (half
 // to twice the size, in steps of a square root of two), R turns the view by
@@ -103,6 +104,7 @@ struct Showcase {
     Arrows arrows;
     quimbara::Camera2D camera{layout::AREA_WIDTH, layout::AREA_HEIGHT};
     int zoomStep = 0;
+    std::string levelProblem;  // why the last saved level was refused
     bool debug = false;
     bool done = false;
 };
@@ -231,7 +233,25 @@ void follow(Showcase& game) {
     game.camera.clampTo(mapX, mapY, mapW, mapH);
 }
 
+// The level saved again (the loader looks a few times a second) takes the
+// old one's place; a refused one leaves the old one, and the reason is said
+// once. A new level without a layer the showcase uses is drawn whole, with
+// nothing solid.
+void reloadLevel(Showcase& game) {
+    if (game.level.reloadIfChanged()) {
+        game.levelProblem.clear();
+        std::cout << "Showcase: level reloaded" << std::endl;
+        if (!findLayers(game))
+            std::cout << "Showcase: the level lacks a layer it uses" << std::endl;
+    } else if (game.level.problem() != game.levelProblem) {
+        game.levelProblem = game.level.problem();
+        if (!game.levelProblem.empty())
+            std::cout << "Showcase: the saved level is refused: " << game.levelProblem << std::endl;
+    }
+}
+
 void update(Showcase& game, double ms) {
+    reloadLevel(game);
     const Arrows& a = game.arrows;
     game.actors.steer(a.left, a.right, a.up, a.down);
     game.actors.update(std::min(ms, LONGEST_STEP_MS),

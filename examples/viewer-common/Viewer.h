@@ -3,11 +3,12 @@
 
 // What the map viewers (sdl2-viewer, gl3-viewer) share: their command line,
 // a camera the arrow keys scroll over the map, the keys held in a frame
-// (the keyboard's, or scripted ones for runs with nobody at the keys) and
-// the quit events.
+// (the keyboard's, or scripted ones for runs with nobody at the keys), the
+// map reloaded when a designer saves it, and the quit events.
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -86,6 +87,26 @@ inline void heldKeys(Options& options, Uint8 held[SDL_NUM_SCANCODES]) {
     if (options.keys.empty()) return;
     held[options.keys.front().first] = 1;
     if (--options.keys.front().second == 0) options.keys.erase(options.keys.begin());
+}
+
+// Loads the map again when it or a file it names changed on disk (a
+// designer saved it in the editor), which the view looks for a few times a
+// second; says so, or why the saved map was refused (the old one stays
+// drawn), once per save. True when the new map is the one drawn.
+template <typename MapView>
+bool reloadWhenSaved(MapView& view, const char* program, std::string& shownProblem) {
+    if (view.reloadIfChanged()) {
+        std::printf("%s: map reloaded\n", program);
+        shownProblem.clear();
+        return true;
+    }
+    if (view.problem() != shownProblem) {
+        shownProblem = view.problem();
+        if (!shownProblem.empty())
+            std::printf("%s: the saved map is refused, the old one stays: %s\n", program,
+                        shownProblem.c_str());
+    }
+    return false;
 }
 
 inline bool quitWanted() {

@@ -19,8 +19,9 @@
 //
 // Drawing goes into the current viewport: map pixel (viewX, viewY) at its
 // top-left corner, one map pixel per viewport pixel, unless a projection is
-// set. Paths are resolved as TMXReader resolves them ("data/maps/" first,
-// then relative to the file that names them).
+// set. A relative path is looked for where the editor looks, relative to
+// the folder of the file that names it, and nowhere else
+// (TMXReader::PathRule::BesideNamingFile).
 //
 // The view is made, used and destroyed with the same context current. A
 // draw leaves its blending on (source-over: colours by source alpha, alpha
@@ -46,6 +47,13 @@ public:
     // is drawn as before.
     bool load(const std::string& path);
     const std::string& problem() const;
+    // Loads the map again when its file or a file it names (tilesets,
+    // templates, pictures) has changed on disk since the load; true when the
+    // new map took the old one's place. A reload that fails keeps the old
+    // map drawn and says why in problem(); it is tried again only once one
+    // of those files changes again. Cheap enough to call every frame: the
+    // files are looked at a few times a second (quimbara::ReloadWatch).
+    bool reloadIfChanged();
 
     // Moves every tile animation on by that many milliseconds.
     void update(int elapsedMs);

@@ -11,6 +11,7 @@
 #include <tinyxml.h>
 
 #include "CMultiImage.h"
+#include "ReloadWatch.h"
 #include "TMXMap.h"
 #include "TMXRenderer.h"
 
@@ -72,6 +73,15 @@ public:
     // well-formed XML" (JSON for a JSON map). Empty after a load that
     // succeeded and before any load.
     const std::string& problem() const { return m_Problem; }
+    // Loads the map again when its file or a file it names (tilesets,
+    // templates, pictures) has changed on disk since the load; true when the
+    // new map took the old one's place (its layers as visible as the file
+    // says, its animations at their first frames). A reload that fails keeps
+    // the old map drawn and says why in problem(); it is tried again only
+    // once one of those files changes again. Cheap enough to call every
+    // frame: the files are looked at a few times a second
+    // (quimbara::ReloadWatch).
+    bool reloadIfChanged();
 
     // Draws the last tile layer.
     void draw();
@@ -258,6 +268,7 @@ private:
 
     std::unique_ptr<State> m_State;
     std::string m_Problem;
+    quimbara::ReloadWatch m_Watch;
 };
 
 #endif

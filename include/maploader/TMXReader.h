@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "TMXMap.h"
 
@@ -13,9 +14,13 @@
 // needs no OpenGL context and no SDL: images are only measured (from their
 // headers), not decoded or uploaded.
 //
-// Paths: a file the map names (tileset, image, template) is looked for first
-// at "data/maps/" + its source, relative to the working directory, and when
-// nothing is there, relative to the folder of the file that names it.
+// Paths: by default (PathRule::DataMapsFirst) a file the map names (tileset,
+// image, template) is looked for first at "data/maps/" + its source,
+// relative to the working directory, and when nothing is there, relative to
+// the folder of the map. With PathRule::BesideNamingFile it is looked for
+// only where the editor looks: relative to the folder of the map. Files
+// named by other files (a tileset's image, a template's tileset) are always
+// relative to the folder of the file that names them.
 //
 // What it writes to standard output while logging (the default): ">>>" and
 // the name of each element of the map file in document order (not those of
@@ -39,9 +44,13 @@ public:
     // headers); false when it is no image either.
     using ImageSizeHook = std::function<bool(const std::string& path, int& width, int& height)>;
 
+    // Where a relative path the map file names is looked for (see above).
+    enum class PathRule { DataMapsFirst, BesideNamingFile };
+
     // Whether the element lines, tileset cuts and grids are written; warnings
     // are written either way.
     void setLogging(bool on) { m_Logging = on; }
+    void setPathRule(PathRule rule) { m_PathRule = rule; }
     void onTilesetImage(TilesetImageHook hook) { m_Hook = std::move(hook); }
     void onOtherImageSize(ImageSizeHook hook) { m_OtherSizes = std::move(hook); }
 
@@ -57,13 +66,20 @@ public:
     const std::string& problem() const { return m_Problem; }
     // Whether that reason was written as a "Warning: " line.
     bool problemWritten() const { return m_ProblemWritten; }
+    // Every file the last read opened or looked for, once each in the order
+    // first met: the map, and each tileset, template and picture file in
+    // every place it was looked for (found or not, so that a file made there
+    // later is known too). A failed read lists those it reached.
+    const std::vector<std::string>& files() const { return m_Files; }
 
 private:
     bool m_Logging = true;
+    PathRule m_PathRule = PathRule::DataMapsFirst;
     TilesetImageHook m_Hook;
     ImageSizeHook m_OtherSizes;
     std::string m_Problem;
     bool m_ProblemWritten = false;
+    std::vector<std::string> m_Files;
 };
 
 #endif

@@ -7,7 +7,9 @@
 
 #include "MapPainter.h"
 #include "QuadSink.h"
+#include "ReloadWatch.h"
 #include "TMXMap.h"
+#include "TMXReader.h"
 
 // What every backend's map view (Gl3MapView, SdlMapView) does the same way:
 // reading a map, having the backend load each picture it names, replacing
@@ -33,13 +35,19 @@ public:
     MapViewCore(const MapViewCore&) = delete;
     MapViewCore& operator=(const MapViewCore&) = delete;
 
-    // Reads the map (paths as TMXReader resolves them) and loads its
+    // Reads the map (paths by the path rule set) and loads its
     // pictures into `textures`. True replaces the map and textures held;
     // false keeps them, drops `textures`, and says why in problem(): the
     // "Warning: " line written for a refused map or picture, or "Error
     // loading <map>: cannot be read or is not well-formed XML" (or JSON).
     bool load(const std::string& path, std::unique_ptr<MapTextures> textures);
     const std::string& problem() const { return m_Problem; }
+    // Where the loads look for the files a map names (TMXReader's rule
+    // unless set).
+    void setPathRule(TMXReader::PathRule rule) { m_PathRule = rule; }
+    // The files of the map held, for reloading it when they change; the
+    // loads keep it told.
+    ReloadWatch& reloadWatch() { return m_Watch; }
 
     // Moves every tile animation on by that many milliseconds.
     void update(int elapsedMs);
@@ -83,6 +91,8 @@ private:
     std::unique_ptr<MapPainter> m_Painter;
     bool m_Loaded = false;
     std::string m_Problem;
+    TMXReader::PathRule m_PathRule = TMXReader::PathRule::DataMapsFirst;
+    ReloadWatch m_Watch;
 };
 
 }  // namespace quimbara

@@ -20,9 +20,10 @@ struct SDL_Renderer;
 //     view.drawAllLayers(viewX, viewY, viewW, viewH);  // map pixel (viewX, viewY) at (0, 0)
 //
 // Drawing goes to the renderer's current target, under its own scale and
-// viewport, one map pixel per target pixel. Paths are resolved as TMXReader
-// resolves them ("data/maps/" first, then relative to the file that names
-// them). The renderer must outlive the view.
+// viewport, one map pixel per target pixel. A relative path is looked for
+// where the editor looks, relative to the folder of the file that names it,
+// and nowhere else (TMXReader::PathRule::BesideNamingFile). The renderer
+// must outlive the view.
 namespace quimbara {
 
 class SdlMapView {
@@ -38,6 +39,13 @@ public:
     // and is drawn as before.
     bool load(const std::string& path);
     const std::string& problem() const;
+    // Loads the map again when its file or a file it names (tilesets,
+    // templates, pictures) has changed on disk since the load; true when the
+    // new map took the old one's place. A reload that fails keeps the old
+    // map drawn and says why in problem(); it is tried again only once one
+    // of those files changes again. Cheap enough to call every frame: the
+    // files are looked at a few times a second (quimbara::ReloadWatch).
+    bool reloadIfChanged();
 
     // Moves every tile animation on by that many milliseconds.
     void update(int elapsedMs);

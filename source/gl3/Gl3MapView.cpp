@@ -38,6 +38,7 @@ void viewportProjection(float m[16]) {
 }  // namespace
 
 Gl3MapView::Gl3MapView() : m_State(new State()) {
+    m_State->core.setPathRule(TMXReader::PathRule::BesideNamingFile);
     if (!m_State->sink.ready()) m_State->problem = m_State->sink.problem();
 }
 
@@ -55,6 +56,11 @@ bool Gl3MapView::load(const std::string& path) {
 }
 
 const std::string& Gl3MapView::problem() const { return m_State->problem; }
+
+bool Gl3MapView::reloadIfChanged() {
+    return m_State->core.reloadWatch().reloadIfChanged(
+        [this](const std::string& path) { return load(path); });
+}
 
 void Gl3MapView::update(int elapsedMs) { m_State->core.update(elapsedMs); }
 

@@ -10,6 +10,7 @@
 #include <SDL/SDL_image.h>
 
 #include "TMXReader.h"
+#include "TextureManager.h"
 
 namespace {
 
@@ -92,12 +93,23 @@ bool TMXLoader::loadMap(const char* mapName) {
         std::unique_ptr<State> state(new State(newFirstSheet()));
         if (!loadInto(mapName, *state)) return false;
         m_State = std::move(state);
+        m_Watch.noteLoaded(mapName);
         return true;
     } catch (const std::bad_alloc&) {
         m_Problem = "Warning: not enough memory to load " + std::string(mapName);
         quimbara::log(quimbara::LogLevel::Warning, m_Problem);
         return false;
     }
+}
+
+// Pictures are cached by name: those that changed are uploaded anew, while
+// the map held keeps drawing the old ones until the new map replaces it.
+bool TMXLoader::reloadIfChanged() {
+    return m_Watch.reloadIfChanged([this](const std::string& path) {
+        for (const std::string& file : m_Watch.changedFiles())
+            TextureManager::getInstance()->retireFile(file);
+        return loadMap(path.c_str());
+    });
 }
 
 // A first sheet for a new map, with the drawing settings a caller may have
@@ -117,7 +129,9 @@ bool TMXLoader::loadInto(const char* mapName, State& state) {
         return state.renderer.loadTilesetImage(tileset, state.map.tilesets.size() - 1);
     });
     reader.onOtherImageSize(decodedSize);
-    if (!reader.read(mapName, state.map)) {
+    const bool read = reader.read(mapName, state.map);
+    m_Watch.noteRead(reader.files());
+    if (!read) {
         m_Problem = reader.problemWritten()
                         ? "Warning: " + reader.problem()
                         : "Error loading " + std::string(mapName) + ": " + reader.problem();

@@ -163,9 +163,20 @@ void coverBlocks(TMXLayer& layer) {
 
 }  // namespace
 
-TMXReadContext::TMXReadContext(TMXMap& map, bool logging, const TMXReader::TilesetImageHook& hook,
+TMXReadContext::TMXReadContext(TMXMap& map, bool logging, TMXReader::PathRule pathRule,
+                               const TMXReader::TilesetImageHook& hook,
                                const TMXReader::ImageSizeHook& otherSizes)
-    : m_Map(map), m_Logging(logging), m_Hook(hook), m_OtherSizes(otherSizes) {}
+    : m_Map(map),
+      m_Logging(logging),
+      m_PathRule(pathRule),
+      m_Hook(hook),
+      m_OtherSizes(otherSizes) {}
+
+// A caller watching the map for changes needs each file once, wherever the
+// map and its files name it from.
+void TMXReadContext::noteFile(const std::string& path) {
+    if (m_FileIds.insert(identity(path)).second) m_Files.push_back(path);
+}
 
 // Formats the built-in decoder does not know are measured by the caller's
 // hook, when it gave one.
@@ -176,6 +187,7 @@ bool TMXReadContext::imageSize(const std::string& path, int& width, int& height)
 
 bool TMXReadContext::run(const std::string& path) {
     m_MapSource = {path, true};
+    noteFile(path);
     const bool read = tmxsyntax::isJson(path) ? tmxsyntax::readJsonMap(*this, path)
                                               : tmxsyntax::readXmlMap(*this, path);
     if (read && !stopped()) finishMap();
@@ -299,23 +311,33 @@ void TMXReadContext::setPropertyValue(TMXProperty& property, const std::string& 
     }
 }
 
-// Where a file named by `from` is: the map's names are tried under
-// "data/maps/" first, as maps of this base have always placed them, then
-// beside the map as the editor writes them; other files' names are relative
-// to their own folder. When nothing is found, the first place tried.
+// Where a file named by `from` is: under the default rule the map's names
+// are tried under "data/maps/" first, as maps of this base have always placed
+// them, then beside the map as the editor writes them; other files' names,
+// and every name under the editor's rule, are relative to the naming file's
+// folder. When nothing is found, the first place tried.
 std::string TMXReadContext::resolve(const std::string& source, const Source& from) const {
     if (!source.empty() && source[0] == '/') return source;
     const std::string beside = folderOf(from.path) + source;
-    if (!from.isMap) return beside;
+    if (!from.isMap || m_PathRule == TMXReader::PathRule::BesideNamingFile) return beside;
     const std::string usual = "data/maps/" + source;
     return exists(usual) || !exists(beside) ? usual : beside;
+}
+
+// Under the default rule a map's name is looked for in two places; a change
+// in either (a file made where none was) changes what the map reads.
+std::string TMXReadContext::locate(const std::string& source, const Source& from) {
+    const std::string path = resolve(source, from);
+    const std::string beside = folderOf(from.path) + source;
+    noteFile(path);
+    if (path != beside && (source.empty() || source[0] != '/')) noteFile(beside);
+    return path;
 }
 
 std::string TMXReadContext::placesTried(const std::string& source, const Source& from) const {
     const std::string path = resolve(source, from);
     const std::string beside = folderOf(from.path) + source;
-    if (!from.isMap || beside == path || exists(path) || (!source.empty() && source[0] == '/'))
-        return path;
+    if (beside == path || exists(path) || (!source.empty() && source[0] == '/')) return path;
     return path + " (nor " + beside + ")";
 }
 
@@ -394,7 +416,7 @@ bool TMXReadContext::countObject() {
 bool TMXReadContext::measureImage(TMXImage& image, const Source& from, bool declaredWidth,
                                   bool declaredHeight) {
     if (image.source.empty()) return true;
-    image.path = resolve(image.source, from);
+    image.path = locate(image.source, from);
     if (!imageSize(image.path, image.decodedWidth, image.decodedHeight)) {
         refusePart("image " + placesTried(image.source, from) + " cannot be loaded; map refused");
         return false;
@@ -531,7 +553,7 @@ void TMXReadContext::finishTileset(TMXTileset& tileset) {
 // relative to its own folder.
 bool TMXReadContext::readTilesetFile(const std::string& source, const Source& from,
                                      TMXTileset& tileset) {
-    const std::string path = resolve(source, from);
+    const std::string path = locate(source, from);
     beginOtherFile();
     bool read = false;
     if (!exists(path))
@@ -574,7 +596,7 @@ int TMXReadContext::tilesetIndexFor(const std::string& source, const Source& fro
 // the map.
 bool TMXReadContext::applyTemplate(const std::string& source, const Source& from,
                                    TMXObject& object) {
-    const std::string path = resolve(source, from);
+    const std::string path = locate(source, from);
     const std::string key = identity(path);
     auto known = m_Templates.find(key);
     if (known != m_Templates.end()) {
@@ -689,13 +711,15 @@ bool TMXReader::read(const std::string& path, TMXMap& map) {
     map = TMXMap();
     m_Problem.clear();
     m_ProblemWritten = false;
+    m_Files.clear();
     // Every allocation of the reader is bounded, but the parsers' are not:
     // running out of memory is reported, not thrown at the caller.
     try {
-        TMXReadContext context(map, m_Logging, m_Hook, m_OtherSizes);
+        TMXReadContext context(map, m_Logging, m_PathRule, m_Hook, m_OtherSizes);
         const bool read = context.run(path);
         m_Problem = context.problem();
         m_ProblemWritten = context.problemWritten();
+        m_Files = context.files();
         return read;
     } catch (const std::bad_alloc&) {
         m_Problem = "not enough memory to load " + path;

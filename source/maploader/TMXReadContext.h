@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,14 @@
 class TMXReadContext {
 public:
     // A file being read: where it is, and whether it is the map document
-    // (whose elements are logged and whose paths try "data/maps/" first).
+    // (whose elements are logged and whose paths follow the path rule).
     struct Source {
         std::string path;
         bool isMap;
     };
 
-    TMXReadContext(TMXMap& map, bool logging, const TMXReader::TilesetImageHook& hook,
+    TMXReadContext(TMXMap& map, bool logging, TMXReader::PathRule pathRule,
+                   const TMXReader::TilesetImageHook& hook,
                    const TMXReader::ImageSizeHook& otherSizes);
 
     // Reads the map file in the syntax its first character tells ('{' for
@@ -35,6 +37,9 @@ public:
     // line said so.
     const std::string& problem() const { return m_Problem; }
     bool problemWritten() const { return m_ProblemWritten; }
+
+    // Every file opened or looked for so far (TMXReader::files).
+    const std::vector<std::string>& files() const { return m_Files; }
 
     TMXMap& map() { return m_Map; }
     const Source& mapSource() const { return m_MapSource; }
@@ -73,6 +78,9 @@ public:
 
     // Where a file named by `from` is found.
     std::string resolve(const std::string& source, const Source& from) const;
+    // The same for a file about to be read, noting every place it is looked
+    // for among the files read.
+    std::string locate(const std::string& source, const Source& from);
     // How a file named by `from` is shown in a refusal: where it was found,
     // or, when the map names a file that is in neither place tried, both.
     std::string placesTried(const std::string& source, const Source& from) const;
@@ -135,6 +143,7 @@ public:
     void endOtherFile() { --m_Quiet; }
 
 private:
+    void noteFile(const std::string& path);
     bool imageSize(const std::string& path, int& width, int& height) const;
     void finishMap();
     void noteFirstProblem(const std::string& why, bool written);
@@ -142,6 +151,7 @@ private:
 
     TMXMap& m_Map;
     bool m_Logging;
+    TMXReader::PathRule m_PathRule;
     const TMXReader::TilesetImageHook& m_Hook;
     const TMXReader::ImageSizeHook& m_OtherSizes;
     Source m_MapSource;
@@ -158,6 +168,9 @@ private:
     // Template files read so far, by identity, and those being read.
     std::map<std::string, TMXObject> m_Templates;
     std::vector<std::string> m_TemplateStack;
+    // The files met, in order, and their identities.
+    std::vector<std::string> m_Files;
+    std::set<std::string> m_FileIds;
 };
 
 // The syntax-specific readers. Each document function reads one file of its

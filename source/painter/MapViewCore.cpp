@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "Log.h"
-#include "TMXReader.h"
 
 namespace quimbara {
 
@@ -45,7 +44,10 @@ bool MapViewCore::load(const std::string& path, std::unique_ptr<MapTextures> tex
         std::unique_ptr<TMXMap> map(new TMXMap());
         TMXReader reader;
         reader.setLogging(false);
-        if (!reader.read(path, *map)) {
+        reader.setPathRule(m_PathRule);
+        const bool read = reader.read(path, *map);
+        m_Watch.noteRead(reader.files());
+        if (!read) {
             m_Problem = reader.problemWritten() ? "Warning: " + reader.problem()
                                                 : "Error loading " + path + ": " + reader.problem();
             return false;
@@ -59,6 +61,7 @@ bool MapViewCore::load(const std::string& path, std::unique_ptr<MapTextures> tex
         m_Textures = std::move(textures);
         m_Map = std::move(map);
         m_Loaded = true;
+        m_Watch.noteLoaded(path);
         return true;
     } catch (const std::bad_alloc&) {
         return refuse("not enough memory to load " + path);

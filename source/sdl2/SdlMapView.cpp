@@ -9,7 +9,9 @@
 namespace quimbara {
 
 struct SdlMapView::State {
-    explicit State(SDL_Renderer* r) : renderer(r) {}
+    explicit State(SDL_Renderer* r) : renderer(r) {
+        core.setPathRule(TMXReader::PathRule::BesideNamingFile);
+    }
     SDL_Renderer* renderer;
     MapViewCore core;
 };
@@ -24,6 +26,11 @@ bool SdlMapView::load(const std::string& path) {
 }
 
 const std::string& SdlMapView::problem() const { return m_State->core.problem(); }
+
+bool SdlMapView::reloadIfChanged() {
+    return m_State->core.reloadWatch().reloadIfChanged(
+        [this](const std::string& path) { return load(path); });
+}
 
 void SdlMapView::update(int elapsedMs) { m_State->core.update(elapsedMs); }
 

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include "BackendTargets.h"
 #include "Gl3MapView.h"
 #include "LayerStretches.h"
+#include "MapFolder.h"
+#include "ReloadWatch.h"
 #include "SdlMapView.h"
 #include "TempFile.h"
 
@@ -176,6 +179,101 @@ TYPED_TEST(MapViewTest, RefusedLoadKeepsThePreviousMapDrawn) {
     ASSERT_TRUE(this->backend.view->load(kSecondMap)) << this->backend.view->problem();
     EXPECT_TRUE(this->backend.view->problem().empty());
     EXPECT_NE(this->drawWhole(), before);
+}
+
+// The colour of a pixel of a picture the views drew.
+uint32_t rgbAt(const Pixels& pixels, int x, int y) {
+    const uint8_t* p = &pixels[(size_t(y) * kWidth + x) * 4];
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+constexpr uint32_t kUsual = 0x2050c0, kCopy = 0xd08020, kEdited = 0x30a040;
+
+// A working directory whose data/maps/ holds pic.bmp and set.tsx (the
+// usual place of a base's maps), and a copy of a map in another folder
+// beside files of the same names but another picture: the views draw the
+// copy's, as the editor shows it, whether the map names the picture or a
+// tileset file that names it. A copy whose files are missing is refused
+// with the missing file's name, though data/maps/ has one of that name.
+TYPED_TEST(MapViewTest, FilesAreFoundBesideTheFileThatNamesThem) {
+    using namespace mapfolder;
+    TempFolder root;
+    root.write("data/maps/pic.bmp", solidBmp(kTile, kTile, kUsual));
+    root.write("data/maps/set.tsx", tilesetFile("pic.bmp"));
+    root.write("copy/pic.bmp", solidBmp(kTile, kTile, kCopy));
+    root.write("copy/set.tsx", tilesetFile("pic.bmp"));
+    const struct {
+        const char* map;
+        std::string tileset;
+        const char* missing;  // what a copy without its files is refused for
+    } cases[] = {
+        {"embedded.tmx", embeddedTileset("pic.bmp"), "copy2/pic.bmp"},
+        {"external.tmx", tilesetReference("set.tsx"), "copy2/set.tsx"},
+    };
+    const WorkingDirectory inRoot(root.path());
+    ASSERT_TRUE(inRoot.entered());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.map);
+        const std::string map = twoCellMap(c.tileset, "1");
+        const std::string copy = root.write(std::string("copy/") + c.map, map);
+        for (const std::string& path : {std::string("copy/") + c.map, copy}) {
+            ASSERT_TRUE(this->backend.view->load(path)) << this->backend.view->problem();
+            const Pixels drawn = this->drawWhole();
+            EXPECT_EQ(rgbAt(drawn, 4, 4), kCopy) << path;
+            EXPECT_EQ(rgbAt(drawn, kTile + 4, 4), kCopy) << path;
+        }
+        root.write(std::string("copy2/") + c.map, map);
+        EXPECT_FALSE(this->backend.view->load(std::string("copy2/") + c.map));
+        const std::string& problem = this->backend.view->problem();
+        EXPECT_NE(problem.find(c.missing), std::string::npos) << problem;
+        EXPECT_EQ(problem.find("data/maps"), std::string::npos) << problem;
+    }
+}
+
+// reloadIfChanged: nothing changed, an edit of the map, a broken edit (the
+// old map kept and drawn, once per change), the map mended, then only its
+// picture changed.
+TYPED_TEST(MapViewTest, ReloadsWhenTheMapOrAFileItNamesChanges) {
+    using namespace mapfolder;
+    auto& view = *this->backend.view;
+    TempFolder folder;
+    const std::string picture = folder.write("pic.bmp", solidBmp(kTile, kTile, kCopy));
+    const std::string tileset = embeddedTileset("pic.bmp");
+    const std::string map = folder.write("map.tmx", twoCellMap(tileset, "first"));
+    auto version = [&view] { return view.map().properties.getString("version"); };
+    ASSERT_TRUE(view.load(map)) << view.problem();
+
+    EXPECT_FALSE(view.reloadIfChanged()) << "nothing changed";
+    // That look puts the next one off for a moment.
+    std::this_thread::sleep_for(quimbara::ReloadWatch::kCheckInterval * 2);
+    folder.write("map.tmx", twoCellMap(tileset, "second"));
+    markChanged(map);
+    EXPECT_TRUE(view.reloadIfChanged()) << view.problem();
+    EXPECT_EQ(version(), "second");
+    EXPECT_TRUE(view.problem().empty());
+    EXPECT_FALSE(view.reloadIfChanged()) << "reloaded already";
+
+    std::this_thread::sleep_for(quimbara::ReloadWatch::kCheckInterval * 2);
+    folder.write("map.tmx", "<map width=");
+    markChanged(map);
+    EXPECT_FALSE(view.reloadIfChanged());
+    EXPECT_FALSE(view.problem().empty());
+    EXPECT_EQ(version(), "second");
+    EXPECT_EQ(rgbAt(this->drawWhole(), 4, 4), kCopy);
+    std::this_thread::sleep_for(quimbara::ReloadWatch::kCheckInterval * 2);
+    EXPECT_FALSE(view.reloadIfChanged()) << "a failed reload waits for the next change";
+    EXPECT_EQ(version(), "second");
+
+    std::this_thread::sleep_for(quimbara::ReloadWatch::kCheckInterval * 2);
+    folder.write("map.tmx", twoCellMap(tileset, "third"));
+    markChanged(map);
+    EXPECT_TRUE(view.reloadIfChanged()) << view.problem();
+    EXPECT_EQ(version(), "third");
+
+    folder.write("pic.bmp", solidBmp(kTile, kTile, kEdited));
+    markChanged(picture);
+    EXPECT_TRUE(view.reloadIfChanged()) << view.problem();
+    EXPECT_EQ(rgbAt(this->drawWhole(), 4, 4), kEdited);
 }
 
 TYPED_TEST(MapViewTest, HiddenLayerIsNotDrawn) {

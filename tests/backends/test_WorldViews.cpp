@@ -12,6 +12,7 @@
 #include "BackendTargets.h"
 #include "CaptureStdout.h"
 #include "Gl3WorldView.h"
+#include "MapFolder.h"
 #include "SdlWorldView.h"
 
 namespace {
@@ -165,6 +166,33 @@ TYPED_TEST(WorldViewsTest, MissingAndBrokenMapsDrawNothingAndTheRestIsDrawn) {
     for (const std::string& line : splitLines(this->logged))
         warnings += line.rfind("Warning: world map ", 0) == 0;
     EXPECT_EQ(warnings, 2u) << this->logged;
+}
+
+}  // namespace
+
+namespace {
+
+// A world copied to another folder with its map, beside a picture of the
+// same name as one under the working directory's data/maps/: the world's
+// maps draw the copy's picture, as the editor shows them.
+TYPED_TEST(WorldViewsTest, MapsFindTheirFilesBesideThemselves) {
+    using namespace mapfolder;
+    constexpr uint32_t kUsual = 0x2050c0, kCopy = 0xd08020;
+    TempFolder root;
+    root.write("data/maps/pic.bmp", solidBmp(kTile, kTile, kUsual));
+    root.write("copy/pic.bmp", solidBmp(kTile, kTile, kCopy));
+    root.write("copy/map.tmx", twoCellMap(embeddedTileset("pic.bmp"), "1"));
+    root.write("copy/copy.world",
+               "{\"maps\": [{\"fileName\": \"map.tmx\", \"x\": 0, \"y\": 0, \"width\": " +
+                   std::to_string(2 * kTile) + ", \"height\": " + std::to_string(kTile) +
+                   "}], \"type\": \"world\"}");
+    const WorkingDirectory inRoot(root.path());
+    ASSERT_TRUE(inRoot.entered());
+    ASSERT_TRUE(this->loadWorld("copy/copy.world")) << this->world->problem();
+    const Pixels drawn = this->drawWorld(0, 0, kWidth, kHeight);
+    const uint8_t* p = &drawn[(size_t(4) * kWidth + 4) * 4];
+    EXPECT_EQ(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2], kCopy) << this->logged;
+    EXPECT_EQ(p[3], 255);
 }
 
 }  // namespace
