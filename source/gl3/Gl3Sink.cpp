@@ -357,6 +357,10 @@ bool stale(uint64_t keptVersion, const QuadBlock& block) {
 
 }  // namespace
 
+GLuint linkGl3Program(const char* vertexBody, const char* fragmentBody, std::string& problem) {
+    return link(esContext(), vertexBody, fragmentBody, problem);
+}
+
 Gl3Sink::Gl3Sink() {
     if (!build()) return;
     readLimits();

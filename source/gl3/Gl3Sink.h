@@ -42,6 +42,12 @@
 // It is made, used and destroyed with one context current.
 namespace quimbara {
 
+// Compiles and links a shader pair for the current context, each body after
+// the sink's version prefix (GLSL 3.30 core, or GLSL ES 1.00 on ES and
+// WebGL: ATTRIBUTE, VARYING and FRAGMENT_COLOUR name what differs), with
+// a_position at attribute 0; 0, with the reason in `problem`, on failure.
+GLuint linkGl3Program(const char* vertexBody, const char* fragmentBody, std::string& problem);
+
 class Gl3Sink : public QuadSink {
 public:
     // Where a block's tiles lie, in its layer's map pixels: its left and
