@@ -47,22 +47,21 @@ int run(Options& options, SDL_Window* window) {
         return 1;
     }
     const TMXPixelRect bounds = view.pixelBounds();
-    Camera camera;
-    camera.x = bounds.x, camera.y = bounds.y;
+    quimbara::Camera2D camera = cameraAtCorner(bounds);
     Uint32 last = SDL_GetTicks();
     glViewport(0, 0, kWidth, kHeight);
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (quitWanted()) break;
         Uint8 held[SDL_NUM_SCANCODES];
         heldKeys(options, held);
-        camera.move(held, bounds);
+        moveCamera(camera, held, bounds);
         const Uint32 now = SDL_GetTicks();
         view.update(static_cast<int>(now - last));
         last = now;
 
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        view.drawAllLayers(camera.x, camera.y, kWidth, kHeight);
+        view.drawAllLayers(camera);
         if (!options.screenshot.empty() && frame + 1 == options.frames &&
             !saveScreenshot(options.screenshot)) {
             std::printf("gl3-viewer: cannot write %s\n", options.screenshot.c_str());
@@ -70,8 +69,10 @@ int run(Options& options, SDL_Window* window) {
         }
         SDL_GL_SwapWindow(window);
     }
+    int cornerX = 0, cornerY = 0;
+    cameraCorner(camera, cornerX, cornerY);
     std::printf("bounds %d %d %d %d\ncamera %d %d\n", bounds.x, bounds.y, bounds.width,
-                bounds.height, camera.x, camera.y);
+                bounds.height, cornerX, cornerY);
     return 0;
 }
 

@@ -53,23 +53,22 @@ int run(Options& options, SDL_Renderer* renderer) {
     }
     const int layers = static_cast<int>(view.map().layers.size());
     const TMXPixelRect bounds = view.pixelBounds();
-    Camera camera;
-    camera.x = bounds.x, camera.y = bounds.y;
+    quimbara::Camera2D camera = cameraAtCorner(bounds);
     Uint32 last = SDL_GetTicks();
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (quitWanted()) break;
         Uint8 held[SDL_NUM_SCANCODES];
         heldKeys(options, held);
-        camera.move(held, bounds);
+        moveCamera(camera, held, bounds);
         const Uint32 now = SDL_GetTicks();
         view.update(static_cast<int>(now - last));
         last = now;
 
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        view.drawLayers(0, layers - 2, camera.x, camera.y, kWidth, kHeight);
+        view.drawLayers(0, layers - 2, camera);
         drawSprite(renderer);
-        view.drawLayers(layers - 1, layers - 1, camera.x, camera.y, kWidth, kHeight);
+        view.drawLayers(layers - 1, layers - 1, camera);
         if (!options.screenshot.empty() && frame + 1 == options.frames &&
             !saveScreenshot(renderer, options.screenshot)) {
             std::printf("sdl2-viewer: cannot write %s\n", options.screenshot.c_str());
@@ -77,8 +76,10 @@ int run(Options& options, SDL_Renderer* renderer) {
         }
         SDL_RenderPresent(renderer);
     }
+    int cornerX = 0, cornerY = 0;
+    cameraCorner(camera, cornerX, cornerY);
     std::printf("bounds %d %d %d %d\ncamera %d %d\n", bounds.x, bounds.y, bounds.width,
-                bounds.height, camera.x, camera.y);
+                bounds.height, cornerX, cornerY);
     return 0;
 }
 
