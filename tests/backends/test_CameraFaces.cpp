@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -256,5 +257,139 @@ INSTANTIATE_TEST_SUITE_P(Faces, CameraFaces, testing::ValuesIn(kFaces),
                          [](const testing::TestParamInfo<FaceTolerances>& info) {
                              return std::string(info.param.face);
                          });
+
+// The faces' views on their targets, for the checks that draw as they go
+// (gl3 on the process's one core context).
+struct SdlFace {
+    testtargets::SdlTarget target;
+    std::unique_ptr<quimbara::SdlMapView> tiles, objects;
+
+    ~SdlFace() { tiles.reset(), objects.reset(); }
+    bool open() {
+        if (!target.open(kWidth, kHeight)) return false;
+        tiles.reset(new quimbara::SdlMapView(target.renderer()));
+        objects.reset(new quimbara::SdlMapView(target.renderer()));
+        return true;
+    }
+    void clear() { target.clear(); }
+    Pixels read() { return target.read(); }
+};
+
+struct Gl3Face {
+    std::unique_ptr<quimbara::Gl3MapView> tiles, objects;
+
+    bool open() {
+        gl3Target();
+        tiles.reset(new quimbara::Gl3MapView());
+        objects.reset(new quimbara::Gl3MapView());
+        return tiles->problem().empty();
+    }
+    void clear() { gl3Target().clear(); }
+    Pixels read() { return gl3Target().read(); }
+};
+
+template <typename Face>
+class CameraFaceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(face.open());
+        ASSERT_TRUE(face.tiles->load(kTileMap)) << face.tiles->problem();
+        ASSERT_TRUE(face.objects->load(objectFile.name())) << face.objects->problem();
+    }
+
+    Pixels drawMap(const quimbara::Camera2D& camera) {
+        face.clear();
+        face.tiles->drawAllLayers(camera);
+        return face.read();
+    }
+
+    const TempFile objectFile{kObjectMap, ".tmx"};
+    Face face;
+};
+
+using Faces = testing::Types<SdlFace, Gl3Face>;
+TYPED_TEST_SUITE(CameraFaceTest, Faces);
+
+quimbara::Camera2D turnedCamera() { return cameraOf(kCameras[std::size(kCameras) - 2]); }
+
+TYPED_TEST(CameraFaceTest, DrawsLayersInTwoCallsAsInOneThroughACamera) {
+    const quimbara::Camera2D camera = turnedCamera();
+    const Pixels whole = this->drawMap(camera);
+    ASSERT_TRUE(drawsSomething(whole));
+    const int layers = int(this->face.tiles->map().layers.size());
+    for (int split = 0; split < layers; ++split) {
+        this->face.clear();
+        this->face.tiles->drawLayers(0, split, camera);
+        this->face.tiles->drawLayers(split + 1, INT_MAX, camera);
+        EXPECT_EQ(this->face.read(), whole) << "split after layer " << split;
+    }
+}
+
+// A camera keeps what it had when a setter is given a value it cannot
+// use, so each of these draws what the plain camera draws.
+TYPED_TEST(CameraFaceTest, HostileCameraValuesAreIgnored) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        void (*spoil)(quimbara::Camera2D&, float nan, float inf);
+    };
+    const Case cases[] = {
+        {"a NaN target", [](quimbara::Camera2D& c, float n, float) { c.setTarget(n, 3); }},
+        {"an infinite target", [](quimbara::Camera2D& c, float, float i) { c.setTarget(5, -i); }},
+        {"a NaN zoom", [](quimbara::Camera2D& c, float n, float) { c.setZoom(n); }},
+        {"an infinite zoom", [](quimbara::Camera2D& c, float, float i) { c.setZoom(i); }},
+        {"a zoom of 0", [](quimbara::Camera2D& c, float, float) { c.setZoom(0); }},
+        {"a negative zoom", [](quimbara::Camera2D& c, float, float) { c.setZoom(-2); }},
+        {"a NaN turn", [](quimbara::Camera2D& c, float n, float) { c.setRotation(n); }},
+        {"a NaN offset", [](quimbara::Camera2D& c, float n, float) { c.setOffset(1, n); }},
+    };
+    const quimbara::Camera2D plain = turnedCamera();
+    const Pixels want = this->drawMap(plain);
+    for (const Case& c : cases) {
+        quimbara::Camera2D camera = plain;
+        c.spoil(camera, nan, inf);
+        EXPECT_EQ(this->drawMap(camera), want) << c.what;
+    }
+}
+
+// Under a zoom that makes a texel millions of pixels wide (tiles reach far
+// beyond what a sink can place), the target shows the texels under the
+// camera's target in every pixel: those a pixel at zoom 1 shows there.
+TYPED_TEST(CameraFaceTest, AHugeZoomShowsTheTexelsUnderTheTarget) {
+    const quimbara::Camera2D atZoom1 = cameraOf(kCameras[0]);
+    const Pixels plain = this->drawMap(atZoom1);
+    int px = -1, py = -1;
+    for (size_t i = 0; i < plain.size() && px < 0; i += 4) {
+        const int x = int(i / 4 % kWidth), y = int(i / 4 / kWidth);
+        if (plain[i + 3] == 255 && x > 0 && y > 0) px = x, py = y;
+    }
+    ASSERT_GE(px, 0) << "no opaque pixel at zoom 1";
+    float wx = 0, wy = 0;
+    atZoom1.screenToWorld(px + 0.5f, py + 0.5f, wx, wy);
+    for (float zoom : {1e4f, 1e7f}) {
+        quimbara::Camera2D camera = atZoom1;
+        camera.setTarget(wx, wy);
+        camera.setZoom(zoom);
+        const Pixels huge = this->drawMap(camera);
+        const uint8_t* want = &plain[(size_t(py) * kWidth + size_t(px)) * 4];
+        size_t apart = 0;
+        for (size_t i = 0; i < huge.size(); i += 4)
+            if (!std::equal(want, want + 4, &huge[i])) ++apart;
+        EXPECT_EQ(apart, 0u) << "zoom " << zoom;
+    }
+}
+
+TYPED_TEST(CameraFaceTest, UnknownGroupsEmptyViewsAndEmptyRangesDrawNothing) {
+    const quimbara::Camera2D camera = turnedCamera();
+    const Pixels empty(size_t(kWidth) * kHeight * 4, 0);
+    this->face.clear();
+    this->face.objects->drawObjectShapes("no such group", kOutline, camera);
+    this->face.objects->drawObjectShapes("no such group", kOutline, 0, 0, kWidth, kHeight);
+    this->face.objects->drawObjectShapes(kObjectGroup, kOutline, 0, 0, 0, kHeight);
+    this->face.objects->drawObjectShapes(kObjectGroup, kOutline, 0, 0, kWidth, -1);
+    this->face.tiles->drawLayers(3, 1, camera);
+    EXPECT_EQ(this->face.read(), empty);
+}
 
 }  // namespace
