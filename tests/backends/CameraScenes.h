@@ -5,6 +5,7 @@
 // the gl1 frames (camera_gl1_frames, which links TMXLoader and SDL 1.2)
 // and the SDL2 and gl3 ones (test_CameraFaces, which links SDL2) come from
 // these cases in this order.
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -94,9 +95,27 @@ void drawShapes(Drawer& d) {
     d.outlineEllipse(40, 60, 15, 10.5f, 0xFFFFFF00u);
 }
 
+// One-pixel lines every 7.5 degrees, from ends on pixel centres, on pixel
+// corners and off both, 30 pixels long: how closely a face's lines follow
+// OpenGL's.
+template <class Drawer>
+void drawLines(Drawer& d) {
+    const float starts[][2] = {{40.5f, 50.5f}, {80, 50}, {120.3f, 49.8f}};
+    for (const auto& start : starts) {
+        for (int step = 0; step < 48; ++step) {
+            const double angle = step * 7.5 * 3.14159265358979323846 / 180;
+            d.line(start[0], start[1], start[0] + float(30 * std::cos(angle)),
+                   start[1] + float(30 * std::sin(angle)), 0xFFFFFFFFu);
+        }
+    }
+}
+
 // How many frames a face draws, in the order the functions below number them.
 constexpr size_t kCameraFrames = std::size(kCameras) * 3;
-constexpr size_t kFrames = kCameraFrames + std::size(kViews) * 2;
+constexpr size_t kViewFrames = std::size(kViews) * 2;
+// The lines are the last frame, in the view at the map's corner.
+constexpr size_t kLinesFrame = kCameraFrames + kViewFrames;
+constexpr size_t kFrames = kLinesFrame + 1;
 // The map through camera i, the object outlines through it, the shapes
 // through it.
 constexpr size_t mapThroughCamera(size_t i) { return i * 3; }

@@ -99,6 +99,9 @@ bool drawFrames(const OffscreenContext& context, std::vector<Pixels>& frames) {
         drawShapes(shapes);
         frames[shapesInView(i)] = read(context);
     }
+    startFrame();
+    drawLines(shapes);
+    frames[kLinesFrame] = read(context);
     return glGetError() == GL_NO_ERROR;
 }
 

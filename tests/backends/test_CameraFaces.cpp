@@ -115,6 +115,10 @@ struct Face {
             drawShapes(shapes);
             made[shapesInView(i)] = target.read();
         }
+        target.clear();
+        shapes.setView(0, 0);
+        drawLines(shapes);
+        made[kLinesFrame] = target.read();
         return made;
     }
 };
@@ -189,6 +193,9 @@ struct FaceTolerances {
     const char* face;
     const Frames& (*frames)();
     Tolerance map, mapWithTies, outlines, shapes;
+    // The share of the pixels gl1's one-pixel lines light that the face
+    // leaves dark, or of the face's that gl1 leaves dark, whichever is more.
+    double lines;
 };
 
 // Measured on Mesa's llvmpipe and SDL2's software renderer (the tests print
@@ -205,9 +212,11 @@ struct FaceTolerances {
 // edge may land one pixel apart. A camera with `ties` puts tile edges and
 // texel borders through pixel centres, where each face's float rounding
 // picks a side: whole tiles may show their texels a row apart there.
+// One-pixel lines: gl3's are gl1's; SDL2's light the pixels gl1's light but
+// for about 0.7 % more, at ends that llvmpipe leaves out (1 % allowed).
 const FaceTolerances kFaces[] = {
-    {"sdl2", sdlFrames, {6, 0.0025}, {6, 0.13}, {6, 0.001}, {6, 0.001}},
-    {"gl3", gl3Frames, {0, 0.003}, {0, 0.16}, {0, 0.0001}, {0, 0.0003}},
+    {"sdl2", sdlFrames, {6, 0.0025}, {6, 0.13}, {6, 0.001}, {6, 0.001}, 0.01},
+    {"gl3", gl3Frames, {0, 0.003}, {0, 0.16}, {0, 0.0001}, {0, 0.0003}, 0.0},
 };
 
 void expectNear(const FaceTolerances& face, size_t frame, const Tolerance& tolerance,
@@ -251,6 +260,24 @@ TEST_P(CameraFaces, ShapesAreGl1s) {
     for (size_t i = 0; i < std::size(kViews); ++i)
         expectNear(GetParam(), shapesInView(i), GetParam().shapes,
                    std::string("in a view, ") + kViews[i].what);
+}
+
+// Lines at every angle, their ends on pixel centres, corners and neither.
+TEST_P(CameraFaces, OnePixelLinesLightGl1sPixels) {
+    const Pixels& want = gl1Frames()[kLinesFrame];
+    const Pixels& got = GetParam().frames().pictures[kLinesFrame];
+    size_t wantLit = 0, gotLit = 0, onlyWant = 0, onlyGot = 0;
+    for (size_t i = 3; i < want.size(); i += 4) {
+        const bool a = want[i] != 0, b = got[i] != 0;
+        wantLit += a, gotLit += b;
+        onlyWant += a && !b, onlyGot += b && !a;
+    }
+    ASSERT_GT(wantLit, 0u);
+    const double missed = double(onlyWant) / double(wantLit);
+    const double extra = double(onlyGot) / double(std::max<size_t>(gotLit, 1));
+    std::cout << GetParam().face << ": of gl1's " << wantLit << " line pixels " << onlyWant
+              << " are dark; of its own " << gotLit << ", " << onlyGot << " are dark on gl1\n";
+    EXPECT_LE(std::max(missed, extra), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, CameraFaces, testing::ValuesIn(kFaces),
