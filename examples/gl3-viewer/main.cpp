@@ -2,11 +2,13 @@
 // through quimbara::Gl3MapView.
 //
 //     gl3-viewer [MAP] [--frames N] [--keys KEYS] [--screenshot OUT.bmp]
+//                 [--outlines GROUP]
 //
 // Arrow keys scroll the camera over the map (four pixels a frame, kept
 // inside the map's picture); Escape or closing the window quits. MAP
 // defaults to data/maps/showcase.tmx (run from bin/). --frames, --keys and
-// --screenshot are as sdl2-viewer's, for runs with nobody at the keys.
+// --screenshot are as sdl2-viewer's, for runs with nobody at the keys;
+// --outlines GROUP outlines that object group's objects over the map.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 #include <SDL.h>
@@ -62,6 +64,8 @@ int run(Options& options, SDL_Window* window) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         view.drawAllLayers(camera);
+        if (!options.outlines.empty())
+            view.drawObjectShapes(options.outlines, kOutlineColour, camera);
         if (!options.screenshot.empty() && frame + 1 == options.frames &&
             !saveScreenshot(options.screenshot)) {
             std::printf("gl3-viewer: cannot write %s\n", options.screenshot.c_str());
@@ -81,7 +85,9 @@ int run(Options& options, SDL_Window* window) {
 int main(int argc, char** argv) {
     Options options;
     if (!parseArguments(argc, argv, options)) {
-        std::printf("usage: gl3-viewer [MAP] [--frames N] [--keys KEYS] [--screenshot OUT.bmp]\n");
+        std::printf(
+            "usage: gl3-viewer [MAP] [--frames N] [--keys KEYS] [--screenshot OUT.bmp] "
+            "[--outlines GROUP]\n");
         return 2;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {

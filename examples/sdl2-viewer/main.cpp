@@ -1,6 +1,7 @@
 // sdl2-viewer: a map in an SDL2 window through quimbara::SdlMapView.
 //
 //     sdl2-viewer [MAP] [--frames N] [--keys KEYS] [--screenshot OUT.bmp]
+//                 [--outlines GROUP]
 //
 // Arrow keys scroll the camera over the map (four pixels a frame, kept
 // inside the map's picture); a sprite (a square drawn with SDL2's own
@@ -11,7 +12,9 @@
 // For runs without a person at the keys (the end-to-end test):
 // --frames N stops after N frames, --keys holds arrows for frames in turn
 // ("right:20,down:5": Right for 20 frames, then Down for 5), and
-// --screenshot writes the last frame as a BMP.
+// --screenshot writes the last frame as a BMP. --outlines GROUP outlines
+// the objects of that object group over the map (drawObjectShapes), as a
+// level designer checks triggers and collision boxes.
 #include <SDL.h>
 
 #include <cstdio>
@@ -69,6 +72,8 @@ int run(Options& options, SDL_Renderer* renderer) {
         view.drawLayers(0, layers - 2, camera);
         drawSprite(renderer);
         view.drawLayers(layers - 1, layers - 1, camera);
+        if (!options.outlines.empty())
+            view.drawObjectShapes(options.outlines, kOutlineColour, camera);
         if (!options.screenshot.empty() && frame + 1 == options.frames &&
             !saveScreenshot(renderer, options.screenshot)) {
             std::printf("sdl2-viewer: cannot write %s\n", options.screenshot.c_str());
@@ -88,7 +93,9 @@ int run(Options& options, SDL_Renderer* renderer) {
 int main(int argc, char** argv) {
     Options options;
     if (!parseArguments(argc, argv, options)) {
-        std::printf("usage: sdl2-viewer [MAP] [--frames N] [--keys KEYS] [--screenshot OUT.bmp]\n");
+        std::printf(
+            "usage: sdl2-viewer [MAP] [--frames N] [--keys KEYS] [--screenshot OUT.bmp] "
+            "[--outlines GROUP]\n");
         return 2;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {

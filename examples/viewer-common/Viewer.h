@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -26,7 +27,11 @@ struct Options {
     int frames = -1;  // until quit
     std::vector<std::pair<SDL_Scancode, int>> keys;
     std::string screenshot;
+    std::string outlines;  // an object group to outline over the map
 };
+
+// The colour the viewers outline an object group in (0xAARRGGBB).
+constexpr uint32_t kOutlineColour = 0xFF40FF80u;
 
 inline SDL_Scancode scancodeOf(const std::string& name) {
     if (name == "left") return SDL_SCANCODE_LEFT;
@@ -59,6 +64,8 @@ inline bool parseArguments(int argc, char** argv, Options& options) {
             if (!parseKeys(argv[++i], options)) return false;
         } else if (arg == "--screenshot" && hasValue)
             options.screenshot = argv[++i];
+        else if (arg == "--outlines" && hasValue)
+            options.outlines = argv[++i];
         else if (arg.rfind("--", 0) == 0)
             return false;
         else
