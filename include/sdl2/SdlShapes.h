@@ -16,7 +16,8 @@ struct SDL_Renderer;
 // The pixels are the ones OpenGL's rasteriser lights: an area's pixels are
 // those whose centres lie inside it (the edge rule of SdlRaster.h), and a
 // one-pixel line lights, along its longer axis, one pixel per row or column
-// from its first end (in) to its last (out). Drawing goes to the
+// from its first end (in) to its last (out), by OpenGL's diamond-exit rule
+// at its ends. Drawing goes to the
 // renderer's current target, inside its viewport; the renderer's draw
 // colour and blend mode are given back as they were.
 namespace quimbara {

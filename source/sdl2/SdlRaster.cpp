@@ -133,6 +133,18 @@ void triangleSpans(const double x[3], const double y[3], int clipWidth, int clip
     }
 }
 
+namespace {
+
+// Whether the grid point (px, py) lies inside pixel (x, y)'s diamond: less
+// than half a pixel from its centre, across plus down.
+bool inDiamond(int64_t px, int64_t py, int x, int y) {
+    const int64_t cx = int64_t(x) * kRasterSubpixels + kHalfPixel;
+    const int64_t cy = int64_t(y) * kRasterSubpixels + kHalfPixel;
+    return std::llabs(px - cx) + std::llabs(py - cy) < kHalfPixel;
+}
+
+}  // namespace
+
 void linePixels(double x1, double y1, double x2, double y2, int clipWidth, int clipHeight,
                 std::vector<PixelSpan>& spans) {
     int64_t g[4];
@@ -145,8 +157,10 @@ void linePixels(double x1, double y1, double x2, double y2, int clipWidth, int c
     const int64_t da = alongX ? dx : dy, db = alongX ? dy : dx;
     const int alongSize = alongX ? clipWidth : clipHeight;
     const int acrossSize = alongX ? clipHeight : clipWidth;
-    // Centres in [a1, a1 + da) going up, (a1 + da, a1] going down.
-    const int64_t low = da > 0 ? a1 : a1 + da + 1, high = da > 0 ? a1 + da - 1 : a1;
+    // Pixels whose centres lie between the ends (a pixel beyond them on
+    // each side too, for the ends' own test).
+    const int64_t low = std::min(a1, a1 + da) - kRasterSubpixels;
+    const int64_t high = std::max(a1, a1 + da) + kRasterSubpixels;
     int first = 0, last = 0;
     if (!centresWithin(low, high, alongSize, first, last)) return;
     for (int i = first; i <= last; ++i) {
@@ -158,10 +172,13 @@ void linePixels(double x1, double y1, double x2, double y2, int clipWidth, int c
             alongX ? int64_t(std::floor(across)) : int64_t(std::ceil(across)) - 1;
         const int64_t j = floorDiv(onGrid, kRasterSubpixels);
         if (j < 0 || j >= acrossSize) continue;
-        if (alongX)
-            spans.push_back({i, int(j), 1});
-        else
-            spans.push_back({int(j), i, 1});
+        const int x = alongX ? i : int(j), y = alongX ? int(j) : i;
+        const bool between =
+            da > 0 ? centre >= a1 && centre < a1 + da : centre <= a1 && centre > a1 + da;
+        // A line that starts inside a pixel's diamond leaves it (lit); one
+        // that ends inside it never leaves it (dark).
+        if ((between || inDiamond(g[0], g[1], x, y)) && !inDiamond(g[2], g[3], x, y))
+            spans.push_back({x, y, 1});
     }
 }
 

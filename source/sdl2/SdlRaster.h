@@ -59,12 +59,15 @@ void triangleSpans(const double x[3], const double y[3], int clipWidth, int clip
                    std::vector<PixelSpan>& spans);
 
 // The pixels of a one-pixel line from (x1, y1) to (x2, y2), its ends on the
-// same grid: along its longer axis, each pixel whose centre lies in the
-// half-open range from the first end (in) to the second (out), at the
-// crossing of the line with that centre's row or column (a crossing on a
-// pixel edge takes the pixel below it, y down, or left of it). So the segments of a
-// closed outline light their shared corners once, as OpenGL's lines do.
-// Cut to `clipWidth` x `clipHeight`; nothing for an end beyond 2^24 pixels.
+// same grid, as OpenGL's diamond-exit rule lights them: along its longer
+// axis, each pixel whose centre lies in the half-open range from the first
+// end (in) to the second (out), at the crossing of the line with that
+// centre's row or column (a crossing on a pixel edge takes the pixel below
+// it, y down, or left of it); a pixel whose diamond (the points less than
+// half a pixel from its centre, across plus down) holds the first end is
+// lit, one whose diamond holds the last end is not. So the segments of a
+// closed outline light their shared corners once. Cut to `clipWidth` x
+// `clipHeight`; nothing for an end beyond 2^24 pixels.
 void linePixels(double x1, double y1, double x2, double y2, int clipWidth, int clipHeight,
                 std::vector<PixelSpan>& spans);
 

@@ -212,10 +212,10 @@ struct FaceTolerances {
 // edge may land one pixel apart. A camera with `ties` puts tile edges and
 // texel borders through pixel centres, where each face's float rounding
 // picks a side: whole tiles may show their texels a row apart there.
-// One-pixel lines: gl3's are gl1's; SDL2's light the pixels gl1's light but
-// for about 0.7 % more, at ends that llvmpipe leaves out (1 % allowed).
+// One-pixel lines: gl3's are gl1's; SDL2's light gl1's pixels but for two
+// in the 3251 of the fan of lines (0.2 % allowed).
 const FaceTolerances kFaces[] = {
-    {"sdl2", sdlFrames, {6, 0.0025}, {6, 0.13}, {6, 0.001}, {6, 0.001}, 0.01},
+    {"sdl2", sdlFrames, {6, 0.0025}, {6, 0.13}, {6, 0.001}, {6, 0.001}, 0.002},
     {"gl3", gl3Frames, {0, 0.003}, {0, 0.16}, {0, 0.0001}, {0, 0.0003}, 0.0},
 };
 
