@@ -71,11 +71,10 @@ void Gl3MapView::drawLayers(int first, int last, const Camera2D& camera) {
     int viewX = 0, viewY = 0, viewW = 0, viewH = 0;
     camera.pixelView(viewX, viewY, viewW, viewH);
     if (!m_State->sink.ready() || viewW <= 0 || viewH <= 0) return;
-    float place[16], transform[16], flat[16];
+    float place[16], flat[16];
     camera.matrix(place);
     projection(flat);
-    composeMatrices(flat, place, transform);
-    m_State->sink.begin(transform, 0, 0, m_State->core.textures());
+    m_State->sink.begin(flat, place, m_State->core.textures());
     m_State->core.paint(m_State->sink, first, last, viewX, viewY, viewW, viewH);
     m_State->sink.end();
 }

@@ -445,6 +445,7 @@ bool Gl3Sink::makeIndices() {
 void Gl3Sink::begin(const float projection[16], double originX, double originY,
                     const TextureSource* textures) {
     std::copy(projection, projection + 16, m_Projection);
+    m_Placed = false;
     m_OriginX = originX;
     m_OriginY = originY;
     m_Textures = textures;
@@ -492,6 +493,14 @@ void Gl3Sink::end() {
 #endif
     glUseProgram(0);
     m_Using = nullptr;
+}
+
+void Gl3Sink::begin(const float projection[16], const float place[16],
+                    const TextureSource* textures) {
+    begin(projection, 0, 0, textures);
+    std::copy(place, place + 16, m_Place);
+    m_Placed = true;
+    setTransform(0, 0);
 }
 
 // Sprites need the tiles' program, the textures' sizes and a viewport that
@@ -553,9 +562,12 @@ void Gl3Sink::setTransform(double moveX, double moveY) {
     float* m = m_Transform;
     std::copy(m_Projection, m_Projection + 16, m);
     const double dx = moveX - m_OriginX, dy = moveY - m_OriginY;
-    for (int row = 0; row < 4; ++row)
-        m[12 + row] = static_cast<float>(m_Projection[row] * dx + m_Projection[4 + row] * dy +
-                                         m_Projection[12 + row]);
+    if (m_Placed)
+        placedTransform(moveX, moveY, m);
+    else
+        for (int row = 0; row < 4; ++row)
+            m[12 + row] = static_cast<float>(m_Projection[row] * dx + m_Projection[4 + row] * dy +
+                                             m_Projection[12 + row]);
     m_LayerSprites = m_FrameSprites && layerOnWholePixels(m);
     if (m_LayerSprites) findVisible(m);
     if (m_FrameSprites)
@@ -563,6 +575,24 @@ void Gl3Sink::setTransform(double moveX, double moveY) {
     m_Quads.transformSet = m_Tiles.transformSet = m_Grids.transformSet = false;
     glUniformMatrix4fv(m_Using->transformAt, 1, GL_FALSE, m);
     m_Using->transformSet = true;
+}
+
+// The camera's matrix moved by the layer as glTranslate moves a matrix (in
+// float, by the move as a float), then the projection times it as OpenGL
+// multiplies matrices: each sum in float, left to right.
+void Gl3Sink::placedTransform(double moveX, double moveY, float m[16]) const {
+    float moved[16];
+    std::copy(m_Place, m_Place + 16, moved);
+    const float x = float(moveX), y = float(moveY);
+    for (int row = 0; row < 4; ++row)
+        moved[12 + row] =
+            m_Place[row] * x + m_Place[4 + row] * y + m_Place[8 + row] * 0.0f + m_Place[12 + row];
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column) {
+            const float* b = &moved[column * 4];
+            m[column * 4 + row] = m_Projection[row] * b[0] + m_Projection[4 + row] * b[1] +
+                                  m_Projection[8 + row] * b[2] + m_Projection[12 + row] * b[3];
+        }
 }
 
 // Whether the transform puts each map pixel on one pixel of the caller's
