@@ -19,14 +19,12 @@ void viewportProjection(float m[16]) {
     m[15] = 1;
 }
 
-void composeMatrices(const float projection[16], const float place[16], float out[16]) {
+void multiplyAsOpenGl(const float projection[16], const float place[16], float out[16]) {
     for (int column = 0; column < 4; ++column) {
-        for (int row = 0; row < 4; ++row) {
-            double sum = 0;
-            for (int k = 0; k < 4; ++k)
-                sum += double(projection[k * 4 + row]) * double(place[column * 4 + k]);
-            out[column * 4 + row] = float(sum);
-        }
+        const float* b = &place[column * 4];
+        for (int row = 0; row < 4; ++row)
+            out[column * 4 + row] = projection[row] * b[0] + projection[4 + row] * b[1] +
+                                    projection[8 + row] * b[2] + projection[12 + row] * b[3];
     }
 }
 

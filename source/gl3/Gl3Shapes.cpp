@@ -94,7 +94,7 @@ void Gl3Shapes::draw(unsigned mode, const Points& points, uint32_t argb) {
         std::copy(m_State->projection, m_State->projection + 16, projection);
     else
         viewportProjection(projection);
-    composeMatrices(projection, m_State->place, transform);
+    multiplyAsOpenGl(projection, m_State->place, transform);
     std::vector<float> corners;
     corners.reserve(points.size() * 2);
     for (const auto& p : points) corners.insert(corners.end(), {p.first, p.second});

@@ -1,5 +1,6 @@
 #include "Gl3Sink.h"
 
+#include "Gl3Projection.h"
 #include "Gl3Textures.h"
 
 #include <algorithm>
@@ -579,7 +580,7 @@ void Gl3Sink::setTransform(double moveX, double moveY) {
 
 // The camera's matrix moved by the layer as glTranslate moves a matrix (in
 // float, by the move as a float), then the projection times it as OpenGL
-// multiplies matrices: each sum in float, left to right.
+// multiplies matrices.
 void Gl3Sink::placedTransform(double moveX, double moveY, float m[16]) const {
     float moved[16];
     std::copy(m_Place, m_Place + 16, moved);
@@ -587,12 +588,7 @@ void Gl3Sink::placedTransform(double moveX, double moveY, float m[16]) const {
     for (int row = 0; row < 4; ++row)
         moved[12 + row] =
             m_Place[row] * x + m_Place[4 + row] * y + m_Place[8 + row] * 0.0f + m_Place[12 + row];
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column) {
-            const float* b = &moved[column * 4];
-            m[column * 4 + row] = m_Projection[row] * b[0] + m_Projection[4 + row] * b[1] +
-                                  m_Projection[8 + row] * b[2] + m_Projection[12 + row] * b[3];
-        }
+    multiplyAsOpenGl(m_Projection, moved, m);
 }
 
 // Whether the transform puts each map pixel on one pixel of the caller's

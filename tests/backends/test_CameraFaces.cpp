@@ -200,7 +200,7 @@ struct FaceTolerances {
 
 // Measured on Mesa's llvmpipe and SDL2's software renderer (the tests print
 // each frame's figures). gl3 draws gl1's triangles and lines itself: its
-// shapes and outlines are gl1's but for a few pixels under a quarter turn,
+// shapes and outlines are gl1's but for a pixel under a turn,
 // and its map is gl1's byte for byte at zoom 1 and 1.5 and under a quarter
 // turn, and within 0.3 % of the pixels elsewhere (its transform is gl1's,
 // multiplied in the same order, but its quads are other triangles, and its
@@ -216,7 +216,7 @@ struct FaceTolerances {
 // in the 3251 of the fan of lines (0.2 % allowed).
 const FaceTolerances kFaces[] = {
     {"sdl2", sdlFrames, {6, 0.0025}, {6, 0.13}, {6, 0.001}, {6, 0.001}, 0.002},
-    {"gl3", gl3Frames, {0, 0.003}, {0, 0.1}, {0, 0.0001}, {0, 0.0003}, 0.0},
+    {"gl3", gl3Frames, {0, 0.003}, {0, 0.1}, {0, 0.0001}, {0, 0.0001}, 0.0},
 };
 
 void expectNear(const FaceTolerances& face, size_t frame, const Tolerance& tolerance,
