@@ -5,6 +5,8 @@
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 add_library(quimbara_gl3
     ${PROJECT_SOURCE_DIR}/source/gl3/Gl3MapView.cpp
+    ${PROJECT_SOURCE_DIR}/source/gl3/Gl3Projection.cpp
+    ${PROJECT_SOURCE_DIR}/source/gl3/Gl3Shapes.cpp
     ${PROJECT_SOURCE_DIR}/source/gl3/Gl3Sink.cpp
     ${PROJECT_SOURCE_DIR}/source/gl3/Gl3Textures.cpp
     ${PROJECT_SOURCE_DIR}/source/gl3/Gl3WorldView.cpp)

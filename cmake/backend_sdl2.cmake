@@ -7,6 +7,7 @@ add_library(quimbara_sdl2
     ${PROJECT_SOURCE_DIR}/source/sdl2/SdlMapView.cpp
     ${PROJECT_SOURCE_DIR}/source/sdl2/SdlPatches.cpp
     ${PROJECT_SOURCE_DIR}/source/sdl2/SdlRaster.cpp
+    ${PROJECT_SOURCE_DIR}/source/sdl2/SdlShapes.cpp
     ${PROJECT_SOURCE_DIR}/source/sdl2/SdlSink.cpp
     ${PROJECT_SOURCE_DIR}/source/sdl2/SdlTextures.cpp
     ${PROJECT_SOURCE_DIR}/source/sdl2/SdlWorldView.cpp)

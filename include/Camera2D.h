@@ -56,6 +56,9 @@ public:
     // everything the window shows (all four corners, rotation included):
     // the view to hand TMXLoader::drawAllLayers.
     void visibleRect(float& x, float& y, float& w, float& h) const;
+    // The visible rectangle grown to whole map pixels: the view every map
+    // face (TMXLoader, SdlMapView, Gl3MapView) paints for this camera.
+    void pixelView(int& x, int& y, int& w, int& h) const;
     // Moves the target so that the visible rectangle stays inside the world
     // rectangle (x, y, w, h); along an axis where the rectangle is smaller
     // than the view, the view is centred on it. Call it after setTarget.

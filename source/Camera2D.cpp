@@ -4,6 +4,7 @@
 #include "Camera2D.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace quimbara {
@@ -118,6 +119,26 @@ void Camera2D::visibleRect(float& x, float& y, float& w, float& h) const {
     y = float(m_TargetY + top);
     w = float(right - left);
     h = float(bottom - top);
+}
+
+namespace {
+
+// A whole number of pixels, 0 for NaN, the nearest int beyond int's range.
+int toInt(double value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<int>(std::clamp(value, double(INT_MIN), double(INT_MAX)));
+}
+
+}  // namespace
+
+void Camera2D::pixelView(int& x, int& y, int& w, int& h) const {
+    float fx = 0, fy = 0, fw = 0, fh = 0;
+    visibleRect(fx, fy, fw, fh);
+    const double left = std::floor(fx), top = std::floor(fy);
+    x = toInt(left);
+    y = toInt(top);
+    w = toInt(std::ceil(double(fx) + fw) - left);
+    h = toInt(std::ceil(double(fy) + fh) - top);
 }
 
 namespace {

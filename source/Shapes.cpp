@@ -1,19 +1,13 @@
 #include "Shapes.h"
 
-#include <cmath>
-
 #include <SDL/SDL_opengl.h>
 
 #include "CImage.h"
+#include "ShapeGeometry.h"
 
 namespace quimbara {
 
 namespace {
-
-// Sides of the polygon an ellipse is drawn as: round to the eye at the
-// sizes debug shapes have.
-constexpr int kEllipseSides = 48;
-constexpr double kPi = 3.14159265358979323846;
 
 // Draws with plain colour and restores what it changed when it goes. A
 // sprite batch's waiting quads are drawn first so that they stay below.
@@ -38,26 +32,14 @@ void drawPoints(GLenum mode, const Shapes::Points& points, uint32_t argb) {
     glEnd();
 }
 
-Shapes::Points ellipsePoints(float cx, float cy, float rx, float ry) {
-    Shapes::Points points;
-    for (int i = 0; i < kEllipseSides; ++i) {
-        const double angle = 2 * kPi * i / kEllipseSides;
-        points.emplace_back(float(cx + rx * std::cos(angle)), float(cy + ry * std::sin(angle)));
-    }
-    return points;
-}
-
 }  // namespace
 
 void Shapes::fillRect(float x, float y, float w, float h, uint32_t argb) {
-    drawPoints(GL_QUADS, {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, argb);
+    drawPoints(GL_QUADS, rectCorners(x, y, w, h), argb);
 }
 
-// The lines run along the centres of the border pixels, half a pixel in,
-// so that each side lights exactly one row or column of the rectangle.
 void Shapes::outlineRect(float x, float y, float w, float h, uint32_t argb) {
-    const float left = x + 0.5f, top = y + 0.5f, right = x + w - 0.5f, bottom = y + h - 0.5f;
-    drawPoints(GL_LINE_LOOP, {{left, top}, {right, top}, {right, bottom}, {left, bottom}}, argb);
+    drawPoints(GL_LINE_LOOP, rectBorder(x, y, w, h), argb);
 }
 
 void Shapes::line(float x1, float y1, float x2, float y2, uint32_t argb) {
@@ -77,11 +59,11 @@ void Shapes::polyline(const Points& points, uint32_t argb) {
 }
 
 void Shapes::fillEllipse(float cx, float cy, float rx, float ry, uint32_t argb) {
-    drawPoints(GL_TRIANGLE_FAN, ellipsePoints(cx, cy, rx, ry), argb);
+    drawPoints(GL_TRIANGLE_FAN, ellipseCorners(cx, cy, rx, ry), argb);
 }
 
 void Shapes::outlineEllipse(float cx, float cy, float rx, float ry, uint32_t argb) {
-    drawPoints(GL_LINE_LOOP, ellipsePoints(cx, cy, rx, ry), argb);
+    drawPoints(GL_LINE_LOOP, ellipseCorners(cx, cy, rx, ry), argb);
 }
 
 }  // namespace quimbara

@@ -50,3 +50,26 @@ target_compile_definitions(test_Gl3AgainstGl1 PRIVATE
     TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
 target_compile_options(test_Gl3AgainstGl1 PRIVATE -Wall -Wextra)
 gtest_discover_tests(test_Gl3AgainstGl1 DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+# The camera and the debug shapes on SDL2 and gl3 against the OpenGL 1.1
+# face through the same camera or view: camera_gl1_frames (the base, SDL
+# 1.2) draws gl1's frames into a file that test_CameraFaces (SDL2) reads.
+add_executable(camera_gl1_frames ${CMAKE_CURRENT_SOURCE_DIR}/backends/camera_gl1_frames.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/CaptureStdout.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/TempFile.cpp)
+target_include_directories(camera_gl1_frames PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+target_link_libraries(camera_gl1_frames PRIVATE quimbara_base quimbara_offscreen GTest::gtest)
+target_compile_definitions(camera_gl1_frames PRIVATE TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+target_compile_options(camera_gl1_frames PRIVATE -Wall -Wextra)
+
+add_executable(test_CameraFaces ${CMAKE_CURRENT_SOURCE_DIR}/backends/test_CameraFaces.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/BackendTargets.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/TempFile.cpp)
+target_include_directories(test_CameraFaces PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+target_link_libraries(test_CameraFaces PRIVATE quimbara_gl3 quimbara_sdl2 quimbara_offscreen
+    GTest::gtest GTest::gtest_main)
+target_compile_definitions(test_CameraFaces PRIVATE TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    GL1_FRAMES_PROGRAM="$<TARGET_FILE:camera_gl1_frames>")
+target_compile_options(test_CameraFaces PRIVATE -Wall -Wextra)
+add_dependencies(test_CameraFaces camera_gl1_frames)
+gtest_discover_tests(test_CameraFaces DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

@@ -148,6 +148,37 @@ TEST(Camera2DTest, VisibleRectIsTheSmallestBoxHoldingTheWindowsCorners) {
     EXPECT_NEAR(y, -200, 1e-3);
 }
 
+// The view the map faces paint: whole map pixels, the smallest such
+// rectangle around the visible one (exactly the window at zoom 1 on whole
+// pixels), and a view of the origin for a camera too far out to name one.
+TEST(Camera2DTest, PixelViewIsTheVisibleRectGrownToWholePixels) {
+    for (const Shot& s : kSetups) {
+        SCOPED_TRACE(describe(s));
+        const Camera2D camera = cameraFor(s);
+        float x = 0, y = 0, w = 0, h = 0;
+        camera.visibleRect(x, y, w, h);
+        int px = 0, py = 0, pw = 0, ph = 0;
+        camera.pixelView(px, py, pw, ph);
+        EXPECT_EQ(px, int(std::floor(x)));
+        EXPECT_EQ(py, int(std::floor(y)));
+        EXPECT_EQ(px + pw, int(std::ceil(double(x) + w)));
+        EXPECT_EQ(py + ph, int(std::ceil(double(y) + h)));
+    }
+    Camera2D camera(800, 600);
+    camera.setTarget(400, 300);
+    int x = -1, y = -1, w = 0, h = 0;
+    camera.pixelView(x, y, w, h);
+    EXPECT_EQ(std::vector<int>({x, y, w, h}), std::vector<int>({0, 0, 800, 600}));
+    camera.setTarget(400.25f, 299.5f);
+    camera.pixelView(x, y, w, h);
+    EXPECT_EQ(std::vector<int>({x, y, w, h}), std::vector<int>({0, -1, 801, 601}));
+    // Beyond int's range the view's corner is the nearest int, not undefined.
+    camera.setTarget(1e30f, -1e30f);
+    camera.pixelView(x, y, w, h);
+    EXPECT_EQ(x, std::numeric_limits<int>::max());
+    EXPECT_EQ(y, std::numeric_limits<int>::min());
+}
+
 TEST(Camera2DTest, ClampToKeepsTheViewInsideOrCentresIt) {
     struct Case {
         const char* what;

@@ -2,12 +2,14 @@
 // through quimbara::Gl3MapView.
 //
 //     gl3-viewer [MAP] [--frames N] [--keys KEYS] [--screenshot OUT.bmp]
+//                 [--outlines GROUP]
 //
 // Arrow keys scroll the camera over the map (four pixels a frame, kept
 // inside the map's picture); the map is loaded again when it or a file it
 // names is saved; Escape or closing the window quits. MAP
 // defaults to data/maps/showcase.tmx (run from bin/). --frames, --keys and
-// --screenshot are as sdl2-viewer's, for runs with nobody at the keys.
+// --screenshot are as sdl2-viewer's, for runs with nobody at the keys;
+// --outlines GROUP outlines that object group's objects over the map.
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 #include <SDL.h>
@@ -49,8 +51,7 @@ int run(Options& options, SDL_Window* window) {
     }
     TMXPixelRect bounds = view.pixelBounds();
     std::string shownProblem;
-    Camera camera;
-    camera.x = bounds.x, camera.y = bounds.y;
+    quimbara::Camera2D camera = cameraAtCorner(bounds);
     Uint32 last = SDL_GetTicks();
     glViewport(0, 0, kWidth, kHeight);
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
@@ -58,14 +59,16 @@ int run(Options& options, SDL_Window* window) {
         if (reloadWhenSaved(view, "gl3-viewer", shownProblem)) bounds = view.pixelBounds();
         Uint8 held[SDL_NUM_SCANCODES];
         heldKeys(options, held);
-        camera.move(held, bounds);
+        moveCamera(camera, held, bounds);
         const Uint32 now = SDL_GetTicks();
         view.update(static_cast<int>(now - last));
         last = now;
 
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        view.drawAllLayers(camera.x, camera.y, kWidth, kHeight);
+        view.drawAllLayers(camera);
+        if (!options.outlines.empty())
+            view.drawObjectShapes(options.outlines, kOutlineColour, camera);
         if (!options.screenshot.empty() && frame + 1 == options.frames &&
             !saveScreenshot(options.screenshot)) {
             std::printf("gl3-viewer: cannot write %s\n", options.screenshot.c_str());
@@ -73,8 +76,10 @@ int run(Options& options, SDL_Window* window) {
         }
         SDL_GL_SwapWindow(window);
     }
+    int cornerX = 0, cornerY = 0;
+    cameraCorner(camera, cornerX, cornerY);
     std::printf("bounds %d %d %d %d\ncamera %d %d\n", bounds.x, bounds.y, bounds.width,
-                bounds.height, camera.x, camera.y);
+                bounds.height, cornerX, cornerY);
     return 0;
 }
 
@@ -83,7 +88,9 @@ int run(Options& options, SDL_Window* window) {
 int main(int argc, char** argv) {
     Options options;
     if (!parseArguments(argc, argv, options)) {
-        std::printf("usage: gl3-viewer [MAP] [--frames N] [--keys KEYS] [--screenshot OUT.bmp]\n");
+        std::printf(
+            "usage: gl3-viewer [MAP] [--frames N] [--keys KEYS] [--screenshot OUT.bmp] "
+            "[--outlines GROUP]\n");
         return 2;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {

@@ -1,6 +1,7 @@
 // sdl2-viewer: a map in an SDL2 window through quimbara::SdlMapView.
 //
 //     sdl2-viewer [MAP] [--frames N] [--keys KEYS] [--screenshot OUT.bmp]
+//                 [--outlines GROUP]
 //
 // Arrow keys scroll the camera over the map (four pixels a frame, kept
 // inside the map's picture); a sprite (a square drawn with SDL2's own
@@ -12,7 +13,9 @@
 // For runs without a person at the keys (the end-to-end test):
 // --frames N stops after N frames, --keys holds arrows for frames in turn
 // ("right:20,down:5": Right for 20 frames, then Down for 5), and
-// --screenshot writes the last frame as a BMP.
+// --screenshot writes the last frame as a BMP. --outlines GROUP outlines
+// the objects of that object group over the map (drawObjectShapes), as a
+// level designer checks triggers and collision boxes.
 #include <SDL.h>
 
 #include <cstdio>
@@ -55,8 +58,7 @@ int run(Options& options, SDL_Renderer* renderer) {
     int layers = static_cast<int>(view.map().layers.size());
     TMXPixelRect bounds = view.pixelBounds();
     std::string shownProblem;
-    Camera camera;
-    camera.x = bounds.x, camera.y = bounds.y;
+    quimbara::Camera2D camera = cameraAtCorner(bounds);
     Uint32 last = SDL_GetTicks();
     for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
         if (quitWanted()) break;
@@ -66,16 +68,18 @@ int run(Options& options, SDL_Renderer* renderer) {
         }
         Uint8 held[SDL_NUM_SCANCODES];
         heldKeys(options, held);
-        camera.move(held, bounds);
+        moveCamera(camera, held, bounds);
         const Uint32 now = SDL_GetTicks();
         view.update(static_cast<int>(now - last));
         last = now;
 
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        view.drawLayers(0, layers - 2, camera.x, camera.y, kWidth, kHeight);
+        view.drawLayers(0, layers - 2, camera);
         drawSprite(renderer);
-        view.drawLayers(layers - 1, layers - 1, camera.x, camera.y, kWidth, kHeight);
+        view.drawLayers(layers - 1, layers - 1, camera);
+        if (!options.outlines.empty())
+            view.drawObjectShapes(options.outlines, kOutlineColour, camera);
         if (!options.screenshot.empty() && frame + 1 == options.frames &&
             !saveScreenshot(renderer, options.screenshot)) {
             std::printf("sdl2-viewer: cannot write %s\n", options.screenshot.c_str());
@@ -83,8 +87,10 @@ int run(Options& options, SDL_Renderer* renderer) {
         }
         SDL_RenderPresent(renderer);
     }
+    int cornerX = 0, cornerY = 0;
+    cameraCorner(camera, cornerX, cornerY);
     std::printf("bounds %d %d %d %d\ncamera %d %d\n", bounds.x, bounds.y, bounds.width,
-                bounds.height, camera.x, camera.y);
+                bounds.height, cornerX, cornerY);
     return 0;
 }
 
@@ -93,7 +99,9 @@ int run(Options& options, SDL_Renderer* renderer) {
 int main(int argc, char** argv) {
     Options options;
     if (!parseArguments(argc, argv, options)) {
-        std::printf("usage: sdl2-viewer [MAP] [--frames N] [--keys KEYS] [--screenshot OUT.bmp]\n");
+        std::printf(
+            "usage: sdl2-viewer [MAP] [--frames N] [--keys KEYS] [--screenshot OUT.bmp] "
+            "[--outlines GROUP]\n");
         return 2;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {

@@ -2,12 +2,14 @@
 #define QUIMBARA_EXAMPLES_VIEWER_H
 
 // What the map viewers (sdl2-viewer, gl3-viewer) share: their command line,
-// a camera the arrow keys scroll over the map, the keys held in a frame
-// (the keyboard's, or scripted ones for runs with nobody at the keys), the
-// map reloaded when a designer saves it, and the quit events.
+// how the arrow keys scroll their camera (a quimbara::Camera2D) over the
+// map, the keys held in a frame (the keyboard's, or scripted ones for runs
+// with nobody at the keys), the map reloaded when a designer saves it, and
+// the quit events.
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include <quimbara/Camera2D.h>
 #include <quimbara/maploader/TMXGeometry.h>
 
 namespace viewer {
@@ -27,7 +30,11 @@ struct Options {
     int frames = -1;  // until quit
     std::vector<std::pair<SDL_Scancode, int>> keys;
     std::string screenshot;
+    std::string outlines;  // an object group to outline over the map
 };
+
+// The colour the viewers outline an object group in (0xAARRGGBB).
+constexpr uint32_t kOutlineColour = 0xFF40FF80u;
 
 inline SDL_Scancode scancodeOf(const std::string& name) {
     if (name == "left") return SDL_SCANCODE_LEFT;
@@ -60,6 +67,8 @@ inline bool parseArguments(int argc, char** argv, Options& options) {
             if (!parseKeys(argv[++i], options)) return false;
         } else if (arg == "--screenshot" && hasValue)
             options.screenshot = argv[++i];
+        else if (arg == "--outlines" && hasValue)
+            options.outlines = argv[++i];
         else if (arg.rfind("--", 0) == 0)
             return false;
         else
@@ -68,17 +77,31 @@ inline bool parseArguments(int argc, char** argv, Options& options) {
     return true;
 }
 
-// The camera: the map pixel at the window's top-left corner.
-struct Camera {
-    int x = 0, y = 0;
+// A camera over the window showing the map's picture from its top-left
+// corner, one map pixel per window pixel.
+inline quimbara::Camera2D cameraAtCorner(const TMXPixelRect& bounds) {
+    quimbara::Camera2D camera(kWidth, kHeight);
+    camera.setTarget(bounds.x + kWidth / 2.0f, bounds.y + kHeight / 2.0f);
+    return camera;
+}
 
-    void move(const Uint8* held, const TMXPixelRect& bounds) {
-        x += kStep * (held[SDL_SCANCODE_RIGHT] - held[SDL_SCANCODE_LEFT]);
-        y += kStep * (held[SDL_SCANCODE_DOWN] - held[SDL_SCANCODE_UP]);
-        x = std::clamp(x, bounds.x, std::max(bounds.x, bounds.x + bounds.width - kWidth));
-        y = std::clamp(y, bounds.y, std::max(bounds.y, bounds.y + bounds.height - kHeight));
-    }
-};
+// Moves the camera by the arrow keys held and keeps the window inside the
+// map's picture. A picture narrower or lower than the window stays at its
+// corner: the camera is kept inside the picture grown to the window's size
+// from there.
+inline void moveCamera(quimbara::Camera2D& camera, const Uint8* held, const TMXPixelRect& bounds) {
+    camera.setTarget(
+        camera.targetX() + kStep * (held[SDL_SCANCODE_RIGHT] - held[SDL_SCANCODE_LEFT]),
+        camera.targetY() + kStep * (held[SDL_SCANCODE_DOWN] - held[SDL_SCANCODE_UP]));
+    camera.clampTo(float(bounds.x), float(bounds.y), float(std::max(bounds.width, kWidth)),
+                   float(std::max(bounds.height, kHeight)));
+}
+
+// The map pixel at the window's top-left corner.
+inline void cameraCorner(const quimbara::Camera2D& camera, int& x, int& y) {
+    int w = 0, h = 0;
+    camera.pixelView(x, y, w, h);
+}
 
 // The keys held this frame: the keyboard's, or the scripted ones.
 inline void heldKeys(Options& options, Uint8 held[SDL_NUM_SCANCODES]) {

@@ -1,6 +1,7 @@
 #ifndef QUIMBARA_GL3MAPVIEW_H
 #define QUIMBARA_GL3MAPVIEW_H
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,9 @@
 // and point sprite switches are the caller's again. Drawing stays inside
 // the caller's viewport and scissor box.
 namespace quimbara {
+
+class Camera2D;
+class Gl3Shapes;
 
 class Gl3MapView {
 public:
@@ -78,6 +82,21 @@ public:
     // nothing of them is in view.
     bool drawLayersBetween(const std::string& first, const std::string& last, int viewX, int viewY,
                            int viewW, int viewH);
+    // The same through a camera: the view painted is the camera's
+    // (Camera2D::pixelView), and each map pixel lands where the camera
+    // shows it in the viewport (the camera's matrix, then the viewport's
+    // projection or the one set), zoom and turn included, as TMXLoader
+    // draws under Camera2D::apply().
+    void drawAllLayers(const Camera2D& camera);
+    void drawLayers(int first, int last, const Camera2D& camera);
+    // Outlines the objects of the first object group of that name, as
+    // TMXLoader::drawObjectShapes outlines them (polylines open, points as
+    // small crosses), in the colour 0xAARRGGBB (quimbara::Gl3Shapes),
+    // placed as drawAllLayers with that view or camera places the map.
+    // Nothing for an unknown group or a view of no area.
+    void drawObjectShapes(const std::string& group, uint32_t argb, int viewX, int viewY, int viewW,
+                          int viewH);
+    void drawObjectShapes(const std::string& group, uint32_t argb, const Camera2D& camera);
     // Draws every visible layer as the editor exports the map's picture
     // (no parallax; tmxrender's pictures), map pixel (left, top) at the
     // target's top-left corner; the target shows width x height of it.
@@ -98,6 +117,8 @@ public:
 
 private:
     void beginDrawing(int originX, int originY);
+    void projection(float m[16]) const;
+    Gl3Shapes& shapes();
 
     struct State;
     std::unique_ptr<State> m_State;

@@ -1,6 +1,7 @@
 #ifndef QUIMBARA_SDLMAPVIEW_H
 #define QUIMBARA_SDLMAPVIEW_H
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,10 @@
 #include "TMXMap.h"
 
 struct SDL_Renderer;
+
+namespace quimbara {
+class Camera2D;
+}
 
 // A map drawn with SDL2's renderer (SDL_RenderGeometry, SDL 2.0.18 or
 // later), on any of its backends, the software one included. The map's
@@ -70,6 +75,21 @@ public:
     // nothing of them is in view.
     bool drawLayersBetween(const std::string& first, const std::string& last, int viewX, int viewY,
                            int viewW, int viewH);
+    // The same through a camera: the view painted is the camera's
+    // (Camera2D::pixelView), and each map pixel lands where the camera
+    // shows it on the target, zoom and turn included, as TMXLoader draws
+    // under Camera2D::apply(). Quads the camera scales or turns are drawn
+    // on the CPU as OpenGL's rasteriser draws them (see SdlSink).
+    void drawAllLayers(const Camera2D& camera);
+    void drawLayers(int first, int last, const Camera2D& camera);
+    // Outlines the objects of the first object group of that name, as
+    // TMXLoader::drawObjectShapes outlines them (polylines open, points as
+    // small crosses), in the colour 0xAARRGGBB (quimbara::SdlShapes),
+    // placed as drawAllLayers with that view or camera places the map.
+    // Nothing for an unknown group or a view of no area.
+    void drawObjectShapes(const std::string& group, uint32_t argb, int viewX, int viewY, int viewW,
+                          int viewH);
+    void drawObjectShapes(const std::string& group, uint32_t argb, const Camera2D& camera);
     // Draws every visible layer as the editor exports the map's picture
     // (no parallax; tmxrender's pictures), map pixel (left, top) at the
     // target's top-left corner; the target shows width x height of it.

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <climits>
 
+#include "Camera2D.h"
+#include "Gl3Projection.h"
+#include "Gl3Shapes.h"
 #include "Gl3Sink.h"
 #include "Gl3Textures.h"
 #include "MapViewCore.h"
+#include "ObjectOutlines.h"
 
 namespace quimbara {
 
@@ -17,25 +21,9 @@ struct Gl3MapView::State {
     bool projected = false;
     float projection[16] = {};
     std::string problem;
+    // The outlines' drawer, made on first use.
+    std::unique_ptr<Gl3Shapes> shapes;
 };
-
-namespace {
-
-// One unit per viewport pixel from its top-left corner, y down.
-void viewportProjection(float m[16]) {
-    GLint viewport[4] = {0, 0, 1, 1};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const float w = float(std::max(viewport[2], 1)), h = float(std::max(viewport[3], 1));
-    std::fill(m, m + 16, 0.0f);
-    m[0] = 2 / w;
-    m[5] = -2 / h;
-    m[10] = 1;
-    m[12] = -1;
-    m[13] = 1;
-    m[15] = 1;
-}
-
-}  // namespace
 
 Gl3MapView::Gl3MapView() : m_State(new State()) {
     m_State->core.setPathRule(TMXReader::PathRule::BesideNamingFile);
@@ -94,13 +82,65 @@ void Gl3MapView::drawPicture(int left, int top, int width, int height) {
     m_State->sink.end();
 }
 
-void Gl3MapView::beginDrawing(int originX, int originY) {
-    float projection[16];
+void Gl3MapView::drawAllLayers(const Camera2D& camera) { drawLayers(0, INT_MAX, camera); }
+
+void Gl3MapView::drawLayers(int first, int last, const Camera2D& camera) {
+    int viewX = 0, viewY = 0, viewW = 0, viewH = 0;
+    camera.pixelView(viewX, viewY, viewW, viewH);
+    if (!m_State->sink.ready() || viewW <= 0 || viewH <= 0) return;
+    float place[16], flat[16];
+    camera.matrix(place);
+    projection(flat);
+    m_State->sink.begin(flat, place, m_State->core.textures());
+    m_State->core.paint(m_State->sink, first, last, viewX, viewY, viewW, viewH);
+    m_State->sink.end();
+}
+
+namespace {
+
+void outline(const TMXMap& map, const std::string& group, uint32_t argb, Gl3Shapes& shapes) {
+    for (const OutlinePath& path : objectOutlines(map, group)) {
+        if (path.closed)
+            shapes.outlinePolygon(path.points, argb);
+        else
+            shapes.polyline(path.points, argb);
+    }
+}
+
+}  // namespace
+
+Gl3Shapes& Gl3MapView::shapes() {
+    if (!m_State->shapes) m_State->shapes.reset(new Gl3Shapes());
+    Gl3Shapes& shapes = *m_State->shapes;
+    shapes.setProjection(m_State->projected ? m_State->projection : nullptr);
+    return shapes;
+}
+
+void Gl3MapView::drawObjectShapes(const std::string& group, uint32_t argb, int viewX, int viewY,
+                                  int viewW, int viewH) {
+    if (viewW <= 0 || viewH <= 0) return;
+    Gl3Shapes& drawer = shapes();
+    drawer.setView(viewX, viewY);
+    outline(m_State->core.map(), group, argb, drawer);
+}
+
+void Gl3MapView::drawObjectShapes(const std::string& group, uint32_t argb, const Camera2D& camera) {
+    Gl3Shapes& drawer = shapes();
+    drawer.setCamera(camera);
+    outline(m_State->core.map(), group, argb, drawer);
+}
+
+void Gl3MapView::projection(float m[16]) const {
     if (m_State->projected)
-        std::copy(m_State->projection, m_State->projection + 16, projection);
+        std::copy(m_State->projection, m_State->projection + 16, m);
     else
-        viewportProjection(projection);
-    m_State->sink.begin(projection, originX, originY, m_State->core.textures());
+        viewportProjection(m);
+}
+
+void Gl3MapView::beginDrawing(int originX, int originY) {
+    float flat[16];
+    projection(flat);
+    m_State->sink.begin(flat, originX, originY, m_State->core.textures());
 }
 
 void Gl3MapView::setProjection(const float m[16]) {

@@ -1,5 +1,6 @@
 #include "Gl3Sink.h"
 
+#include "Gl3Projection.h"
 #include "Gl3Textures.h"
 
 #include <algorithm>
@@ -357,6 +358,10 @@ bool stale(uint64_t keptVersion, const QuadBlock& block) {
 
 }  // namespace
 
+GLuint linkGl3Program(const char* vertexBody, const char* fragmentBody, std::string& problem) {
+    return link(esContext(), vertexBody, fragmentBody, problem);
+}
+
 Gl3Sink::Gl3Sink() {
     if (!build()) return;
     readLimits();
@@ -441,6 +446,7 @@ bool Gl3Sink::makeIndices() {
 void Gl3Sink::begin(const float projection[16], double originX, double originY,
                     const TextureSource* textures) {
     std::copy(projection, projection + 16, m_Projection);
+    m_Placed = false;
     m_OriginX = originX;
     m_OriginY = originY;
     m_Textures = textures;
@@ -488,6 +494,14 @@ void Gl3Sink::end() {
 #endif
     glUseProgram(0);
     m_Using = nullptr;
+}
+
+void Gl3Sink::begin(const float projection[16], const float place[16],
+                    const TextureSource* textures) {
+    begin(projection, 0, 0, textures);
+    std::copy(place, place + 16, m_Place);
+    m_Placed = true;
+    setTransform(0, 0);
 }
 
 // Sprites need the tiles' program, the textures' sizes and a viewport that
@@ -549,9 +563,12 @@ void Gl3Sink::setTransform(double moveX, double moveY) {
     float* m = m_Transform;
     std::copy(m_Projection, m_Projection + 16, m);
     const double dx = moveX - m_OriginX, dy = moveY - m_OriginY;
-    for (int row = 0; row < 4; ++row)
-        m[12 + row] = static_cast<float>(m_Projection[row] * dx + m_Projection[4 + row] * dy +
-                                         m_Projection[12 + row]);
+    if (m_Placed)
+        placedTransform(moveX, moveY, m);
+    else
+        for (int row = 0; row < 4; ++row)
+            m[12 + row] = static_cast<float>(m_Projection[row] * dx + m_Projection[4 + row] * dy +
+                                             m_Projection[12 + row]);
     m_LayerSprites = m_FrameSprites && layerOnWholePixels(m);
     if (m_LayerSprites) findVisible(m);
     if (m_FrameSprites)
@@ -559,6 +576,19 @@ void Gl3Sink::setTransform(double moveX, double moveY) {
     m_Quads.transformSet = m_Tiles.transformSet = m_Grids.transformSet = false;
     glUniformMatrix4fv(m_Using->transformAt, 1, GL_FALSE, m);
     m_Using->transformSet = true;
+}
+
+// The camera's matrix moved by the layer as glTranslate moves a matrix (in
+// float, by the move as a float), then the projection times it as OpenGL
+// multiplies matrices.
+void Gl3Sink::placedTransform(double moveX, double moveY, float m[16]) const {
+    float moved[16];
+    std::copy(m_Place, m_Place + 16, moved);
+    const float x = float(moveX), y = float(moveY);
+    for (int row = 0; row < 4; ++row)
+        moved[12 + row] =
+            m_Place[row] * x + m_Place[4 + row] * y + m_Place[8 + row] * 0.0f + m_Place[12 + row];
+    multiplyAsOpenGl(m_Projection, moved, m);
 }
 
 // Whether the transform puts each map pixel on one pixel of the caller's

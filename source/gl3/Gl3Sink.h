@@ -42,6 +42,12 @@
 // It is made, used and destroyed with one context current.
 namespace quimbara {
 
+// Compiles and links a shader pair for the current context, each body after
+// the sink's version prefix (GLSL 3.30 core, or GLSL ES 1.00 on ES and
+// WebGL: ATTRIBUTE, VARYING and FRAGMENT_COLOUR name what differs), with
+// a_position at attribute 0; 0, with the reason in `problem`, on failure.
+GLuint linkGl3Program(const char* vertexBody, const char* fragmentBody, std::string& problem);
+
 class Gl3Sink : public QuadSink {
 public:
     // Where a block's tiles lie, in its layer's map pixels: its left and
@@ -70,6 +76,12 @@ public:
     // no point sprites).
     void begin(const float projection[16], double originX, double originY,
                const TextureSource* textures);
+    // The same through a camera's matrix (`place`, column-major, map pixels
+    // to the projection's units): each layer's transform is the projection
+    // times `place` moved by the layer, multiplied in float in the order
+    // OpenGL 1.1 takes glTranslate and the projection, so that what is
+    // drawn lands where TMXLoader's quads land under Camera2D::apply().
+    void begin(const float projection[16], const float place[16], const TextureSource* textures);
     // Draws what waits and gives the caller back its viewport, scissor and
     // point state.
     void end();
@@ -128,6 +140,7 @@ private:
     void startSprites();
     void stopSprites();
     void setTransform(double moveX, double moveY);
+    void placedTransform(double moveX, double moveY, float m[16]) const;
     bool layerOnWholePixels(const float m[16]) const;
     void findVisible(const float m[16]);
     void use(Program& program);
@@ -157,6 +170,9 @@ private:
     float m_Projection[16] = {};
     float m_Transform[16] = {};
     double m_OriginX = 0, m_OriginY = 0;
+    // A camera's matrix, when the frame has one.
+    bool m_Placed = false;
+    float m_Place[16] = {};
     const TextureSource* m_Textures = nullptr;
     // Limits of the context, read once.
     bool m_Es = false, m_Compatibility = false;

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "Camera2D.h"
+#include "ObjectOutlines.h"
 #include "Shapes.h"
 #include "TMXCollision.h"
 #include "TMXGeometry.h"
@@ -17,46 +18,11 @@ namespace {
 // Cells a rectangle's corner cells may be off by: staggered and hexagonal
 // picking can name a neighbour of a cell the rectangle touches.
 constexpr int64_t kCellMargin = 2;
-// Sides of the polygon drawObjectShapes draws an ellipse as.
-constexpr int kOutlineEllipseSides = 32;
-// Half the size of the cross that marks a point object, in world pixels.
-constexpr float kPointMark = 3;
-
-// A view in whole pixels holding a camera's visible rectangle.
-struct PixelView {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-int toInt(double value) {
-    if (std::isnan(value)) return 0;
-    return static_cast<int>(std::clamp(value, double(INT_MIN), double(INT_MAX)));
-}
-
-PixelView viewOf(const quimbara::Camera2D& camera) {
-    float x = 0, y = 0, w = 0, h = 0;
-    camera.visibleRect(x, y, w, h);
-    const double left = std::floor(x), top = std::floor(y);
-    PixelView view;
-    view.x = toInt(left);
-    view.y = toInt(top);
-    view.width = toInt(std::ceil(double(x) + w) - left);
-    view.height = toInt(std::ceil(double(y) + h) - top);
-    return view;
-}
-
 std::vector<std::pair<float, float>> toPairs(const std::vector<TMXPoint>& points) {
     std::vector<std::pair<float, float>> pairs;
     pairs.reserve(points.size());
     for (const TMXPoint& p : points) pairs.emplace_back(float(p.x), float(p.y));
     return pairs;
-}
-
-const TMXLayer* findObjectGroup(const std::vector<TMXLayer>& layers, const std::string& name) {
-    for (const TMXLayer& layer : layers) {
-        if (layer.type == TMXLayerType::Objects && layer.name == name) return &layer;
-        if (const TMXLayer* found = findObjectGroup(layer.layers, name)) return found;
-    }
-    return nullptr;
 }
 
 // A box of cells, ends included, wide enough for any sum of int cells.
@@ -101,13 +67,15 @@ CellBox intersect(const CellBox& a, const CellBox& b) {
 }  // namespace
 
 void TMXLoader::drawAllLayers(const quimbara::Camera2D& camera) {
-    const PixelView view = viewOf(camera);
-    drawAllLayers(view.x, view.y, view.width, view.height);
+    int x = 0, y = 0, w = 0, h = 0;
+    camera.pixelView(x, y, w, h);
+    drawAllLayers(x, y, w, h);
 }
 
 void TMXLoader::drawLayers(int first, int last, const quimbara::Camera2D& camera) {
-    const PixelView view = viewOf(camera);
-    drawLayers(first, last, view.x, view.y, view.width, view.height);
+    int x = 0, y = 0, w = 0, h = 0;
+    camera.pixelView(x, y, w, h);
+    drawLayers(first, last, x, y, w, h);
 }
 
 bool TMXLoader::drawLayersBetween(const std::string& first, const std::string& last,
@@ -192,7 +160,7 @@ void TMXLoader::tileShapes(int layer, int col, int row, std::vector<TMXObject>& 
 }
 
 const TMXLayer* TMXLoader::objectGroup(const std::string& name) const {
-    return findObjectGroup(m_State->map.layers, name);
+    return quimbara::findObjectGroup(m_State->map.layers, name);
 }
 
 void TMXLoader::objectsIn(const std::string& group, float x, float y, float w, float h,
@@ -207,21 +175,10 @@ void TMXLoader::objectsIn(const std::string& group, float x, float y, float w, f
 }
 
 void TMXLoader::drawObjectShapes(const std::string& group, uint32_t argb) const {
-    const TMXLayer* layer = objectGroup(group);
-    if (layer == nullptr) return;
-    using quimbara::Shapes;
-    for (const TMXObject& object : layer->objects) {
-        const quimbara::WorldShape shape =
-            quimbara::objectShape(object, m_State->map, kOutlineEllipseSides);
-        const std::vector<std::pair<float, float>> points = toPairs(shape.points);
-        if (points.size() == 1) {
-            const auto [px, py] = points.front();
-            Shapes::line(px - kPointMark, py, px + kPointMark, py, argb);
-            Shapes::line(px, py - kPointMark, px, py + kPointMark, argb);
-        } else if (shape.closed) {
-            Shapes::outlinePolygon(points, argb);
-        } else {
-            Shapes::polyline(points, argb);
-        }
+    for (const quimbara::OutlinePath& path : quimbara::objectOutlines(m_State->map, group)) {
+        if (path.closed)
+            quimbara::Shapes::outlinePolygon(path.points, argb);
+        else
+            quimbara::Shapes::polyline(path.points, argb);
     }
 }

@@ -2,7 +2,10 @@
 
 #include <climits>
 
+#include "Camera2D.h"
 #include "MapViewCore.h"
+#include "ObjectOutlines.h"
+#include "SdlShapes.h"
 #include "SdlSink.h"
 #include "SdlTextures.h"
 
@@ -54,6 +57,46 @@ bool SdlMapView::drawLayersBetween(const std::string& first, const std::string& 
     SdlSink sink(m_State->renderer, *textures, viewX, viewY);
     m_State->core.paintSpan(sink, span, viewX, viewY, viewW, viewH);
     return true;
+}
+
+void SdlMapView::drawAllLayers(const Camera2D& camera) { drawLayers(0, INT_MAX, camera); }
+
+void SdlMapView::drawLayers(int first, int last, const Camera2D& camera) {
+    const auto* textures = static_cast<const SdlTextures*>(m_State->core.textures());
+    if (textures == nullptr) return;
+    int viewX = 0, viewY = 0, viewW = 0, viewH = 0;
+    camera.pixelView(viewX, viewY, viewW, viewH);
+    float m[16];
+    camera.matrix(m);
+    SdlSink sink(m_State->renderer, *textures, TargetMap{m[0], m[4], m[1], m[5], m[12], m[13]});
+    m_State->core.paint(sink, first, last, viewX, viewY, viewW, viewH);
+}
+
+namespace {
+
+void outline(const TMXMap& map, const std::string& group, uint32_t argb, SdlShapes& shapes) {
+    for (const OutlinePath& path : objectOutlines(map, group)) {
+        if (path.closed)
+            shapes.outlinePolygon(path.points, argb);
+        else
+            shapes.polyline(path.points, argb);
+    }
+}
+
+}  // namespace
+
+void SdlMapView::drawObjectShapes(const std::string& group, uint32_t argb, int viewX, int viewY,
+                                  int viewW, int viewH) {
+    if (viewW <= 0 || viewH <= 0) return;
+    SdlShapes shapes(m_State->renderer);
+    shapes.setView(viewX, viewY);
+    outline(m_State->core.map(), group, argb, shapes);
+}
+
+void SdlMapView::drawObjectShapes(const std::string& group, uint32_t argb, const Camera2D& camera) {
+    SdlShapes shapes(m_State->renderer);
+    shapes.setCamera(camera);
+    outline(m_State->core.map(), group, argb, shapes);
 }
 
 void SdlMapView::drawPicture(int left, int top, int width, int height) {

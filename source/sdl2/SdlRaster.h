@@ -35,9 +35,41 @@ struct RasterQuad {
 bool placeQuad(const double x[4], const double y[4], const float u[4], const float v[4],
                int clipWidth, int clipHeight, RasterQuad& quad, int& left, int& top);
 
+// A quad with a corner far beyond the target (a map under a huge zoom) cut
+// to the part of it over the target and a pixel around, its texture
+// coordinates following: what placeQuad takes. Quads whose corners are all
+// within 2^20 pixels are left as they are; so is one that is no
+// parallelogram, which placeQuad then refuses.
+void cutFarQuad(int clipWidth, int clipHeight, double x[4], double y[4], float u[4], float v[4]);
+
 // The patch's RGBA pixels (width x height, rows top first): the texel each
 // filled pixel shows, transparent black elsewhere.
 void rasterQuad(const RasterQuad& quad, const ImagePixels& picture, std::vector<uint8_t>& rgba);
+
+// A run of `width` pixels of one row of the target, from (x, y).
+struct PixelSpan {
+    int x = 0, y = 0, width = 0;
+};
+
+// The pixels OpenGL's rasteriser fills for a triangle with corners at (x, y)
+// target pixels (on the same grid and with the same edge rule as a quad's
+// above), cut to `clipWidth` x `clipHeight`, added to `spans` row by row.
+// Nothing for a corner beyond 2^24 pixels.
+void triangleSpans(const double x[3], const double y[3], int clipWidth, int clipHeight,
+                   std::vector<PixelSpan>& spans);
+
+// The pixels of a one-pixel line from (x1, y1) to (x2, y2), its ends on the
+// same grid, as OpenGL's diamond-exit rule lights them: along its longer
+// axis, each pixel whose centre lies in the half-open range from the first
+// end (in) to the second (out), at the crossing of the line with that
+// centre's row or column (a crossing on a pixel edge takes the pixel below
+// it, y down, or left of it); a pixel whose diamond (the points less than
+// half a pixel from its centre, across plus down) holds the first end is
+// lit, one whose diamond holds the last end is not. So the segments of a
+// closed outline light their shared corners once. Cut to `clipWidth` x
+// `clipHeight`; nothing for an end beyond 2^24 pixels.
+void linePixels(double x1, double y1, double x2, double y2, int clipWidth, int clipHeight,
+                std::vector<PixelSpan>& spans);
 
 }  // namespace quimbara
 

@@ -19,14 +19,32 @@ SDL_Color colourOf(const float colour[4]) {
 
 SdlSink::SdlSink(SDL_Renderer* renderer, const SdlTextures& textures, double originX,
                  double originY)
-    : m_Renderer(renderer), m_Textures(textures), m_OriginX(originX), m_OriginY(originY) {}
+    : SdlSink(renderer, textures, TargetMap{1, 0, 0, 1, -originX, -originY}) {}
+
+SdlSink::SdlSink(SDL_Renderer* renderer, const SdlTextures& textures, const TargetMap& map)
+    : m_Renderer(renderer), m_Textures(textures), m_Map(map) {
+    m_MoveX = m_Map.dx;
+    m_MoveY = m_Map.dy;
+}
 
 SdlSink::~SdlSink() { drawPending(); }
 
 void SdlSink::beginLayer(double moveX, double moveY) {
     drawPending();
-    m_MoveX = moveX - m_OriginX;
-    m_MoveY = moveY - m_OriginY;
+    m_MoveX = m_Map.xx * moveX + m_Map.xy * moveY + m_Map.dx;
+    m_MoveY = m_Map.yx * moveX + m_Map.yy * moveY + m_Map.dy;
+}
+
+// Upright and unscaled (no camera, or one at zoom 1 with no turn), a corner
+// is only moved, exactly as the sum of the two.
+void SdlSink::place(double px, double py, double& x, double& y) const {
+    if (m_Map.xx == 1 && m_Map.yy == 1 && m_Map.xy == 0 && m_Map.yx == 0) {
+        x = px + m_MoveX;
+        y = py + m_MoveY;
+        return;
+    }
+    x = m_Map.xx * px + m_Map.xy * py + m_MoveX;
+    y = m_Map.yx * px + m_Map.yy * py + m_MoveY;
 }
 
 void SdlSink::endLayer() { drawPending(); }
@@ -69,7 +87,7 @@ void SdlSink::quad(const PaintQuad& q) {
             const double tx = px * c - py * s + q.originX, ty = px * s + py * c + q.originY;
             px = tx, py = ty;
         }
-        x[k] = px + m_MoveX, y[k] = py + m_MoveY;
+        place(px, py, x[k], y[k]);
     }
     draw(q.texture, x, y, q.u, q.v, colourOf(q.colour));
 }
@@ -82,8 +100,7 @@ void SdlSink::block(const QuadBlock& block, const float colour[4]) {
             double x[4], y[4];
             float u[4], v[4];
             for (int k = 0; k < 4; ++k) {
-                x[k] = block.positions[i + 2 * k] + m_MoveX;
-                y[k] = block.positions[i + 2 * k + 1] + m_MoveY;
+                place(block.positions[i + 2 * k], block.positions[i + 2 * k + 1], x[k], y[k]);
                 u[k] = block.texCoords[i + 2 * k];
                 v[k] = block.texCoords[i + 2 * k + 1];
             }
@@ -115,16 +132,23 @@ bool SdlSink::copy(TextureId texture, const double x[4], const double y[4], cons
 }
 
 // The patch covers the target's pixels only: nothing of a quad beyond them
-// is drawn, and a patch is never larger than the target.
+// is drawn, and a patch is never larger than the target. A quad reaching
+// far beyond the target (a huge zoom) is cut to the part over it first.
 bool SdlSink::rasterise(TextureId texture, const double x[4], const double y[4], const float u[4],
                         const float v[4], const SDL_Color& colour) {
     const ImagePixels* pixels = m_Textures.pixels(texture);
     if (pixels == nullptr) return false;
     SDL_Rect viewport;
     SDL_RenderGetViewport(m_Renderer, &viewport);
+    double cutX[4], cutY[4];
+    float cutU[4], cutV[4];
+    std::copy(x, x + 4, cutX), std::copy(y, y + 4, cutY);
+    std::copy(u, u + 4, cutU), std::copy(v, v + 4, cutV);
+    cutFarQuad(viewport.w, viewport.h, cutX, cutY, cutU, cutV);
     RasterQuad quad;
     SdlBlit blit;
-    if (!placeQuad(x, y, u, v, viewport.w, viewport.h, quad, blit.target.x, blit.target.y))
+    if (!placeQuad(cutX, cutY, cutU, cutV, viewport.w, viewport.h, quad, blit.target.x,
+                   blit.target.y))
         return true;
     SDL_Texture* patch = m_Textures.patches().patch(texture, quad, *pixels);
     if (patch == nullptr) return false;

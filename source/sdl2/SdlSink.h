@@ -20,12 +20,22 @@
 // way. Only when a picture cannot be had on the CPU does a quad become two
 // triangles of SDL_RenderGeometry, gathered while they share a texture and
 // handed to the renderer in one call, its colour the vertices' 8-bit
-// colours. Quads are drawn in the order they come.
+// colours. Quads are drawn in the order they come. Under a camera, the
+// corners are also carried by the camera's map from map pixels to target
+// pixels, so a zoomed or turned quad takes the CPU's way as OpenGL's would.
 namespace quimbara {
+
+// Where a map pixel (x, y) lands on the target: (xx x + xy y + dx,
+// yx x + yy y + dy).
+struct TargetMap {
+    double xx = 1, xy = 0, yx = 0, yy = 1, dx = 0, dy = 0;
+};
 
 class SdlSink : public QuadSink {
 public:
+    // Map pixel (originX, originY) at the target's top-left corner.
     SdlSink(SDL_Renderer* renderer, const SdlTextures& textures, double originX, double originY);
+    SdlSink(SDL_Renderer* renderer, const SdlTextures& textures, const TargetMap& map);
     ~SdlSink() override;
     SdlSink(const SdlSink&) = delete;
     SdlSink& operator=(const SdlSink&) = delete;
@@ -47,10 +57,13 @@ private:
     void corner(double x, double y, float u, float v, const SDL_Color& colour);
     void addQuadIndices();
     void drawPending();
+    void place(double px, double py, double& x, double& y) const;
 
     SDL_Renderer* m_Renderer;
     const SdlTextures& m_Textures;
-    double m_OriginX, m_OriginY;
+    TargetMap m_Map;
+    // Where the layer's map pixel (0, 0) lands: the map's own move with the
+    // layer's.
     double m_MoveX = 0, m_MoveY = 0;
     TextureId m_Texture = 0;
     std::vector<SDL_Vertex> m_Vertices;
