@@ -80,8 +80,9 @@ void TMXLoader::drawLayers(int first, int last, const quimbara::Camera2D& camera
 
 bool TMXLoader::drawLayersBetween(const std::string& first, const std::string& last,
                                   const quimbara::Camera2D& camera) {
-    const PixelView view = viewOf(camera);
-    return drawLayersBetween(first, last, view.x, view.y, view.width, view.height);
+    int x = 0, y = 0, w = 0, h = 0;
+    camera.pixelView(x, y, w, h);
+    return drawLayersBetween(first, last, x, y, w, h);
 }
 
 void TMXLoader::getCellCenter(int col, int row, float& x, float& y) const {
