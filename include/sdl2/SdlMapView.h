@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "MapGame.h"
 #include "TMXGeometry.h"
 #include "TMXMap.h"
 
@@ -23,9 +24,13 @@ struct SDL_Renderer;
 // viewport, one map pixel per target pixel. Paths are resolved as TMXReader
 // resolves them ("data/maps/" first, then relative to the file that names
 // them). The renderer must outlive the view.
+//
+// The game's calls about the map held (layers, cells, cell shapes,
+// collisions, objects, properties) are MapGame's, answered as TMXLoader
+// answers them.
 namespace quimbara {
 
-class SdlMapView {
+class SdlMapView : public MapGame {
 public:
     explicit SdlMapView(SDL_Renderer* renderer);
     ~SdlMapView();
@@ -64,6 +69,8 @@ public:
 
 private:
     struct State;
+    const MapCore& mapCore() const override;
+
     std::unique_ptr<State> m_State;
 };
 

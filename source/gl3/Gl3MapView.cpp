@@ -91,6 +91,8 @@ void Gl3MapView::setProjection(const float m[16]) {
     if (m != nullptr) std::copy(m, m + 16, m_State->projection);
 }
 
+const MapCore& Gl3MapView::mapCore() const { return m_State->core.mapCore(); }
+
 const TMXMap& Gl3MapView::map() const { return m_State->core.map(); }
 
 TMXPixelRect Gl3MapView::pixelBounds() const { return m_State->core.pixelBounds(); }

@@ -46,6 +46,8 @@ void SdlMapView::drawPicture(int left, int top, int width, int height) {
                                PaintRect{double(left), double(top), double(width), double(height)});
 }
 
+const MapCore& SdlMapView::mapCore() const { return m_State->core.mapCore(); }
+
 const TMXMap& SdlMapView::map() const { return m_State->core.map(); }
 
 TMXPixelRect SdlMapView::pixelBounds() const { return m_State->core.pixelBounds(); }
