@@ -2,7 +2,6 @@
 #define TMXLOADER_H
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>

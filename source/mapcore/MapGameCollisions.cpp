@@ -152,8 +152,7 @@ void MapGame::objectsIn(const std::string& group, float x, float y, float w, flo
         if (overlaps(objectShape(object, mapCore().map(), 0), rect)) found.push_back(&object);
 }
 
-void MapGame::objectOutlines(const std::string& group,
-                             std::vector<ObjectOutline>& outlines) const {
+void MapGame::objectOutlines(const std::string& group, std::vector<ObjectOutline>& outlines) const {
     outlines.clear();
     if (const TMXLayer* layer = objectGroup(group))
         appendObjectOutlines(*layer, mapCore().map(), outlines);

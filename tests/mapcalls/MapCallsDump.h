@@ -44,22 +44,22 @@ inline std::vector<Rect> probeRects(const TMXMap& map) {
     const float h = float(std::max(1, map.height * std::max(1, map.tileHeight)));
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    return {{0, 0, w, h},
-            {-w, -h, 3 * w, 3 * h},
-            {w / 4, h / 4, w / 2, h / 3},
-            {w / 3 + 0.5f, h / 5 - 0.25f, 1, 1},
-            {float(map.tileWidth), float(map.tileHeight), float(map.tileWidth),
-             float(map.tileHeight)},
-            {w / 2, 0, 0.01f, h},
-            {nan, 0, 10, 10},
-            {0, nan, 10, 10},
-            {0, 0, nan, 10},
-            {0, 0, 10, 0},
-            {0, 0, -10, 10},
-            {0, 0, inf, 10},
-            {-1e30f, -1e30f, 1e30f, 1e30f},
-            {-1e30f, -1e30f, 2e30f, 2e30f},
-            {1e30f, 1e30f, 1, 1}};
+    return {
+        {0, 0, w, h},
+        {-w, -h, 3 * w, 3 * h},
+        {w / 4, h / 4, w / 2, h / 3},
+        {w / 3 + 0.5f, h / 5 - 0.25f, 1, 1},
+        {float(map.tileWidth), float(map.tileHeight), float(map.tileWidth), float(map.tileHeight)},
+        {w / 2, 0, 0.01f, h},
+        {nan, 0, 10, 10},
+        {0, nan, 10, 10},
+        {0, 0, nan, 10},
+        {0, 0, 10, 0},
+        {0, 0, -10, 10},
+        {0, 0, inf, 10},
+        {-1e30f, -1e30f, 1e30f, 1e30f},
+        {-1e30f, -1e30f, 2e30f, 2e30f},
+        {1e30f, 1e30f, 1, 1}};
 }
 
 // The cells a layer's answers are asked for: its stored grid or chunks with
@@ -124,7 +124,8 @@ template <class Face>
 void writeLayers(std::ostream& out, const Face& face, const std::vector<std::string>& names) {
     const int n = face.getNumLayers();
     out << "layers " << n << "\n";
-    for (int i : {INT_MIN, -1, n, INT_MAX}) out << " name " << i << " '" << face.getLayerName(i) << "'\n";
+    for (int i : {INT_MIN, -1, n, INT_MAX})
+        out << " name " << i << " '" << face.getLayerName(i) << "'\n";
     for (int i = 0; i < n; ++i) out << " name " << i << " '" << face.getLayerName(i) << "'\n";
     for (const std::string& name : names) {
         out << " index '" << name << "' " << face.getLayerIndex(name) << " find";
@@ -157,8 +158,8 @@ void writeCells(std::ostream& out, const Face& face, const TMXMap& map) {
     const double w = double(map.width) * map.tileWidth, h = double(map.height) * map.tileHeight;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     std::vector<std::pair<float, float>> points = {
-        {-0.5f, -0.5f}, {nan, 0},     {0, nan},      {1e30f, -1e30f}, {-1e30f, 1e30f},
-        {3e9f, 3e9f},   {0, 0},       {-1e-6f, 0},   {float(map.tileWidth), 0}};
+        {-0.5f, -0.5f}, {nan, 0}, {0, nan},    {1e30f, -1e30f},          {-1e30f, 1e30f},
+        {3e9f, 3e9f},   {0, 0},   {-1e-6f, 0}, {float(map.tileWidth), 0}};
     for (int i = 0; i <= 12; ++i)
         for (int j = 0; j <= 12; ++j)
             points.emplace_back(float(-w / 6 + w * 1.34 * i / 12 + 0.3),
@@ -234,8 +235,8 @@ void writeCollisions(std::ostream& out, const Face& face, const TMXMap& map,
     for (const std::string& group : names) {
         for (const Rect& r : rects) {
             face.objectsIn(group, r.x, r.y, r.w, r.h, found);
-            out << "objectsIn '" << group << "' " << num(r.x) << " " << num(r.y) << " "
-                << num(r.w) << " " << num(r.h) << ":";
+            out << "objectsIn '" << group << "' " << num(r.x) << " " << num(r.y) << " " << num(r.w)
+                << " " << num(r.h) << ":";
             for (const TMXObject* o : found) out << " " << o->id;
             out << "\n";
         }

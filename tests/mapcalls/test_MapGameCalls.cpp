@@ -56,10 +56,14 @@ struct Rect {
 
 // Rectangles that find nothing, whatever the map.
 const Rect kUnusableRects[] = {
-    {"x not a number", kNaN, 0, 64, 64},     {"y not a number", 0, kNaN, 64, 64},
-    {"width not a number", 0, 0, kNaN, 64},  {"height not a number", 0, 0, 64, kNaN},
-    {"no width", 0, 0, 0, 64},               {"negative height", 0, 0, 64, -1},
-    {"infinite width", 0, 0, kInf, 64},      {"infinite x", -kInf, 0, 64, 64},
+    {"x not a number", kNaN, 0, 64, 64},
+    {"y not a number", 0, kNaN, 64, 64},
+    {"width not a number", 0, 0, kNaN, 64},
+    {"height not a number", 0, 0, 64, kNaN},
+    {"no width", 0, 0, 0, 64},
+    {"negative height", 0, 0, 64, -1},
+    {"infinite width", 0, 0, kInf, 64},
+    {"infinite x", -kInf, 0, 64, 64},
 };
 
 // Covers every cell and object of any map the tests load.
@@ -71,7 +75,9 @@ protected:
     void SetUp() override { ASSERT_TRUE(face.open()); }
     const quimbara::MapGame& game() const { return *face.view; }
 
-    void load(const std::string& path) { ASSERT_TRUE(face.view->load(path)) << face.view->problem(); }
+    void load(const std::string& path) {
+        ASSERT_TRUE(face.view->load(path)) << face.view->problem();
+    }
 
     // Every non-empty cell of a tile layer, row by row, from getGid.
     std::vector<std::pair<int, int>> nonEmptyCells(int layer) const {
@@ -83,7 +89,8 @@ protected:
                     if (game().getGid(layer, col, row) != 0) cells.emplace_back(col, row);
         };
         if (tiles->chunks.empty()) scan(tiles->x, tiles->y, tiles->width, tiles->height);
-        for (const TMXChunk& chunk : tiles->chunks) scan(chunk.x, chunk.y, chunk.width, chunk.height);
+        for (const TMXChunk& chunk : tiles->chunks)
+            scan(chunk.x, chunk.y, chunk.width, chunk.height);
         std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
             return a.second != b.second ? a.second < b.second : a.first < b.first;
         });
@@ -150,7 +157,8 @@ TYPED_TEST(MapGameCallsTest, LayerIndicesAndCellsOutsideGiveNothing) {
         this->game().tileShapes(layer, 0, 0, shapes);
         EXPECT_TRUE(shapes.empty()) << layer;
     }
-    for (const auto& [col, row] : {std::pair<int, int>{INT_MIN, 0}, {0, INT_MAX}, {INT_MAX, INT_MIN}}) {
+    for (const auto& [col, row] :
+         {std::pair<int, int>{INT_MIN, 0}, {0, INT_MAX}, {INT_MAX, INT_MIN}}) {
         EXPECT_EQ(this->game().getCell(0, col, row), -1);
         EXPECT_EQ(this->game().getGid(0, col, row), 0u);
         shapes.resize(1);
