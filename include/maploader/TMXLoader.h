@@ -134,7 +134,7 @@ public:
 
     // The whole map as read: every layer (object groups, image layers and
     // groups too), tileset, object and property.
-    const TMXMap& getMap() const { return m_Core->map(); }
+    const TMXMap& getMap() const { return m_Core.map(); }
     // The first tileset's frame sheet; null after cleanup(). A successful
     // loadMap frees it for a new sheet that takes over its scale, rotation
     // and texture offsets (the new image resets pivot and mirror); a failed
@@ -145,12 +145,12 @@ public:
     int getTilesetMargin() const;
 
 private:
-    const quimbara::MapCore& mapCore() const override { return *m_Core; }
+    const quimbara::MapCore& mapCore() const override { return m_Core; }
     // What draws the map held: the pictures its core holds.
-    TMXRenderer& renderer() const { return *static_cast<TMXRenderer*>(m_Core->pictures()); }
+    TMXRenderer& renderer() const { return *static_cast<TMXRenderer*>(m_Core.pictures()); }
     std::unique_ptr<CMultiImage> newFirstSheet() const;
 
-    std::unique_ptr<quimbara::MapCore> m_Core;
+    quimbara::MapCore m_Core;
     std::string m_Problem;
 };
 

@@ -24,8 +24,8 @@ void carryDrawingSettings(CMultiImage& from, CMultiImage& to) {
 
 // An empty map, drawn by a renderer with an empty first sheet.
 TMXLoader::TMXLoader()
-    : m_Core(new quimbara::MapCore(std::unique_ptr<TMXRenderer>(
-          new TMXRenderer(std::unique_ptr<CMultiImage>(new CMultiImage()))))) {}
+    : m_Core(std::unique_ptr<TMXRenderer>(
+          new TMXRenderer(std::unique_ptr<CMultiImage>(new CMultiImage())))) {}
 
 TMXLoader::~TMXLoader() {}
 
@@ -41,8 +41,8 @@ bool TMXLoader::loadMap(const char* mapName) {
         return false;
     }
     std::unique_ptr<TMXRenderer> pictures(new TMXRenderer(newFirstSheet()));
-    const bool loaded = m_Core->load(mapName, std::move(pictures), true);
-    m_Problem = m_Core->problem();
+    const bool loaded = m_Core.load(mapName, std::move(pictures), true);
+    m_Problem = m_Core.problem();
     return loaded;
 }
 
@@ -85,7 +85,7 @@ void TMXLoader::getPixelBounds(int& x, int& y, int& w, int& h) const {
 }
 
 bool TMXLoader::setLayerVisible(const std::string& name, bool visible) {
-    return m_Core->setLayerVisible(name, visible);
+    return m_Core.setLayerVisible(name, visible);
 }
 
 void TMXLoader::getCenter(int col, int row, float& x, float& y) const {
