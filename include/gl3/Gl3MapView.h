@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "MapGame.h"
 #include "TMXGeometry.h"
 #include "TMXMap.h"
 
@@ -30,12 +31,16 @@
 // buffer bound; the viewport, the scissor test and box, and the point size
 // and point sprite switches are the caller's again. Drawing stays inside
 // the caller's viewport and scissor box.
+//
+// The game's calls about the map held (layers, cells, cell shapes,
+// collisions, objects, properties) are MapGame's, answered as TMXLoader
+// answers them.
 namespace quimbara {
 
 class Camera2D;
 class Gl3Shapes;
 
-class Gl3MapView {
+class Gl3MapView : public MapGame {
 public:
     // Compiles the shader pair for the current context (GLSL 3.30 core, or
     // GLSL ES 1.00 on an ES or WebGL context); problem() says why it could
@@ -116,11 +121,13 @@ public:
     bool setLayerVisible(const std::string& name, bool visible);
 
 private:
+    struct State;
+    const MapCore& mapCore() const override;
+
     void beginDrawing(int originX, int originY);
     void projection(float m[16]) const;
     Gl3Shapes& shapes();
 
-    struct State;
     std::unique_ptr<State> m_State;
 };
 

@@ -2,7 +2,6 @@
 #define TMXLOADER_H
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,7 +10,8 @@
 #include <tinyxml.h>
 
 #include "CMultiImage.h"
-#include "ReloadWatch.h"
+#include "MapCore.h"
+#include "MapGame.h"
 #include "TMXMap.h"
 #include "TMXRenderer.h"
 
@@ -20,10 +20,11 @@ class Camera2D;
 }
 
 // Loads a map written by the TMX map editor, draws its tile layers and
-// answers a game's questions about it: cells, layers, objects, properties.
+// answers a game's questions about it: cells, layers, objects, properties
+// (the calls of quimbara::MapGame, which every map face shares).
 // The map is read whole into a model (TMXReader, see TMXReader.h for what it
 // reads, the paths it tries and the lines it writes), its images are loaded,
-// and only then does it replace the map held before.
+// and only then does it replace the map held before (quimbara::MapCore).
 //
 // The layers that draw() and drawLayer() count, and that getNumLayers() and
 // getLayerName() describe, are the map's tile layers in document order,
@@ -47,7 +48,7 @@ class Camera2D;
 //
 // It stays a TiXmlVisitor for code written against earlier versions; it reads
 // nothing when walked by a caller.
-class TMXLoader : public TiXmlVisitor {
+class TMXLoader : public TiXmlVisitor, public quimbara::MapGame {
 public:
     // An empty map with an empty first frame sheet.
     TMXLoader();
@@ -143,132 +144,43 @@ public:
     // are left out by drawAllLayers(). False when no layer has the name.
     bool setLayerVisible(const std::string& name, bool visible);
 
-    // Number of tile layers.
-    int getNumLayers() const { return static_cast<int>(m_State->tileLayers.size()); }
-    // A tile layer's name; empty for an unnamed layer or an index outside.
-    std::string getLayerName(int layer) const;
-    // The index of the first tile layer of that name; -1 when there is none.
-    int getLayerIndex(const std::string& name) const;
-
     // Top-left corner of a cell in world pixels, on an orthogonal grid
     // (getCellCenter gives a cell's middle on every orientation).
     void getCenter(int col, int row, float& x, float& y) const;
     // Tile number (gid - 1, flags masked off) of a cell of the last tile
     // layer; -1 for an empty cell or one outside the map.
     int getCell(int col, int row) const;
-    // The same for any tile layer, chunked ones included (whose cells may
-    // lie at negative columns and rows); -1 for a layer index outside too.
-    int getCell(int layer, int col, int row) const;
-    // A cell's gid with its flip flags (TMXGid.h); 0 for an empty cell, one
-    // outside, or a layer index outside.
-    uint32_t getGid(int layer, int col, int row) const;
+    // getCell(layer, col, row), getGid and the other game calls are
+    // MapGame's.
+    using quimbara::MapGame::getCell;
     // Tile number of the cell under a world position; -1 as for getCell.
     int getCellFromWorld(float x, float y) const;
-    // Cell under a world position, as the editor picks it on every
-    // orientation (isometric, staggered and hexagonal cells too); on
-    // orthogonal maps rounded down (x = -0.5 gives column -1).
-    void convertWorldToCell(float x, float y, int& col, int& row) const;
-
-    // ---- Cell shapes, world pixels, every orientation --------------------
-    // Cells are where the editor places them on the map (its orientation,
-    // stagger and tile size); a layer's offset is not added.
-    // The middle of a cell's rectangle, diamond or hexagon.
-    void getCellCenter(int col, int row, float& x, float& y) const;
-    // A cell's corners clockwise from the top: 4 for orthogonal (top-left
-    // first), isometric and staggered cells (top corner first), 6 for
-    // hexagonal ones (see TMXGeometry::cellOutline).
-    void getCellOutline(int col, int row, std::vector<std::pair<float, float>>& corners) const;
-
-    // ---- Collision queries, world pixels ---------------------------------
-    // A rectangle with a side that is not a finite number > 0 finds
-    // nothing; so does a layer index outside or an unknown group. Results
-    // replace what the vector held.
-    // The non-empty cells (col, row) of a tile layer (counted as getCell
-    // counts them) whose area overlaps the rectangle by more than an edge,
-    // row by row from the top, each row left to right.
-    void cellsIn(int layer, float x, float y, float w, float h,
-                 std::vector<std::pair<int, int>>& cells) const;
-    // The same, keeping only cells whose tile has that property set to
-    // true (say "solid").
-    void cellsIn(int layer, const std::string& property, float x, float y, float w, float h,
-                 std::vector<std::pair<int, int>>& cells) const;
-    // The collision objects of a cell's tile (its tileset's object group
-    // for the tile), moved to where the cell's tile is drawn (tileset tile
-    // offset included) and turned with the cell's flips; none for an empty
-    // cell or a tile without shapes. See quimbara::placeTileObject.
-    void tileShapes(int layer, int col, int row, std::vector<TMXObject>& shapes) const;
-    // The objects of the first object group of that name, visible or not,
-    // whose shape (rectangle, ellipse's box, polygon, polyline, point, text's
-    // box, tile object's picture) overlaps the rectangle, rotation included;
-    // in the group's order. The pointers live until the next load.
-    void objectsIn(const std::string& group, float x, float y, float w, float h,
-                   std::vector<const TMXObject*>& found) const;
-
     // Outlines the objects of the first object group of that name where the
     // editor shows them (see objectsIn), in the colour 0xAARRGGBB: polylines
-    // open, points as small crosses. Drawn with quimbara::Shapes, in the
-    // current transform.
+    // open, points as small crosses (objectOutlines' lines). Drawn with
+    // quimbara::Shapes, in the current transform.
     void drawObjectShapes(const std::string& group, uint32_t argb) const;
-
-    // Size of a cell in pixels.
-    int getTileWidth() const { return m_State->map.tileWidth; }
-    int getTileHeight() const { return m_State->map.tileHeight; }
-    int getNumMapColumns() const { return m_State->map.width; }
-    int getNumMapRows() const { return m_State->map.height; }
 
     // The whole map as read: every layer (object groups, image layers and
     // groups too), tileset, object and property.
-    const TMXMap& getMap() const { return m_State->map; }
-    // The first layer of any kind with that name, depth first through
-    // groups; null when there is none.
-    const TMXLayer* findLayer(const std::string& name) const;
-    // The objects of the first object group of that name; none when there is
-    // no such group.
-    const std::vector<TMXObject>& getObjects(const std::string& group) const;
-    // The first object with that id, or with that name, in any object group;
-    // null when there is none.
-    const TMXObject* findObject(int id) const;
-    const TMXObject* findObject(const std::string& name) const;
-    // What the tileset says of a gid's tile (class, properties, animation,
-    // collision shapes); null for a tile it says nothing of.
-    const TMXTile* getTileData(uint32_t gid) const;
-    // Properties of the map, of the first layer of that name, and of a gid's
-    // tile; empty ones when there are none.
-    const TMXProperties& getMapProperties() const { return m_State->map.properties; }
-    const TMXProperties& getLayerProperties(const std::string& name) const;
-    const TMXProperties& getTileProperties(uint32_t gid) const;
-
+    const TMXMap& getMap() const { return m_Core.map(); }
     // The first tileset's frame sheet; null after cleanup(). A successful
     // loadMap frees it for a new sheet that takes over its scale, rotation
     // and texture offsets (the new image resets pivot and mirror); a failed
     // one keeps it.
-    CMultiImage* getTilesetImage() const { return m_State->renderer.firstSheet(); }
+    CMultiImage* getTilesetImage() const { return renderer().firstSheet(); }
     // The first tileset's spacing and margin in pixels (0 without tilesets).
     int getTileSpacing() const;
     int getTilesetMargin() const;
 
 private:
-    // One loaded map: the model, what draws it, and its tile layers in the
-    // order the layer indices count them. A load builds a new one and
-    // replaces the old one only when it is complete.
-    struct State {
-        explicit State(std::unique_ptr<CMultiImage> firstSheet) : renderer(std::move(firstSheet)) {}
-        TMXMap map;
-        TMXRenderer renderer;
-        std::vector<const TMXLayer*> tileLayers;
-    };
-
+    const quimbara::MapCore& mapCore() const override { return m_Core; }
+    // What draws the map held: the pictures its core holds.
+    TMXRenderer& renderer() const { return *static_cast<TMXRenderer*>(m_Core.pictures()); }
     std::unique_ptr<CMultiImage> newFirstSheet() const;
-    bool loadInto(const char* mapName, State& state);
-    const TMXLayer* tileLayer(int layer) const;
-    const TMXLayer* objectGroup(const std::string& name) const;
-    void collectCells(int layer, float x, float y, float w, float h,
-                      const std::function<bool(uint32_t gid)>& keep,
-                      std::vector<std::pair<int, int>>& cells) const;
 
-    std::unique_ptr<State> m_State;
+    quimbara::MapCore m_Core;
     std::string m_Problem;
-    quimbara::ReloadWatch m_Watch;
 };
 
 #endif

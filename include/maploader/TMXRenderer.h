@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CMultiImage.h"
+#include "MapPictures.h"
 #include "TMXGeometry.h"
 #include "TMXMap.h"
 
@@ -23,19 +24,20 @@
 // where it is, unchanged but for layer visibility, while the renderer draws
 // it. Loading and drawing need a current OpenGL context. Everything is drawn
 // at its map pixel coordinates, under the caller's matrix, with the current
-// colour multiplied in.
+// colour multiplied in. As a face's MapPictures, it is what TMXLoader's
+// MapCore loads a map's pictures into.
 namespace quimbara {
 class MapPainter;
 struct LayerSpan;
 }  // namespace quimbara
 
-class TMXRenderer {
+class TMXRenderer : public quimbara::MapPictures {
 public:
     // The first tileset is drawn with `firstSheet`, whose drawing settings
     // (scale, rotation, mirror, texture offsets) a caller may have set; they
     // apply to the tiles of tile layers drawn from it.
     explicit TMXRenderer(std::unique_ptr<CMultiImage> firstSheet);
-    ~TMXRenderer();
+    ~TMXRenderer() override;
 
     TMXRenderer(const TMXRenderer&) = delete;
     TMXRenderer& operator=(const TMXRenderer&) = delete;
@@ -43,15 +45,22 @@ public:
     // Loads the sheet of the map's tileset `index` and cuts it as the model
     // says. False when the image cannot be loaded (a tileset whose image
     // holds no whole tile loads and draws nothing).
-    bool loadTilesetImage(const TMXTileset& tileset, size_t index);
+    bool loadTilesetImage(const TMXTileset& tileset, size_t index) override;
     // Loads every image-collection tile's picture and every image layer's
     // image; false, after a "Warning: " line whose text follows that prefix
     // in `problem`, when one cannot be loaded.
     bool loadImages(const TMXMap& map, std::string& problem);
+    // Loads one image-collection tile's picture, or one image layer's
+    // image; false when it cannot be loaded.
+    bool loadTileImage(const TMXImage& image) override;
+    bool loadLayerImage(const TMXImage& image) override;
+    // The size of a picture in a format only SDL_image reads (TIFF, XPM,
+    // PCX, ...), which the renderer draws since it decodes with it.
+    bool measureImage(const std::string& path, int& width, int& height) override;
     // Settles what drawing needs from the whole map: its geometry, how far
     // tiles reach out of their cells, and every animation at its first
     // frame. Called once, after the loads.
-    void prepare(const TMXMap& map);
+    void prepare(const TMXMap& map) override;
 
     // Draws one tile layer with its own look (offset, opacity and tint,
     // composed through its groups), whether visible or not.

@@ -5,17 +5,16 @@
 #include <memory>
 #include <string>
 
+#include "MapCore.h"
 #include "MapPainter.h"
 #include "QuadSink.h"
-#include "ReloadWatch.h"
 #include "TMXMap.h"
-#include "TMXReader.h"
 
 // What every backend's map view (Gl3MapView, SdlMapView) does the same way:
 // reading a map, having the backend load each picture it names, replacing
-// the map held only when all of that succeeded, moving its animations on
-// and painting a view of its layers into the backend's sink. It holds no
-// graphics library.
+// the map held only when all of that succeeded (through MapCore, as
+// TMXLoader does), moving its animations on and painting a view of its
+// layers into the backend's sink. It holds no graphics library.
 namespace quimbara {
 
 // A backend's textures for one map. The view core makes the backend load
@@ -41,13 +40,13 @@ public:
     // "Warning: " line written for a refused map or picture, or "Error
     // loading <map>: cannot be read or is not well-formed XML" (or JSON).
     bool load(const std::string& path, std::unique_ptr<MapTextures> textures);
-    const std::string& problem() const { return m_Problem; }
+    const std::string& problem() const { return m_Core.problem(); }
     // Where the loads look for the files a map names (TMXReader's rule
     // unless set).
-    void setPathRule(TMXReader::PathRule rule) { m_PathRule = rule; }
+    void setPathRule(TMXReader::PathRule rule) { m_Core.setPathRule(rule); }
     // The files of the map held, for reloading it when they change; the
     // loads keep it told.
-    ReloadWatch& reloadWatch() { return m_Watch; }
+    ReloadWatch& reloadWatch() { return m_Core.reloadWatch(); }
 
     // Moves every tile animation on by that many milliseconds.
     void update(int elapsedMs);
@@ -70,29 +69,23 @@ public:
     void paintPicture(QuadSink& sink, const PaintRect& window);
 
     // The picture the editor exports for the map held, in map pixels.
-    TMXPixelRect pixelBounds() const { return m_Painter->pixelBounds(); }
+    TMXPixelRect pixelBounds() const;
     // Shows or hides every layer of that name (at any depth); false when no
     // layer has it.
     bool setLayerVisible(const std::string& name, bool visible);
 
     // The map held (empty before the first load that succeeded).
-    const TMXMap& map() const { return *m_Map; }
+    const TMXMap& map() const { return m_Core.map(); }
     // The textures of the map held; null before the first load.
-    MapTextures* textures() const { return m_Textures.get(); }
+    MapTextures* textures() const;
+    // What holds the map: what a view's game calls (MapGame) answer from.
+    const MapCore& mapCore() const { return m_Core; }
 
 private:
-    bool loadPictures(const TMXMap& map, MapTextures& textures);
-    bool refuse(const std::string& why);
+    class Pictures;
+    Pictures* pictures() const;
 
-    // The painter refers to the map and its textures: declared last, it is
-    // destroyed first.
-    std::unique_ptr<TMXMap> m_Map;
-    std::unique_ptr<MapTextures> m_Textures;
-    std::unique_ptr<MapPainter> m_Painter;
-    bool m_Loaded = false;
-    std::string m_Problem;
-    TMXReader::PathRule m_PathRule = TMXReader::PathRule::DataMapsFirst;
-    ReloadWatch m_Watch;
+    MapCore m_Core;
 };
 
 }  // namespace quimbara

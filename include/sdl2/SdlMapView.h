@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "MapGame.h"
 #include "TMXGeometry.h"
 #include "TMXMap.h"
 
@@ -29,9 +30,13 @@ class Camera2D;
 // where the editor looks, relative to the folder of the file that names it,
 // and nowhere else (TMXReader::PathRule::BesideNamingFile). The renderer
 // must outlive the view.
+//
+// The game's calls about the map held (layers, cells, cell shapes,
+// collisions, objects, properties) are MapGame's, answered as TMXLoader
+// answers them.
 namespace quimbara {
 
-class SdlMapView {
+class SdlMapView : public MapGame {
 public:
     explicit SdlMapView(SDL_Renderer* renderer);
     ~SdlMapView();
@@ -105,6 +110,8 @@ public:
 
 private:
     struct State;
+    const MapCore& mapCore() const override;
+
     std::unique_ptr<State> m_State;
 };
 

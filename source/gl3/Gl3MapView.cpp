@@ -9,7 +9,6 @@
 #include "Gl3Sink.h"
 #include "Gl3Textures.h"
 #include "MapViewCore.h"
-#include "ObjectOutlines.h"
 
 namespace quimbara {
 
@@ -96,19 +95,6 @@ void Gl3MapView::drawLayers(int first, int last, const Camera2D& camera) {
     m_State->sink.end();
 }
 
-namespace {
-
-void outline(const TMXMap& map, const std::string& group, uint32_t argb, Gl3Shapes& shapes) {
-    for (const OutlinePath& path : objectOutlines(map, group)) {
-        if (path.closed)
-            shapes.outlinePolygon(path.points, argb);
-        else
-            shapes.polyline(path.points, argb);
-    }
-}
-
-}  // namespace
-
 Gl3Shapes& Gl3MapView::shapes() {
     if (!m_State->shapes) m_State->shapes.reset(new Gl3Shapes());
     Gl3Shapes& shapes = *m_State->shapes;
@@ -121,13 +107,13 @@ void Gl3MapView::drawObjectShapes(const std::string& group, uint32_t argb, int v
     if (viewW <= 0 || viewH <= 0) return;
     Gl3Shapes& drawer = shapes();
     drawer.setView(viewX, viewY);
-    outline(m_State->core.map(), group, argb, drawer);
+    drawGroupOutlines(group, argb, drawer);
 }
 
 void Gl3MapView::drawObjectShapes(const std::string& group, uint32_t argb, const Camera2D& camera) {
     Gl3Shapes& drawer = shapes();
     drawer.setCamera(camera);
-    outline(m_State->core.map(), group, argb, drawer);
+    drawGroupOutlines(group, argb, drawer);
 }
 
 void Gl3MapView::projection(float m[16]) const {
@@ -147,6 +133,8 @@ void Gl3MapView::setProjection(const float m[16]) {
     m_State->projected = m != nullptr;
     if (m != nullptr) std::copy(m, m + 16, m_State->projection);
 }
+
+const MapCore& Gl3MapView::mapCore() const { return m_State->core.mapCore(); }
 
 const TMXMap& Gl3MapView::map() const { return m_State->core.map(); }
 

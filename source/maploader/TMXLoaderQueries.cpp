@@ -1,70 +1,9 @@
-// TMXLoader's frame for a game: drawing through a camera, cell shapes for
-// every orientation, collision queries and debug outlines. The geometry is
-// TMXGeometry's and TMXCollision's; this file only picks what to ask.
+// TMXLoader's frame for a game: drawing through a camera and debug outlines.
+// The game calls themselves are quimbara::MapGame's.
 #include "TMXLoader.h"
 
-#include <algorithm>
-#include <climits>
-#include <cmath>
-
 #include "Camera2D.h"
-#include "ObjectOutlines.h"
 #include "Shapes.h"
-#include "TMXCollision.h"
-#include "TMXGeometry.h"
-
-namespace {
-
-// Cells a rectangle's corner cells may be off by: staggered and hexagonal
-// picking can name a neighbour of a cell the rectangle touches.
-constexpr int64_t kCellMargin = 2;
-std::vector<std::pair<float, float>> toPairs(const std::vector<TMXPoint>& points) {
-    std::vector<std::pair<float, float>> pairs;
-    pairs.reserve(points.size());
-    for (const TMXPoint& p : points) pairs.emplace_back(float(p.x), float(p.y));
-    return pairs;
-}
-
-// A box of cells, ends included, wide enough for any sum of int cells.
-struct CellBox {
-    int64_t col0 = 0, row0 = 0, col1 = -1, row1 = -1;
-};
-
-// The cells of a layer's stored blocks: a finite layer's grid, or each chunk.
-std::vector<CellBox> storedBlocks(const TMXLayer& layer) {
-    std::vector<CellBox> blocks;
-    auto add = [&blocks](int64_t x, int64_t y, int64_t w, int64_t h) {
-        if (w > 0 && h > 0) blocks.push_back({x, y, x + w - 1, y + h - 1});
-    };
-    if (layer.chunks.empty()) add(layer.x, layer.y, layer.width, layer.height);
-    for (const TMXChunk& chunk : layer.chunks) add(chunk.x, chunk.y, chunk.width, chunk.height);
-    return blocks;
-}
-
-// The cells a rectangle can touch: its corners' cells and a margin.
-CellBox candidateCells(const TMXGeometry& geometry, const quimbara::WorldRect& r) {
-    CellBox box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
-    const double xs[2] = {r.x, r.x + r.width}, ys[2] = {r.y, r.y + r.height};
-    for (double x : xs) {
-        for (double y : ys) {
-            int col = 0, row = 0;
-            geometry.pixelToCell(x, y, col, row);
-            box.col0 = std::min<int64_t>(box.col0, col);
-            box.row0 = std::min<int64_t>(box.row0, row);
-            box.col1 = std::max<int64_t>(box.col1, col);
-            box.row1 = std::max<int64_t>(box.row1, row);
-        }
-    }
-    return {box.col0 - kCellMargin, box.row0 - kCellMargin, box.col1 + kCellMargin,
-            box.row1 + kCellMargin};
-}
-
-CellBox intersect(const CellBox& a, const CellBox& b) {
-    return {std::max(a.col0, b.col0), std::max(a.row0, b.row0), std::min(a.col1, b.col1),
-            std::min(a.row1, b.row1)};
-}
-
-}  // namespace
 
 void TMXLoader::drawAllLayers(const quimbara::Camera2D& camera) {
     int x = 0, y = 0, w = 0, h = 0;
@@ -85,101 +24,21 @@ bool TMXLoader::drawLayersBetween(const std::string& first, const std::string& l
     return drawLayersBetween(first, last, x, y, w, h);
 }
 
-void TMXLoader::getCellCenter(int col, int row, float& x, float& y) const {
-    double cx = 0, cy = 0;
-    m_State->renderer.geometry().cellCenter(col, row, cx, cy);
-    x = float(cx);
-    y = float(cy);
-}
+namespace {
 
-void TMXLoader::getCellOutline(int col, int row,
-                               std::vector<std::pair<float, float>>& corners) const {
-    std::vector<TMXPoint> points;
-    m_State->renderer.geometry().cellOutline(col, row, points);
-    corners = toPairs(points);
-}
-
-void TMXLoader::cellsIn(int layer, float x, float y, float w, float h,
-                        std::vector<std::pair<int, int>>& cells) const {
-    collectCells(
-        layer, x, y, w, h, [](uint32_t) { return true; }, cells);
-}
-
-void TMXLoader::cellsIn(int layer, const std::string& property, float x, float y, float w, float h,
-                        std::vector<std::pair<int, int>>& cells) const {
-    collectCells(
-        layer, x, y, w, h,
-        [this, &property](uint32_t gid) { return getTileProperties(gid).getBool(property); },
-        cells);
-}
-
-// Only the stored cells near the rectangle are looked at, so the cost
-// follows the smaller of the rectangle and the layer.
-void TMXLoader::collectCells(int layer, float x, float y, float w, float h,
-                             const std::function<bool(uint32_t gid)>& keep,
-                             std::vector<std::pair<int, int>>& cells) const {
-    cells.clear();
-    const TMXLayer* tiles = tileLayer(layer);
-    const quimbara::WorldRect rect{x, y, w, h};
-    if (tiles == nullptr || !quimbara::usableRect(rect)) return;
-    const TMXGeometry& geometry = m_State->renderer.geometry();
-    const CellBox near = candidateCells(geometry, rect);
-    quimbara::WorldShape cell;
-    for (const CellBox& block : storedBlocks(*tiles)) {
-        const CellBox box = intersect(block, near);
-        for (int64_t row = box.row0; row <= box.row1; ++row) {
-            for (int64_t col = box.col0; col <= box.col1; ++col) {
-                const uint32_t gid = tiles->gidAt(int(col), int(row));
-                if (gid == 0 || !keep(gid)) continue;
-                geometry.cellOutline(int(col), int(row), cell.points);
-                if (quimbara::overlaps(cell, rect)) cells.emplace_back(int(col), int(row));
-            }
-        }
+// quimbara::Shapes, whose calls are static, as a drawer for drawOutlines.
+struct CurrentTransformShapes {
+    void outlinePolygon(const quimbara::Shapes::Points& corners, uint32_t argb) {
+        quimbara::Shapes::outlinePolygon(corners, argb);
     }
-    // Chunks may overlap and come in any order.
-    std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
-        return a.second != b.second ? a.second < b.second : a.first < b.first;
-    });
-    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
-}
+    void polyline(const quimbara::Shapes::Points& points, uint32_t argb) {
+        quimbara::Shapes::polyline(points, argb);
+    }
+};
 
-void TMXLoader::tileShapes(int layer, int col, int row, std::vector<TMXObject>& shapes) const {
-    shapes.clear();
-    const uint32_t gid = getGid(layer, col, row);
-    const TMXTile* tile = getTileData(gid);
-    if (tile == nullptr || !tile->objectGroup) return;
-    const TMXMap& map = m_State->map;
-    double tileW = 0, tileH = 0;
-    if (!quimbara::tilePictureSize(map, gid, tileW, tileH)) return;
-    const TMXTileset* tileset = map.tilesetFor(gid);
-    double left = 0, bottom = 0;
-    m_State->renderer.geometry().cellAnchor(col, row, left, bottom);
-    left += tileset->offsetX;
-    bottom += tileset->offsetY;
-    for (const TMXObject& object : tile->objectGroup->objects)
-        shapes.push_back(quimbara::placeTileObject(object, gid, map, tileW, tileH, left, bottom));
-}
-
-const TMXLayer* TMXLoader::objectGroup(const std::string& name) const {
-    return quimbara::findObjectGroup(m_State->map.layers, name);
-}
-
-void TMXLoader::objectsIn(const std::string& group, float x, float y, float w, float h,
-                          std::vector<const TMXObject*>& found) const {
-    found.clear();
-    const TMXLayer* layer = objectGroup(group);
-    const quimbara::WorldRect rect{x, y, w, h};
-    if (layer == nullptr || !quimbara::usableRect(rect)) return;
-    for (const TMXObject& object : layer->objects)
-        if (quimbara::overlaps(quimbara::objectShape(object, m_State->map, 0), rect))
-            found.push_back(&object);
-}
+}  // namespace
 
 void TMXLoader::drawObjectShapes(const std::string& group, uint32_t argb) const {
-    for (const quimbara::OutlinePath& path : quimbara::objectOutlines(m_State->map, group)) {
-        if (path.closed)
-            quimbara::Shapes::outlinePolygon(path.points, argb);
-        else
-            quimbara::Shapes::polyline(path.points, argb);
-    }
+    CurrentTransformShapes shapes;
+    drawGroupOutlines(group, argb, shapes);
 }

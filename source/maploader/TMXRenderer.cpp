@@ -6,6 +6,8 @@
 #include <map>
 #include <utility>
 
+#include <SDL/SDL_image.h>
+
 #include "GlQuadSink.h"
 #include "GlTransform.h"
 #include "Log.h"
@@ -199,32 +201,34 @@ bool TMXRenderer::loadTilesetImage(const TMXTileset& tileset, size_t index) {
 }
 
 bool TMXRenderer::loadImages(const TMXMap& map, std::string& problem) {
-    auto refuse = [&problem](const std::string& why) {
-        problem = why;
-        quimbara::log(quimbara::LogLevel::Warning, "Warning: " + why);
-        return false;
-    };
-    for (const TMXTileset& tileset : map.tilesets) {
-        if (!tileset.isCollection()) continue;
-        for (const TMXTile& tile : tileset.tiles) {
-            if (tile.image.empty()) continue;
-            std::unique_ptr<CMultiImage> sheet(new CMultiImage());
-            if (!loadSheet(*sheet, tile.image, tile.image.width, tile.image.height, 0, 0, 1, 1))
-                return refuse("tile image " + tile.image.path + " cannot be loaded; map refused");
-            m_Textures->add(tile.image, sheet->getTexture());
-            m_Images.push_back(std::move(sheet));
-        }
-    }
-    for (const TMXLayer* layer : layersDepthFirst(map.layers)) {
-        if (layer->type != TMXLayerType::Image || layer->image.empty()) continue;
-        std::unique_ptr<CImage> image(new CImage());
-        if (layer->image.trans) image->setColorKey(*layer->image.trans);
-        if (!image->loadImage(layer->image.path.c_str()))
-            return refuse("image layer image " + layer->image.path +
-                          " cannot be loaded; map refused");
-        m_Textures->add(layer->image, image->getTexture());
-        m_Images.push_back(std::move(image));
-    }
+    if (quimbara::loadOtherPictures(map, *this, problem)) return true;
+    quimbara::log(quimbara::LogLevel::Warning, "Warning: " + problem);
+    return false;
+}
+
+bool TMXRenderer::loadTileImage(const TMXImage& image) {
+    std::unique_ptr<CMultiImage> sheet(new CMultiImage());
+    if (!loadSheet(*sheet, image, image.width, image.height, 0, 0, 1, 1)) return false;
+    m_Textures->add(image, sheet->getTexture());
+    m_Images.push_back(std::move(sheet));
+    return true;
+}
+
+bool TMXRenderer::loadLayerImage(const TMXImage& image) {
+    std::unique_ptr<CImage> picture(new CImage());
+    if (image.trans) picture->setColorKey(*image.trans);
+    if (!picture->loadImage(image.path.c_str())) return false;
+    m_Textures->add(image, picture->getTexture());
+    m_Images.push_back(std::move(picture));
+    return true;
+}
+
+bool TMXRenderer::measureImage(const std::string& path, int& width, int& height) {
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (surface == nullptr) return false;
+    width = surface->w;
+    height = surface->h;
+    SDL_FreeSurface(surface);
     return true;
 }
 

@@ -4,7 +4,6 @@
 
 #include "Camera2D.h"
 #include "MapViewCore.h"
-#include "ObjectOutlines.h"
 #include "SdlShapes.h"
 #include "SdlSink.h"
 #include "SdlTextures.h"
@@ -72,31 +71,18 @@ void SdlMapView::drawLayers(int first, int last, const Camera2D& camera) {
     m_State->core.paint(sink, first, last, viewX, viewY, viewW, viewH);
 }
 
-namespace {
-
-void outline(const TMXMap& map, const std::string& group, uint32_t argb, SdlShapes& shapes) {
-    for (const OutlinePath& path : objectOutlines(map, group)) {
-        if (path.closed)
-            shapes.outlinePolygon(path.points, argb);
-        else
-            shapes.polyline(path.points, argb);
-    }
-}
-
-}  // namespace
-
 void SdlMapView::drawObjectShapes(const std::string& group, uint32_t argb, int viewX, int viewY,
                                   int viewW, int viewH) {
     if (viewW <= 0 || viewH <= 0) return;
     SdlShapes shapes(m_State->renderer);
     shapes.setView(viewX, viewY);
-    outline(m_State->core.map(), group, argb, shapes);
+    drawGroupOutlines(group, argb, shapes);
 }
 
 void SdlMapView::drawObjectShapes(const std::string& group, uint32_t argb, const Camera2D& camera) {
     SdlShapes shapes(m_State->renderer);
     shapes.setCamera(camera);
-    outline(m_State->core.map(), group, argb, shapes);
+    drawGroupOutlines(group, argb, shapes);
 }
 
 void SdlMapView::drawPicture(int left, int top, int width, int height) {
@@ -106,6 +92,8 @@ void SdlMapView::drawPicture(int left, int top, int width, int height) {
     m_State->core.paintPicture(sink,
                                PaintRect{double(left), double(top), double(width), double(height)});
 }
+
+const MapCore& SdlMapView::mapCore() const { return m_State->core.mapCore(); }
 
 const TMXMap& SdlMapView::map() const { return m_State->core.map(); }
 
