@@ -9,6 +9,7 @@ small; the large ones only claim to be large. Run with Debian's
 """
 import gzip
 import os
+import shutil
 import struct
 import sys
 import zlib
@@ -118,8 +119,10 @@ def interlaced(image):
 
 # ---- TMX maps -------------------------------------------------------------------
 
-# Tileset images are read from "data/maps/" + source; the tests run from
-# tests/, where data/maps/tiles256.png is a 128 x 128 sheet of 8 x 8 tiles.
+# Tileset images are read from "data/maps/" + source by TMXLoader, which the
+# tests run from tests/, where data/maps/tiles256.png is a 128 x 128 sheet of
+# 8 x 8 tiles; a copy lies beside the maps, where the editor and the map
+# views look.
 TILESET = ('<tileset firstgid="1" name="tiles" tilewidth="8" tileheight="8">\n'
            ' <image source="tiles256.png" width="128" height="128"/>\n</tileset>\n')
 
@@ -137,6 +140,8 @@ CELLS = gids([1, 0, 2, 5, 256, 1])
 
 
 def tmx_maps():
+    shutil.copyfile(os.path.join(OUT, "..", "maps", "tiles256.png"),
+                    os.path.join(OUT, "tiles256.png"))
     write("tmx_good.tmx", tmx(b64_layer(CELLS)))
     # Map sizes: huge, negative, overflowing when multiplied, one side too long.
     write("tmx_huge.tmx", tmx(b64_layer(CELLS), 2147483647, 2147483647))

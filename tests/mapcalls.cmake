@@ -71,6 +71,13 @@ function(compare_faces name directory maps)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "mapcalls_tmxloader failed on the ${name} maps (${status})")
     endif()
+    # The one deliberate difference: a file TMXLoader cannot find is named
+    # in both places it looked ("data/maps/F (nor DIR/F)"), the views' only
+    # in the one place the editor looks ("DIR/F").
+    file(READ ${expected} answers)
+    string(REGEX REPLACE "data/maps/[^ ]* \\(nor ([^)]*)\\)" "\\1" answers "${answers}")
+    set(editor_rule ${OUT}/${name}.tmxloader-editor-rule.txt)
+    file(WRITE ${editor_rule} "${answers}")
     foreach(face sdl2 gl3)
         string(TOUPPER ${face} program)
         set(actual ${OUT}/${name}.${face}.txt)
@@ -79,10 +86,10 @@ function(compare_faces name directory maps)
         if(NOT status EQUAL 0)
             message(FATAL_ERROR "mapcalls_${face} failed on the ${name} maps (${status})")
         endif()
-        execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${expected} ${actual}
+        execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${editor_rule} ${actual}
             RESULT_VARIABLE different)
         if(different)
-            execute_process(COMMAND diff ${expected} ${actual} OUTPUT_VARIABLE lines)
+            execute_process(COMMAND diff ${editor_rule} ${actual} OUTPUT_VARIABLE lines)
             string(SUBSTRING "${lines}" 0 3000 lines)
             message(SEND_ERROR "${face} answers differently from TMXLoader on the ${name} "
                 "maps (${expected} against ${actual}):\n${lines}")
@@ -95,9 +102,11 @@ endfunction()
 file(MAKE_DIRECTORY ${OUT})
 string(REPLACE "|" ";" FIXTURES "${FIXTURES}")
 string(REPLACE "|" ";" EXAMPLES "${EXAMPLES}")
-compare_faces(fixtures ${CMAKE_CURRENT_LIST_DIR} "${FIXTURES}")
-# The editor's examples and the real maps name their files relative to
-# themselves; they run where no data/maps/ folder is.
+# Every face runs where no data/maps/ folder is: TMXLoader looks there
+# first and the views, as the editor, only beside the file that names a
+# path, so elsewhere both find the same files (tests/data/ has such a
+# folder, which some hostile maps would find only through TMXLoader).
+compare_faces(fixtures ${OUT} "${FIXTURES}")
 if(EXAMPLES)
     compare_faces(examples ${OUT} "${EXAMPLES}")
 else()
