@@ -65,10 +65,20 @@ void clear(const Target& t) {
     SDL_RenderClear(t.renderer);
 }
 
-std::vector<uint8_t> pixels(const Target& t) {
+// The target's pixels as colours: the window format's unused byte, which
+// SDL fills one way when it blends and another when it copies, left out.
+std::vector<uint32_t> pixels(const Target& t) {
     SDL_RenderFlush(t.renderer);
-    const auto* bytes = static_cast<const uint8_t*>(t.surface->pixels);
-    return std::vector<uint8_t>(bytes, bytes + size_t(t.surface->pitch) * t.surface->h);
+    const SDL_PixelFormat& f = *t.surface->format;
+    const uint32_t used = f.Rmask | f.Gmask | f.Bmask | f.Amask;
+    std::vector<uint32_t> colours;
+    for (int y = 0; y < t.surface->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(
+                                                                t.surface->pixels) +
+                                                            size_t(y) * t.surface->pitch);
+        for (int x = 0; x < t.surface->w; ++x) colours.push_back(row[x] & used);
+    }
+    return colours;
 }
 
 // The view's place on frame `frame`: it goes to and fro across the map, 3
@@ -126,7 +136,7 @@ std::string sameViewPixels() {
     const Target& t = viewTarget();
     for (int frame = 0; frame < 2000; frame += 97) {
         ourViewFrame(t, frame);
-        const std::vector<uint8_t> ours = pixels(t);
+        const std::vector<uint32_t> ours = pixels(t);
         loopViewFrame(t, frame);
         if (pixels(t) != ours)
             return "the view and the loop drew other pixels on frame " + std::to_string(frame);
@@ -137,7 +147,7 @@ std::string sameViewPixels() {
 std::string sameWholePixels() {
     const Target& t = wholeTarget();
     ourWholeFrame(t);
-    const std::vector<uint8_t> ours = pixels(t);
+    const std::vector<uint32_t> ours = pixels(t);
     loopWholeFrame(t);
     return pixels(t) == ours ? std::string()
                              : std::string("the view and the loop drew other whole maps");
