@@ -15,11 +15,17 @@ SDL_Color colourOf(const float colour[4]) {
     return {byte(colour[0]), byte(colour[1]), byte(colour[2]), byte(colour[3])};
 }
 
+bool white(const SDL_Color& colour) {
+    return colour.r == 255 && colour.g == 255 && colour.b == 255 && colour.a == 255;
+}
+
 }  // namespace
 
 SdlSink::SdlSink(SDL_Renderer* renderer, const SdlTextures& textures, double originX,
                  double originY)
-    : m_Renderer(renderer), m_Textures(textures), m_OriginX(originX), m_OriginY(originY) {}
+    : m_Renderer(renderer), m_Textures(textures), m_OriginX(originX), m_OriginY(originY) {
+    SDL_RenderGetViewport(m_Renderer, &m_Viewport);
+}
 
 SdlSink::~SdlSink() { drawPending(); }
 
@@ -71,7 +77,7 @@ void SdlSink::quad(const PaintQuad& q) {
         }
         x[k] = px + m_MoveX, y[k] = py + m_MoveY;
     }
-    draw(q.texture, x, y, q.u, q.v, colourOf(q.colour));
+    if (!outside(x, y)) draw(q.texture, x, y, q.u, q.v, colourOf(q.colour));
 }
 
 void SdlSink::block(const QuadBlock& block, const float colour[4]) {
@@ -87,9 +93,20 @@ void SdlSink::block(const QuadBlock& block, const float colour[4]) {
                 u[k] = block.texCoords[i + 2 * k];
                 v[k] = block.texCoords[i + 2 * k + 1];
             }
-            draw(run.texture, x, y, u, v, shade);
+            if (!outside(x, y)) draw(run.texture, x, y, u, v, shade);
         }
     }
+}
+
+// A quad whose corners all lie on one side of the viewport or beyond it
+// covers none of its pixels, whichever way it would be drawn: it is left
+// out before any work is spent on it (a view's blocks hold many such).
+bool SdlSink::outside(const double x[4], const double y[4]) const {
+    const double left = std::min(std::min(x[0], x[1]), std::min(x[2], x[3]));
+    const double right = std::max(std::max(x[0], x[1]), std::max(x[2], x[3]));
+    const double top = std::min(std::min(y[0], y[1]), std::min(y[2], y[3]));
+    const double bottom = std::max(std::max(y[0], y[1]), std::max(y[2], y[3]));
+    return right <= 0 || bottom <= 0 || left >= m_Viewport.w || top >= m_Viewport.h;
 }
 
 // A quad SDL copies exactly goes straight from its picture; any other is
@@ -102,14 +119,18 @@ void SdlSink::draw(TextureId texture, const double x[4], const double y[4], cons
     for (int k = 0; k < 4; ++k) corner(x[k], y[k], u[k], v[k], colour);
 }
 
+// An untinted upright copy of opaque texels needs no blending, and SDL
+// copies them faster without (SdlTextures::forCopy).
 bool SdlSink::copy(TextureId texture, const double x[4], const double y[4], const float u[4],
                    const float v[4], const SDL_Color& colour) {
     int width = 0, height = 0;
     SdlBlit blit;
-    SDL_Texture* picture = m_Textures.get(texture);
-    if (picture == nullptr || !m_Textures.size(texture, width, height) ||
-        !blitOf(x, y, u, v, width, height, blit))
+    if (!m_Textures.size(texture, width, height) || !blitOf(x, y, u, v, width, height, blit))
         return false;
+    const bool plain = white(colour) && blit.angle == 0 && blit.flip == SDL_FLIP_NONE;
+    SDL_Texture* picture =
+        plain ? m_Textures.forCopy(texture, blit.source) : m_Textures.get(texture);
+    if (picture == nullptr) return false;
     copyShaded(picture, blit, colour);
     return true;
 }
@@ -120,11 +141,9 @@ bool SdlSink::rasterise(TextureId texture, const double x[4], const double y[4],
                         const float v[4], const SDL_Color& colour) {
     const ImagePixels* pixels = m_Textures.pixels(texture);
     if (pixels == nullptr) return false;
-    SDL_Rect viewport;
-    SDL_RenderGetViewport(m_Renderer, &viewport);
     RasterQuad quad;
     SdlBlit blit;
-    if (!placeQuad(x, y, u, v, viewport.w, viewport.h, quad, blit.target.x, blit.target.y))
+    if (!placeQuad(x, y, u, v, m_Viewport.w, m_Viewport.h, quad, blit.target.x, blit.target.y))
         return true;
     SDL_Texture* patch = m_Textures.patches().patch(texture, quad, *pixels);
     if (patch == nullptr) return false;
@@ -140,8 +159,8 @@ bool SdlSink::rasterise(TextureId texture, const double x[4], const double y[4],
 // take their colour from their vertices.
 void SdlSink::copyShaded(SDL_Texture* picture, const SdlBlit& blit, const SDL_Color& colour) {
     drawPending();
-    const bool white = colour.r == 255 && colour.g == 255 && colour.b == 255 && colour.a == 255;
-    if (!white) {
+    const bool tinted = !white(colour);
+    if (tinted) {
         SDL_SetTextureColorMod(picture, colour.r, colour.g, colour.b);
         SDL_SetTextureAlphaMod(picture, colour.a);
     }
@@ -152,7 +171,7 @@ void SdlSink::copyShaded(SDL_Texture* picture, const SdlBlit& blit, const SDL_Co
         SDL_RenderCopyEx(m_Renderer, picture, &blit.source, &blit.target, blit.angle, &corner,
                          blit.flip);
     }
-    if (!white) {
+    if (tinted) {
         SDL_SetTextureColorMod(picture, 255, 255, 255);
         SDL_SetTextureAlphaMod(picture, 255);
     }

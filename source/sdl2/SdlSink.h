@@ -36,6 +36,7 @@ public:
     void endLayer() override;
 
 private:
+    bool outside(const double x[4], const double y[4]) const;
     void draw(TextureId texture, const double x[4], const double y[4], const float u[4],
               const float v[4], const SDL_Color& colour);
     bool copy(TextureId texture, const double x[4], const double y[4], const float u[4],
@@ -51,6 +52,8 @@ private:
     SDL_Renderer* m_Renderer;
     const SdlTextures& m_Textures;
     double m_OriginX, m_OriginY;
+    // The renderer's viewport when the sink was made, in its own units.
+    SDL_Rect m_Viewport{};
     double m_MoveX = 0, m_MoveY = 0;
     TextureId m_Texture = 0;
     std::vector<SDL_Vertex> m_Vertices;
