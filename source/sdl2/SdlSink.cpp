@@ -15,6 +15,16 @@ SDL_Color colourOf(const float colour[4]) {
     return {byte(colour[0]), byte(colour[1]), byte(colour[2]), byte(colour[3])};
 }
 
+template <typename T>
+T lowest(T a, T b, T c, T d) {
+    return std::min(std::min(a, b), std::min(c, d));
+}
+
+template <typename T>
+T highest(T a, T b, T c, T d) {
+    return std::max(std::max(a, b), std::max(c, d));
+}
+
 bool white(const SDL_Color& colour) {
     return colour.r == 255 && colour.g == 255 && colour.b == 255 && colour.a == 255;
 }
@@ -77,7 +87,9 @@ void SdlSink::quad(const PaintQuad& q) {
         }
         x[k] = px + m_MoveX, y[k] = py + m_MoveY;
     }
-    if (!outside(x, y)) draw(q.texture, x, y, q.u, q.v, colourOf(q.colour));
+    if (!outside(lowest(x[0], x[1], x[2], x[3]), lowest(y[0], y[1], y[2], y[3]),
+                 highest(x[0], x[1], x[2], x[3]), highest(y[0], y[1], y[2], y[3])))
+        draw(q.texture, x, y, q.u, q.v, colourOf(q.colour));
 }
 
 void SdlSink::block(const QuadBlock& block, const float colour[4]) {
@@ -85,27 +97,31 @@ void SdlSink::block(const QuadBlock& block, const float colour[4]) {
     for (const QuadBlock::Run& run : block.runs) {
         const size_t end = size_t(run.firstQuad + run.quads) * 8;
         for (size_t i = size_t(run.firstQuad) * 8; i < end; i += 8) {
+            // The box is taken before the corners are moved: adding the same
+            // move to each keeps their order, so the moved box is the same.
+            const float* xy = &block.positions[i];
+            if (outside(lowest(xy[0], xy[2], xy[4], xy[6]) + m_MoveX,
+                        lowest(xy[1], xy[3], xy[5], xy[7]) + m_MoveY,
+                        highest(xy[0], xy[2], xy[4], xy[6]) + m_MoveX,
+                        highest(xy[1], xy[3], xy[5], xy[7]) + m_MoveY))
+                continue;
             double x[4], y[4];
             float u[4], v[4];
             for (int k = 0; k < 4; ++k) {
-                x[k] = block.positions[i + 2 * k] + m_MoveX;
-                y[k] = block.positions[i + 2 * k + 1] + m_MoveY;
+                x[k] = xy[2 * k] + m_MoveX;
+                y[k] = xy[2 * k + 1] + m_MoveY;
                 u[k] = block.texCoords[i + 2 * k];
                 v[k] = block.texCoords[i + 2 * k + 1];
             }
-            if (!outside(x, y)) draw(run.texture, x, y, u, v, shade);
+            draw(run.texture, x, y, u, v, shade);
         }
     }
 }
 
-// A quad whose corners all lie on one side of the viewport or beyond it
-// covers none of its pixels, whichever way it would be drawn: it is left
+// A quad whose box (of its corners as placed) lies beyond one side of the
+// viewport covers none of its pixels, whichever way it would be drawn: it is left
 // out before any work is spent on it (a view's blocks hold many such).
-bool SdlSink::outside(const double x[4], const double y[4]) const {
-    const double left = std::min(std::min(x[0], x[1]), std::min(x[2], x[3]));
-    const double right = std::max(std::max(x[0], x[1]), std::max(x[2], x[3]));
-    const double top = std::min(std::min(y[0], y[1]), std::min(y[2], y[3]));
-    const double bottom = std::max(std::max(y[0], y[1]), std::max(y[2], y[3]));
+bool SdlSink::outside(double left, double top, double right, double bottom) const {
     return right <= 0 || bottom <= 0 || left >= m_Viewport.w || top >= m_Viewport.h;
 }
 

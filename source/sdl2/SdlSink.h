@@ -36,7 +36,7 @@ public:
     void endLayer() override;
 
 private:
-    bool outside(const double x[4], const double y[4]) const;
+    bool outside(double left, double top, double right, double bottom) const;
     void draw(TextureId texture, const double x[4], const double y[4], const float u[4],
               const float v[4], const SDL_Color& colour);
     bool copy(TextureId texture, const double x[4], const double y[4], const float u[4],
