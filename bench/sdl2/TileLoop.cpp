@@ -16,9 +16,9 @@ bool TileLoop::load(SDL_Renderer* renderer, const TMXMap& map) {
     for (const TMXTileset& tileset : map.tilesets) {
         quimbara::ImagePixels pixels;
         if (!quimbara::decodeImage(tileset.image.path, tileset.image.trans, pixels)) return false;
-        SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
-                                                 SDL_TEXTUREACCESS_STATIC, pixels.width,
-                                                 pixels.height);
+        SDL_Texture* texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                              pixels.width, pixels.height);
         if (texture == nullptr) return false;
         m_Sheets.push_back({texture, tileset.firstGid, tileset.columns});
         SDL_UpdateTexture(texture, nullptr, pixels.rgba.data(), pixels.width * 4);

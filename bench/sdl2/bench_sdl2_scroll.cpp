@@ -73,9 +73,8 @@ std::vector<uint32_t> pixels(const Target& t) {
     const uint32_t used = f.Rmask | f.Gmask | f.Bmask | f.Amask;
     std::vector<uint32_t> colours;
     for (int y = 0; y < t.surface->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(
-                                                                t.surface->pixels) +
-                                                            size_t(y) * t.surface->pitch);
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(t.surface->pixels) + size_t(y) * t.surface->pitch);
         for (int x = 0; x < t.surface->w; ++x) colours.push_back(row[x] & used);
     }
     return colours;

@@ -30,8 +30,15 @@ bool SdlTextures::load(const TMXImage& image) {
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     std::vector<bool> opaque(pixels.rgba.size() / 4);
     for (size_t i = 0; i < opaque.size(); ++i) opaque[i] = pixels.rgba[i * 4 + 3] == 255;
-    m_Textures.push_back({texture, pixels.width, pixels.height, image.path, image.trans, nullptr,
-                          std::move(opaque), {}, SDL_BLENDMODE_BLEND});
+    m_Textures.push_back({texture,
+                          pixels.width,
+                          pixels.height,
+                          image.path,
+                          image.trans,
+                          nullptr,
+                          std::move(opaque),
+                          {},
+                          SDL_BLENDMODE_BLEND});
     m_ByImage[key] = static_cast<TextureId>(m_Textures.size());
     return true;
 }
@@ -75,8 +82,8 @@ bool SdlTextures::opaquePart(const Entry& entry, const SDL_Rect& part) {
     if (part.x < 0 || part.y < 0 || part.w <= 0 || part.h <= 0 || part.x + part.w > entry.width ||
         part.y + part.h > entry.height)
         return false;
-    const uint64_t key = uint64_t(part.x) | uint64_t(part.y) << 16 | uint64_t(part.w) << 32 |
-                         uint64_t(part.h) << 48;
+    const uint64_t key =
+        uint64_t(part.x) | uint64_t(part.y) << 16 | uint64_t(part.w) << 32 | uint64_t(part.h) << 48;
     const bool keyed = std::max({part.x, part.y, part.w, part.h}) < 1 << 16;
     if (keyed) {
         const auto found = entry.opaqueParts.find(key);
