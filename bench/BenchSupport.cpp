@@ -16,10 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <SDL/SDL_opengl.h>
 #include <zlib.h>
-
-#include "GLWindow.h"
 
 namespace bench {
 
@@ -157,7 +154,7 @@ long measurePeakHere(const Case& c, bool oursSide) {
     return (before < 0 || peak < 0) ? -1 : peak - before;
 }
 
-// ---- OpenGL -----------------------------------------------------------------
+// ---- Renderer name -----------------------------------------------------------
 
 static std::string& rendererName() {
     static std::string name;
@@ -166,25 +163,7 @@ static std::string& rendererName() {
 
 const std::string& glRenderer() { return rendererName(); }
 
-constexpr int kWindowWidth = 1024, kWindowHeight = 768;
-
-bool openGL() {
-    if (!rendererName().empty()) return true;
-    const int w = kWindowWidth, h = kWindowHeight;
-    if (!glwindow::open(w, h)) return false;
-    glwindow::usePixelProjection(w, h);
-    glClearColor(0.5f, 0.75f, 1.0f, 1.0f);
-    const GLubyte* renderer = glGetString(GL_RENDERER);
-    rendererName() = renderer ? reinterpret_cast<const char*>(renderer) : "unknown";
-    return true;
-}
-
-std::vector<unsigned char> readWindow() {
-    std::vector<unsigned char> rgba(size_t(kWindowWidth) * kWindowHeight * 4);
-    glFinish();
-    glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return rgba;
-}
+void setGlRenderer(const std::string& name) { rendererName() = name; }
 
 // ---- Standard output --------------------------------------------------------
 

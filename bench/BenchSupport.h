@@ -81,8 +81,10 @@ bool openGL();
 // Every pixel of that window as RGBA, bottom row first, once what was drawn
 // is finished: for the checks that two loops draw the same picture.
 std::vector<unsigned char> readWindow();
-// The renderer's name once openGL() has succeeded, empty before.
+// The renderer's name once openGL() has succeeded, empty before (and in the
+// SDL2 program, which opens no OpenGL window).
 const std::string& glRenderer();
+void setGlRenderer(const std::string& name);
 
 // Points file descriptor 1 at /dev/null while alive, so that what the code
 // under test prints is formatted and written but not shown.

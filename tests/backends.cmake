@@ -73,3 +73,22 @@ target_compile_definitions(test_CameraFaces PRIVATE TEST_DATA_DIR="${CMAKE_CURRE
 target_compile_options(test_CameraFaces PRIVATE -Wall -Wextra)
 add_dependencies(test_CameraFaces camera_gl1_frames)
 gtest_discover_tests(test_CameraFaces DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+# The loop the SDL2 benchmarks time SdlMapView against draws what SdlMapView
+# draws, on the benchmarks' level, which scripts/make_bench_fixtures.py makes
+# into the build tree first.
+add_test(NAME make_bench_level COMMAND /usr/bin/python3
+    ${PROJECT_SOURCE_DIR}/scripts/make_bench_fixtures.py ${CMAKE_CURRENT_BINARY_DIR}/bench-level)
+set_tests_properties(make_bench_level PROPERTIES FIXTURES_SETUP bench_level)
+add_executable(test_SdlTileLoop ${CMAKE_CURRENT_SOURCE_DIR}/backends/test_SdlTileLoop.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/BackendTargets.cpp
+    ${PROJECT_SOURCE_DIR}/bench/sdl2/TileLoop.cpp)
+target_include_directories(test_SdlTileLoop PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support
+    ${PROJECT_SOURCE_DIR}/bench/sdl2)
+target_link_libraries(test_SdlTileLoop PRIVATE quimbara_sdl2 quimbara_offscreen GTest::gtest
+    GTest::gtest_main)
+target_compile_definitions(test_SdlTileLoop PRIVATE
+    BENCH_LEVEL_DIR="${CMAKE_CURRENT_BINARY_DIR}/bench-level")
+target_compile_options(test_SdlTileLoop PRIVATE -Wall -Wextra)
+gtest_discover_tests(test_SdlTileLoop DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED bench_level)

@@ -18,11 +18,22 @@ constexpr double kSubpixels = 256;
 // ints, and the sums below must not overflow).
 constexpr double kFarthest = 1 << 28;
 
+// Rounding by conversion, not std::round (a call into libm for every
+// corner of every tile): a value within kSnap of a whole number rounds to it
+// whichever way halves go, and any other is refused.
 bool whole(double value, int& out) {
-    const double nearest = std::round(value);
-    if (!(std::fabs(value - nearest) <= kSnap) || std::fabs(nearest) > kFarthest) return false;
-    out = static_cast<int>(nearest);
+    if (!(std::fabs(value) <= kFarthest + 1)) return false;
+    const int nearest = static_cast<int>(value < 0 ? value - 0.5 : value + 0.5);
+    if (!(std::fabs(value - nearest) <= kSnap) || std::abs(nearest) > kFarthest) return false;
+    out = nearest;
     return true;
+}
+
+// A coordinate on a whole pixel as it is, which is what pixelEdge makes of it.
+bool exactPixel(double value, int& out) {
+    if (!(std::fabs(value) <= kFarthest)) return false;
+    out = static_cast<int>(value);
+    return out == value;
 }
 
 // The pixel edge that a quad's edge at `value` comes to: a quad covers the
@@ -72,6 +83,34 @@ bool placementOf(const double x[4], const double y[4], Placement& p) {
     return true;
 }
 
+// The common quad (a tile of a layer) first: upright, its corners on whole
+// pixels, its picture neither flipped nor turned. The blit is the one the
+// general way below finds for it; any other quad is left to that way.
+bool uprightBlit(const double x[4], const double y[4], const float u[4], const float v[4],
+                 int textureWidth, int textureHeight, SdlBlit& blit) {
+    int left, top, right, bottom;
+    if (x[0] != x[3] || x[1] != x[2] || y[0] != y[1] || y[2] != y[3] || u[0] != u[3] ||
+        u[1] != u[2] || v[0] != v[1] || v[2] != v[3] || !exactPixel(x[0], left) ||
+        !exactPixel(y[0], top) || !exactPixel(x[1], right) || !exactPixel(y[2], bottom))
+        return false;
+    int u0, v0, across, down;
+    const int width = right - left, height = bottom - top;
+    if (width <= 0 || height <= 0 || !whole(double(u[0]) * textureWidth, u0) ||
+        !whole(double(v[0]) * textureHeight, v0) ||
+        !whole((double(u[1]) - u[0]) * textureWidth, across) ||
+        !whole((double(v[3]) - v[0]) * textureHeight, down) || across != width || down != height)
+        return false;
+    blit.source = {u0, v0, width, height};
+    blit.target = {left, top, width, height};
+    blit.angle = 0;
+    blit.flip = SDL_FLIP_NONE;
+    return true;
+}
+
+bool withinTexture(const SDL_Rect& s, int textureWidth, int textureHeight) {
+    return s.x >= 0 && s.y >= 0 && s.x + s.w <= textureWidth && s.y + s.h <= textureHeight;
+}
+
 }  // namespace
 
 // The texels met going right and going down the target from its top-left
@@ -81,6 +120,8 @@ bool placementOf(const double x[4], const double y[4], Placement& p) {
 // target's top-right corner once turned).
 bool blitOf(const double x[4], const double y[4], const float u[4], const float v[4],
             int textureWidth, int textureHeight, SdlBlit& blit) {
+    if (uprightBlit(x, y, u, v, textureWidth, textureHeight, blit))
+        return withinTexture(blit.source, textureWidth, textureHeight);
     Placement p;
     if (!placementOf(x, y, p)) return false;
     int u0, v0, uRight, vRight, uDown, vDown;
@@ -109,8 +150,7 @@ bool blitOf(const double x[4], const double y[4], const float u[4], const float 
         return false;
     }
     blit.flip = static_cast<SDL_RendererFlip>(flip);
-    const SDL_Rect& s = blit.source;
-    return s.x >= 0 && s.y >= 0 && s.x + s.w <= textureWidth && s.y + s.h <= textureHeight;
+    return withinTexture(blit.source, textureWidth, textureHeight);
 }
 
 }  // namespace quimbara

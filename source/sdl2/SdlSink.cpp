@@ -15,6 +15,20 @@ SDL_Color colourOf(const float colour[4]) {
     return {byte(colour[0]), byte(colour[1]), byte(colour[2]), byte(colour[3])};
 }
 
+template <typename T>
+T lowest(T a, T b, T c, T d) {
+    return std::min(std::min(a, b), std::min(c, d));
+}
+
+template <typename T>
+T highest(T a, T b, T c, T d) {
+    return std::max(std::max(a, b), std::max(c, d));
+}
+
+bool white(const SDL_Color& colour) {
+    return colour.r == 255 && colour.g == 255 && colour.b == 255 && colour.a == 255;
+}
+
 }  // namespace
 
 SdlSink::SdlSink(SDL_Renderer* renderer, const SdlTextures& textures, double originX,
@@ -25,6 +39,7 @@ SdlSink::SdlSink(SDL_Renderer* renderer, const SdlTextures& textures, const Targ
     : m_Renderer(renderer), m_Textures(textures), m_Map(map) {
     m_MoveX = m_Map.dx;
     m_MoveY = m_Map.dy;
+    SDL_RenderGetViewport(m_Renderer, &m_Viewport);
 }
 
 SdlSink::~SdlSink() { drawPending(); }
@@ -37,8 +52,12 @@ void SdlSink::beginLayer(double moveX, double moveY) {
 
 // Upright and unscaled (no camera, or one at zoom 1 with no turn), a corner
 // is only moved, exactly as the sum of the two.
+bool SdlSink::movesOnly() const {
+    return m_Map.xx == 1 && m_Map.yy == 1 && m_Map.xy == 0 && m_Map.yx == 0;
+}
+
 void SdlSink::place(double px, double py, double& x, double& y) const {
-    if (m_Map.xx == 1 && m_Map.yy == 1 && m_Map.xy == 0 && m_Map.yx == 0) {
+    if (movesOnly()) {
         x = px + m_MoveX;
         y = py + m_MoveY;
         return;
@@ -89,24 +108,47 @@ void SdlSink::quad(const PaintQuad& q) {
         }
         place(px, py, x[k], y[k]);
     }
-    draw(q.texture, x, y, q.u, q.v, colourOf(q.colour));
+    if (!outside(x, y)) draw(q.texture, x, y, q.u, q.v, colourOf(q.colour));
 }
 
 void SdlSink::block(const QuadBlock& block, const float colour[4]) {
     const SDL_Color shade = colourOf(colour);
+    const bool moved = movesOnly();
     for (const QuadBlock::Run& run : block.runs) {
         const size_t end = size_t(run.firstQuad + run.quads) * 8;
         for (size_t i = size_t(run.firstQuad) * 8; i < end; i += 8) {
+            // Only moved, the box is taken before the corners are: adding
+            // the same move to each keeps their order, so the moved box is
+            // the same.
+            const float* xy = &block.positions[i];
+            if (moved && outside(lowest(xy[0], xy[2], xy[4], xy[6]) + m_MoveX,
+                                 lowest(xy[1], xy[3], xy[5], xy[7]) + m_MoveY,
+                                 highest(xy[0], xy[2], xy[4], xy[6]) + m_MoveX,
+                                 highest(xy[1], xy[3], xy[5], xy[7]) + m_MoveY))
+                continue;
             double x[4], y[4];
             float u[4], v[4];
             for (int k = 0; k < 4; ++k) {
-                place(block.positions[i + 2 * k], block.positions[i + 2 * k + 1], x[k], y[k]);
+                place(xy[2 * k], xy[2 * k + 1], x[k], y[k]);
                 u[k] = block.texCoords[i + 2 * k];
                 v[k] = block.texCoords[i + 2 * k + 1];
             }
+            if (!moved && outside(x, y)) continue;
             draw(run.texture, x, y, u, v, shade);
         }
     }
+}
+
+// A quad whose box (of its corners as placed) lies beyond one side of the
+// viewport covers none of its pixels, whichever way it would be drawn: it is left
+// out before any work is spent on it (a view's blocks hold many such).
+bool SdlSink::outside(double left, double top, double right, double bottom) const {
+    return right <= 0 || bottom <= 0 || left >= m_Viewport.w || top >= m_Viewport.h;
+}
+
+bool SdlSink::outside(const double x[4], const double y[4]) const {
+    return outside(lowest(x[0], x[1], x[2], x[3]), lowest(y[0], y[1], y[2], y[3]),
+                   highest(x[0], x[1], x[2], x[3]), highest(y[0], y[1], y[2], y[3]));
 }
 
 // A quad SDL copies exactly goes straight from its picture; any other is
@@ -119,14 +161,18 @@ void SdlSink::draw(TextureId texture, const double x[4], const double y[4], cons
     for (int k = 0; k < 4; ++k) corner(x[k], y[k], u[k], v[k], colour);
 }
 
+// An untinted upright copy of opaque texels needs no blending, and SDL
+// copies them faster without (SdlTextures::forCopy).
 bool SdlSink::copy(TextureId texture, const double x[4], const double y[4], const float u[4],
                    const float v[4], const SDL_Color& colour) {
     int width = 0, height = 0;
     SdlBlit blit;
-    SDL_Texture* picture = m_Textures.get(texture);
-    if (picture == nullptr || !m_Textures.size(texture, width, height) ||
-        !blitOf(x, y, u, v, width, height, blit))
+    if (!m_Textures.size(texture, width, height) || !blitOf(x, y, u, v, width, height, blit))
         return false;
+    const bool plain = white(colour) && blit.angle == 0 && blit.flip == SDL_FLIP_NONE;
+    SDL_Texture* picture =
+        plain ? m_Textures.forCopy(texture, blit.source) : m_Textures.get(texture);
+    if (picture == nullptr) return false;
     copyShaded(picture, blit, colour);
     return true;
 }
@@ -138,16 +184,14 @@ bool SdlSink::rasterise(TextureId texture, const double x[4], const double y[4],
                         const float v[4], const SDL_Color& colour) {
     const ImagePixels* pixels = m_Textures.pixels(texture);
     if (pixels == nullptr) return false;
-    SDL_Rect viewport;
-    SDL_RenderGetViewport(m_Renderer, &viewport);
     double cutX[4], cutY[4];
     float cutU[4], cutV[4];
     std::copy(x, x + 4, cutX), std::copy(y, y + 4, cutY);
     std::copy(u, u + 4, cutU), std::copy(v, v + 4, cutV);
-    cutFarQuad(viewport.w, viewport.h, cutX, cutY, cutU, cutV);
+    cutFarQuad(m_Viewport.w, m_Viewport.h, cutX, cutY, cutU, cutV);
     RasterQuad quad;
     SdlBlit blit;
-    if (!placeQuad(cutX, cutY, cutU, cutV, viewport.w, viewport.h, quad, blit.target.x,
+    if (!placeQuad(cutX, cutY, cutU, cutV, m_Viewport.w, m_Viewport.h, quad, blit.target.x,
                    blit.target.y))
         return true;
     SDL_Texture* patch = m_Textures.patches().patch(texture, quad, *pixels);
@@ -164,8 +208,8 @@ bool SdlSink::rasterise(TextureId texture, const double x[4], const double y[4],
 // take their colour from their vertices.
 void SdlSink::copyShaded(SDL_Texture* picture, const SdlBlit& blit, const SDL_Color& colour) {
     drawPending();
-    const bool white = colour.r == 255 && colour.g == 255 && colour.b == 255 && colour.a == 255;
-    if (!white) {
+    const bool tinted = !white(colour);
+    if (tinted) {
         SDL_SetTextureColorMod(picture, colour.r, colour.g, colour.b);
         SDL_SetTextureAlphaMod(picture, colour.a);
     }
@@ -176,7 +220,7 @@ void SdlSink::copyShaded(SDL_Texture* picture, const SdlBlit& blit, const SDL_Co
         SDL_RenderCopyEx(m_Renderer, picture, &blit.source, &blit.target, blit.angle, &corner,
                          blit.flip);
     }
-    if (!white) {
+    if (tinted) {
         SDL_SetTextureColorMod(picture, 255, 255, 255);
         SDL_SetTextureAlphaMod(picture, 255);
     }

@@ -46,6 +46,9 @@ public:
     void endLayer() override;
 
 private:
+    bool outside(double left, double top, double right, double bottom) const;
+    // The same for a quad's placed corners.
+    bool outside(const double x[4], const double y[4]) const;
     void draw(TextureId texture, const double x[4], const double y[4], const float u[4],
               const float v[4], const SDL_Color& colour);
     bool copy(TextureId texture, const double x[4], const double y[4], const float u[4],
@@ -57,11 +60,16 @@ private:
     void corner(double x, double y, float u, float v, const SDL_Color& colour);
     void addQuadIndices();
     void drawPending();
+    // Whether the map to the target only moves (no camera, or one at zoom 1
+    // with no turn).
+    bool movesOnly() const;
     void place(double px, double py, double& x, double& y) const;
 
     SDL_Renderer* m_Renderer;
     const SdlTextures& m_Textures;
     TargetMap m_Map;
+    // The renderer's viewport when the sink was made, in its own units.
+    SDL_Rect m_Viewport{};
     // Where the layer's map pixel (0, 0) lands: the map's own move with the
     // layer's.
     double m_MoveX = 0, m_MoveY = 0;

@@ -28,7 +28,17 @@ bool SdlTextures::load(const TMXImage& image) {
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    m_Textures.push_back({texture, pixels.width, pixels.height, image.path, image.trans, nullptr});
+    std::vector<bool> opaque(pixels.rgba.size() / 4);
+    for (size_t i = 0; i < opaque.size(); ++i) opaque[i] = pixels.rgba[i * 4 + 3] == 255;
+    m_Textures.push_back({texture,
+                          pixels.width,
+                          pixels.height,
+                          image.path,
+                          image.trans,
+                          nullptr,
+                          std::move(opaque),
+                          {},
+                          SDL_BLENDMODE_BLEND});
     m_ByImage[key] = static_cast<TextureId>(m_Textures.size());
     return true;
 }
@@ -47,7 +57,44 @@ bool SdlTextures::size(TextureId texture, int& width, int& height) const {
 
 SDL_Texture* SdlTextures::get(TextureId texture) const {
     if (texture == 0 || texture > m_Textures.size()) return nullptr;
-    return m_Textures[texture - 1].texture;
+    const Entry& entry = m_Textures[texture - 1];
+    useBlendMode(entry, SDL_BLENDMODE_BLEND);
+    return entry.texture;
+}
+
+SDL_Texture* SdlTextures::forCopy(TextureId texture, const SDL_Rect& source) const {
+    if (texture == 0 || texture > m_Textures.size()) return nullptr;
+    const Entry& entry = m_Textures[texture - 1];
+    useBlendMode(entry, opaquePart(entry, source) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return entry.texture;
+}
+
+// The mode is set only when it changes: a change makes the software
+// renderer choose its blitter again.
+void SdlTextures::useBlendMode(const Entry& entry, SDL_BlendMode mode) {
+    if (entry.mode == mode) return;
+    SDL_SetTextureBlendMode(entry.texture, mode);
+    entry.mode = mode;
+}
+
+// A part is looked at once; a tile's part comes back every frame.
+bool SdlTextures::opaquePart(const Entry& entry, const SDL_Rect& part) {
+    if (part.x < 0 || part.y < 0 || part.w <= 0 || part.h <= 0 || part.x + part.w > entry.width ||
+        part.y + part.h > entry.height)
+        return false;
+    const uint64_t key =
+        uint64_t(part.x) | uint64_t(part.y) << 16 | uint64_t(part.w) << 32 | uint64_t(part.h) << 48;
+    const bool keyed = std::max({part.x, part.y, part.w, part.h}) < 1 << 16;
+    if (keyed) {
+        const auto found = entry.opaqueParts.find(key);
+        if (found != entry.opaqueParts.end()) return found->second;
+    }
+    bool opaque = true;
+    for (int y = part.y; y < part.y + part.h && opaque; ++y)
+        for (int x = part.x; x < part.x + part.w && opaque; ++x)
+            opaque = entry.opaque[size_t(y) * size_t(entry.width) + size_t(x)];
+    if (keyed) entry.opaqueParts.emplace(key, opaque);
+    return opaque;
 }
 
 const ImagePixels* SdlTextures::pixels(TextureId texture) const {

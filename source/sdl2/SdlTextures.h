@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,8 +35,13 @@ public:
     bool load(const TMXImage& image) override;
     TextureId texture(const TMXImage& image) override;
     bool size(TextureId texture, int& width, int& height) const override;
-    // The renderer's texture of that name; null for none.
+    // The renderer's texture of that name, blended by alpha; null for none.
     SDL_Texture* get(TextureId texture) const;
+    // The same texture set up to copy the part `source` of its picture
+    // untinted and upright: its blend mode none when every pixel of that
+    // part is opaque (blending such a pixel gives it as it is, and SDL then
+    // copies the rows instead of blending each pixel), blended otherwise.
+    SDL_Texture* forCopy(TextureId texture, const SDL_Rect& source) const;
     // The picture's decoded pixels; null when it cannot be decoded again.
     const ImagePixels* pixels(TextureId texture) const;
     SdlPatches& patches() const { return *m_Patches; }
@@ -43,6 +49,9 @@ public:
 private:
     using Key = std::pair<std::string, int64_t>;
     static Key keyOf(const TMXImage& image);
+    struct Entry;
+    static void useBlendMode(const Entry& entry, SDL_BlendMode mode);
+    static bool opaquePart(const Entry& entry, const SDL_Rect& part);
 
     SDL_Renderer* m_Renderer;
     std::map<Key, TextureId> m_ByImage;
@@ -53,6 +62,11 @@ private:
         std::optional<uint32_t> trans;
         // Decoded on first need; empty pixels when that failed.
         mutable std::unique_ptr<ImagePixels> pixels;
+        // Which pixels are opaque, row by row, and what was found of the
+        // parts asked about so far, by place and size.
+        std::vector<bool> opaque;
+        mutable std::unordered_map<uint64_t, bool> opaqueParts;
+        mutable SDL_BlendMode mode;
     };
     std::vector<Entry> m_Textures;
     std::unique_ptr<SdlPatches> m_Patches;
