@@ -2,14 +2,16 @@
 // through quimbara::Gl3MapView.
 //
 //     gl3-viewer [MAP] [--frames N] [--keys KEYS] [--screenshot OUT.bmp]
-//                 [--outlines GROUP]
+//                 [--outlines GROUP] [--layers FIRST:LAST]
 //
 // Arrow keys scroll the camera over the map (four pixels a frame, kept
 // inside the map's picture); the map is loaded again when it or a file it
 // names is saved; Escape or closing the window quits. MAP
 // defaults to data/maps/showcase.tmx (run from bin/). --frames, --keys and
 // --screenshot are as sdl2-viewer's, for runs with nobody at the keys;
-// --outlines GROUP outlines that object group's objects over the map.
+// --outlines GROUP outlines that object group's objects over the map;
+// --layers FIRST:LAST draws only the layers from FIRST to LAST (names at any
+// depth; a group with its children: drawLayersBetween).
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/glcorearb.h>
 #include <SDL.h>
@@ -66,7 +68,13 @@ int run(Options& options, SDL_Window* window) {
 
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        view.drawAllLayers(camera);
+        if (options.firstLayer.empty()) {
+            view.drawAllLayers(camera);
+        } else if (!view.drawLayersBetween(options.firstLayer, options.lastLayer, camera)) {
+            std::printf("gl3-viewer: no layers from %s to %s\n", options.firstLayer.c_str(),
+                        options.lastLayer.c_str());
+            return 1;
+        }
         if (!options.outlines.empty())
             view.drawObjectShapes(options.outlines, kOutlineColour, camera);
         if (!options.screenshot.empty() && frame + 1 == options.frames &&
@@ -90,7 +98,7 @@ int main(int argc, char** argv) {
     if (!parseArguments(argc, argv, options)) {
         std::printf(
             "usage: gl3-viewer [MAP] [--frames N] [--keys KEYS] [--screenshot OUT.bmp] "
-            "[--outlines GROUP]\n");
+            "[--outlines GROUP] [--layers FIRST:LAST]\n");
         return 2;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {

@@ -1,7 +1,7 @@
 // sdl2-viewer: a map in an SDL2 window through quimbara::SdlMapView.
 //
 //     sdl2-viewer [MAP] [--frames N] [--keys KEYS] [--screenshot OUT.bmp]
-//                 [--outlines GROUP]
+//                 [--outlines GROUP] [--layers FIRST:LAST]
 //
 // Arrow keys scroll the camera over the map (four pixels a frame, kept
 // inside the map's picture); a sprite (a square drawn with SDL2's own
@@ -15,7 +15,9 @@
 // ("right:20,down:5": Right for 20 frames, then Down for 5), and
 // --screenshot writes the last frame as a BMP. --outlines GROUP outlines
 // the objects of that object group over the map (drawObjectShapes), as a
-// level designer checks triggers and collision boxes.
+// level designer checks triggers and collision boxes. --layers FIRST:LAST
+// draws only the layers from FIRST to LAST (names at any depth; a group
+// with its children: drawLayersBetween), the sprite on top.
 #include <SDL.h>
 
 #include <cstdio>
@@ -75,9 +77,18 @@ int run(Options& options, SDL_Renderer* renderer) {
 
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        view.drawLayers(0, layers - 2, camera);
-        drawSprite(renderer);
-        view.drawLayers(layers - 1, layers - 1, camera);
+        if (!options.firstLayer.empty()) {
+            if (!view.drawLayersBetween(options.firstLayer, options.lastLayer, camera)) {
+                std::printf("sdl2-viewer: no layers from %s to %s\n", options.firstLayer.c_str(),
+                            options.lastLayer.c_str());
+                return 1;
+            }
+            drawSprite(renderer);
+        } else {
+            view.drawLayers(0, layers - 2, camera);
+            drawSprite(renderer);
+            view.drawLayers(layers - 1, layers - 1, camera);
+        }
         if (!options.outlines.empty())
             view.drawObjectShapes(options.outlines, kOutlineColour, camera);
         if (!options.screenshot.empty() && frame + 1 == options.frames &&
@@ -101,7 +112,7 @@ int main(int argc, char** argv) {
     if (!parseArguments(argc, argv, options)) {
         std::printf(
             "usage: sdl2-viewer [MAP] [--frames N] [--keys KEYS] [--screenshot OUT.bmp] "
-            "[--outlines GROUP]\n");
+            "[--outlines GROUP] [--layers FIRST:LAST]\n");
         return 2;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {

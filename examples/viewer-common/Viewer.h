@@ -31,6 +31,9 @@ struct Options {
     std::vector<std::pair<SDL_Scancode, int>> keys;
     std::string screenshot;
     std::string outlines;  // an object group to outline over the map
+    // Only the layers from one name to another (depth first, groups with
+    // their children), drawn with drawLayersBetween; all when empty.
+    std::string firstLayer, lastLayer;
 };
 
 // The colour the viewers outline an object group in (0xAARRGGBB).
@@ -69,6 +72,13 @@ inline bool parseArguments(int argc, char** argv, Options& options) {
             options.screenshot = argv[++i];
         else if (arg == "--outlines" && hasValue)
             options.outlines = argv[++i];
+        else if (arg == "--layers" && hasValue) {
+            const std::string names = argv[++i];
+            const size_t colon = names.find(':');
+            if (colon == std::string::npos) return false;
+            options.firstLayer = names.substr(0, colon);
+            options.lastLayer = names.substr(colon + 1);
+        }
         else if (arg.rfind("--", 0) == 0)
             return false;
         else

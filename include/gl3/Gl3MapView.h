@@ -2,6 +2,7 @@
 #define QUIMBARA_GL3MAPVIEW_H
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,7 @@
 namespace quimbara {
 
 class Camera2D;
+class QuadSink;
 class Gl3Shapes;
 
 class Gl3MapView : public MapGame {
@@ -94,6 +96,8 @@ public:
     // draws under Camera2D::apply().
     void drawAllLayers(const Camera2D& camera);
     void drawLayers(int first, int last, const Camera2D& camera);
+    bool drawLayersBetween(const std::string& first, const std::string& last,
+                           const Camera2D& camera);
     // Outlines the objects of the first object group of that name, as
     // TMXLoader::drawObjectShapes outlines them (polylines open, points as
     // small crosses), in the colour 0xAARRGGBB (quimbara::Gl3Shapes),
@@ -123,6 +127,12 @@ public:
 private:
     struct State;
     const MapCore& mapCore() const override;
+
+    // Paints, with `paint` (given the sink and the view in map pixels),
+    // what a camera sees, each map pixel where the camera shows it.
+    using Painting =
+        std::function<void(QuadSink& sink, int viewX, int viewY, int viewW, int viewH)>;
+    void paintThrough(const Camera2D& camera, const Painting& paint);
 
     void beginDrawing(int originX, int originY);
     void projection(float m[16]) const;

@@ -2,6 +2,7 @@
 #define QUIMBARA_SDLMAPVIEW_H
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,7 +14,8 @@ struct SDL_Renderer;
 
 namespace quimbara {
 class Camera2D;
-}
+class QuadSink;
+}  // namespace quimbara
 
 // A map drawn with SDL2's renderer (SDL_RenderGeometry, SDL 2.0.18 or
 // later), on any of its backends, the software one included. The map's
@@ -87,6 +89,8 @@ public:
     // on the CPU as OpenGL's rasteriser draws them (see SdlSink).
     void drawAllLayers(const Camera2D& camera);
     void drawLayers(int first, int last, const Camera2D& camera);
+    bool drawLayersBetween(const std::string& first, const std::string& last,
+                           const Camera2D& camera);
     // Outlines the objects of the first object group of that name, as
     // TMXLoader::drawObjectShapes outlines them (polylines open, points as
     // small crosses), in the colour 0xAARRGGBB (quimbara::SdlShapes),
@@ -111,6 +115,12 @@ public:
 private:
     struct State;
     const MapCore& mapCore() const override;
+
+    // Paints, with `paint` (given the sink and the view in map pixels),
+    // what a camera sees, each map pixel where the camera shows it.
+    using Painting =
+        std::function<void(QuadSink& sink, int viewX, int viewY, int viewW, int viewH)>;
+    void paintThrough(const Camera2D& camera, const Painting& paint);
 
     std::unique_ptr<State> m_State;
 };

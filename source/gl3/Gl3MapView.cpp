@@ -84,6 +84,22 @@ void Gl3MapView::drawPicture(int left, int top, int width, int height) {
 void Gl3MapView::drawAllLayers(const Camera2D& camera) { drawLayers(0, INT_MAX, camera); }
 
 void Gl3MapView::drawLayers(int first, int last, const Camera2D& camera) {
+    paintThrough(camera, [this, first, last](QuadSink& sink, int x, int y, int w, int h) {
+        m_State->core.paint(sink, first, last, x, y, w, h);
+    });
+}
+
+bool Gl3MapView::drawLayersBetween(const std::string& first, const std::string& last,
+                                   const Camera2D& camera) {
+    LayerSpan span;
+    if (!m_State->core.findSpan(first, last, span)) return false;
+    paintThrough(camera, [this, &span](QuadSink& sink, int x, int y, int w, int h) {
+        m_State->core.paintSpan(sink, span, x, y, w, h);
+    });
+    return true;
+}
+
+void Gl3MapView::paintThrough(const Camera2D& camera, const Painting& paint) {
     int viewX = 0, viewY = 0, viewW = 0, viewH = 0;
     camera.pixelView(viewX, viewY, viewW, viewH);
     if (!m_State->sink.ready() || viewW <= 0 || viewH <= 0) return;
@@ -91,7 +107,7 @@ void Gl3MapView::drawLayers(int first, int last, const Camera2D& camera) {
     camera.matrix(place);
     projection(flat);
     m_State->sink.begin(flat, place, m_State->core.textures());
-    m_State->core.paint(m_State->sink, first, last, viewX, viewY, viewW, viewH);
+    paint(m_State->sink, viewX, viewY, viewW, viewH);
     m_State->sink.end();
 }
 

@@ -61,6 +61,22 @@ bool SdlMapView::drawLayersBetween(const std::string& first, const std::string& 
 void SdlMapView::drawAllLayers(const Camera2D& camera) { drawLayers(0, INT_MAX, camera); }
 
 void SdlMapView::drawLayers(int first, int last, const Camera2D& camera) {
+    paintThrough(camera, [this, first, last](QuadSink& sink, int x, int y, int w, int h) {
+        m_State->core.paint(sink, first, last, x, y, w, h);
+    });
+}
+
+bool SdlMapView::drawLayersBetween(const std::string& first, const std::string& last,
+                                   const Camera2D& camera) {
+    LayerSpan span;
+    if (!m_State->core.findSpan(first, last, span)) return false;
+    paintThrough(camera, [this, &span](QuadSink& sink, int x, int y, int w, int h) {
+        m_State->core.paintSpan(sink, span, x, y, w, h);
+    });
+    return true;
+}
+
+void SdlMapView::paintThrough(const Camera2D& camera, const Painting& paint) {
     const auto* textures = static_cast<const SdlTextures*>(m_State->core.textures());
     if (textures == nullptr) return;
     int viewX = 0, viewY = 0, viewW = 0, viewH = 0;
@@ -68,7 +84,7 @@ void SdlMapView::drawLayers(int first, int last, const Camera2D& camera) {
     float m[16];
     camera.matrix(m);
     SdlSink sink(m_State->renderer, *textures, TargetMap{m[0], m[4], m[1], m[5], m[12], m[13]});
-    m_State->core.paint(sink, first, last, viewX, viewY, viewW, viewH);
+    paint(sink, viewX, viewY, viewW, viewH);
 }
 
 void SdlMapView::drawObjectShapes(const std::string& group, uint32_t argb, int viewX, int viewY,

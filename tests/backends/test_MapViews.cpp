@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "BackendTargets.h"
+#include "Camera2D.h"
 #include "Gl3MapView.h"
 #include "LayerStretches.h"
 #include "MapFolder.h"
@@ -296,34 +298,57 @@ TYPED_TEST(MapViewTest, DrawsTheLayersBetweenTwoNamesAsTheWholeMapDoes) {
     TMXMap& model = const_cast<TMXMap&>(view.map());
     const std::vector<teststretch::Named> named = teststretch::namedLayers(model);
     const TMXPixelRect r = view.pixelBounds();
+    // Where the map is drawn: two views, and a camera that zooms and turns.
+    struct Placement {
+        std::string what;
+        std::function<void()> all;
+        std::function<bool(const std::string&, const std::string&)> between;
+    };
+    std::vector<Placement> placements;
     const int views[][4] = {{r.x, r.y, kWidth, kHeight}, {r.x + 5, r.y + 3, 40, 30}};
-    for (const auto& v : views) {
-        SCOPED_TRACE("view at " + std::to_string(v[0]) + ", " + std::to_string(v[1]));
-        auto drawn = [&](auto draw) {
-            this->backend.clear();
-            draw();
-            return this->backend.read();
-        };
-        auto between = [&](const std::string& first, const std::string& last) {
-            return view.drawLayersBetween(first, last, v[0], v[1], v[2], v[3]);
-        };
+    for (const auto& v : views)
+        placements.push_back({"view at " + std::to_string(v[0]) + ", " + std::to_string(v[1]),
+                              [&view, v] { view.drawAllLayers(v[0], v[1], v[2], v[3]); },
+                              [&view, v](const std::string& first, const std::string& last) {
+                                  return view.drawLayersBetween(first, last, v[0], v[1], v[2],
+                                                                v[3]);
+                              }});
+    quimbara::Camera2D camera(kWidth, kHeight);
+    camera.setTarget(r.x + r.width / 2.0f, r.y + r.height / 2.0f);
+    camera.setZoom(1.5f);
+    camera.setRotation(30);
+    placements.push_back({"a camera zoomed and turned",
+                          [&view, &camera] { view.drawAllLayers(camera); },
+                          [&view, &camera](const std::string& first, const std::string& last) {
+                              return view.drawLayersBetween(first, last, camera);
+                          }});
+    auto drawn = [&](auto draw) {
+        this->backend.clear();
+        draw();
+        return this->backend.read();
+    };
+    for (const Placement& at : placements) {
+        SCOPED_TRACE(at.what);
         for (const teststretch::Stretch& s : teststretch::stretches(named)) {
             SCOPED_TRACE(s.first + " to " + s.last);
             const Pixels reference = drawn([&] {
                 const teststretch::ShowOnly only(model, s.from, s.to);
-                view.drawAllLayers(v[0], v[1], v[2], v[3]);
+                at.all();
             });
-            const Pixels one = drawn([&] { EXPECT_TRUE(between(s.first, s.last)); });
+            const Pixels one = drawn([&] { EXPECT_TRUE(at.between(s.first, s.last)); });
             EXPECT_EQ(one, reference);
             for (const teststretch::Cut& cut : teststretch::cuts(named, s)) {
                 const Pixels two = drawn([&] {
-                    EXPECT_TRUE(between(s.first, cut.upTo));
-                    EXPECT_TRUE(between(cut.next, s.last));
+                    EXPECT_TRUE(at.between(s.first, cut.upTo));
+                    EXPECT_TRUE(at.between(cut.next, s.last));
                 });
                 EXPECT_EQ(two, one) << "cut after " << cut.upTo;
             }
         }
     }
+    // Names that give no stretch draw nothing through a camera either.
+    const Pixels clear = drawn([] {});
+    EXPECT_EQ(drawn([&] { EXPECT_FALSE(view.drawLayersBetween("top", "floor", camera)); }), clear);
 }
 
 // Names that give no stretch (and any name before a load) draw nothing and

@@ -29,11 +29,11 @@ SPRITE_SIDE, SPRITE_COLOUR = 24, (230, 40, 40)
 TOLERANCE, LIMIT_PERCENT = 3, 0.0
 
 
-def run_viewer(viewer, bin_dir, map_path, shot):
+def run_viewer(viewer, bin_dir, map_path, shot, extra):
     env = dict(os.environ, SDL_VIDEODRIVER=os.environ.get("SDL_VIDEODRIVER", "offscreen"))
     result = subprocess.run([viewer, map_path, "--frames", str(FRAMES), "--keys", KEYS,
-                             "--screenshot", shot], cwd=bin_dir, env=env, capture_output=True,
-                            text=True, timeout=120)
+                             "--screenshot", shot] + extra, cwd=bin_dir, env=env,
+                            capture_output=True, text=True, timeout=120)
     if result.returncode != 0:
         sys.exit("viewer failed (%d): %s %s" % (result.returncode, result.stdout, result.stderr))
     bounds = re.search(r"bounds (-?\d+) (-?\d+) (\d+) (\d+)", result.stdout)
@@ -62,9 +62,17 @@ def in_sprite(x, y):
 
 def main():
     viewer, tmxrender, backend, bin_dir, map_path = sys.argv[1:6]
+    # Every layer, drawn by index ranges and then by the names of the map's
+    # first and last top-level layers (drawLayersBetween), gives one picture.
+    check(viewer, tmxrender, backend, bin_dir, map_path, [])
+    check(viewer, tmxrender, backend, bin_dir, map_path, ["--layers", "ground:triggers"])
+    return 0
+
+
+def check(viewer, tmxrender, backend, bin_dir, map_path, extra):
     with tempfile.TemporaryDirectory() as scratch:
         shot, picture_path = os.path.join(scratch, "shot.bmp"), os.path.join(scratch, "map.png")
-        bounds, camera = run_viewer(os.path.abspath(viewer), bin_dir, map_path, shot)
+        bounds, camera = run_viewer(os.path.abspath(viewer), bin_dir, map_path, shot, extra)
         rendered = subprocess.run([os.path.abspath(tmxrender), "--backend", backend, map_path,
                                    picture_path], cwd=bin_dir, capture_output=True, text=True)
         if rendered.returncode != 0:
@@ -92,12 +100,12 @@ def main():
                 if max(abs(g - e) for g, e in zip(got, expected)) > TOLERANCE:
                     differing += 1
         share = 100.0 * differing / max(counted, 1)
-        print("camera %s, %d of %d pixels differ (%.4f %%)" % (camera, differing, counted, share))
+        print("%s camera %s, %d of %d pixels differ (%.4f %%)" %
+              (" ".join(extra), camera, differing, counted, share))
         if share > LIMIT_PERCENT:
             sys.exit("the frame differs from the map's picture in %.4f %% of its pixels" % share)
         if backend == "sdl2" and not sprite_seen:
             sys.exit("the sprite's colour is nowhere in its square")
-    return 0
 
 
 if __name__ == "__main__":
