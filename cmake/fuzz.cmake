@@ -27,7 +27,7 @@ if(QUIMBARA_FUZZ)
     # The fuzzers also check the library's internal steps (how XML documents
     # are prepared and parsed), so they see its private headers.
     target_include_directories(fuzz_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/fuzz
-        ${CMAKE_CURRENT_SOURCE_DIR}/source/maploader ${CMAKE_CURRENT_SOURCE_DIR}/tests/support)
+        ${CMAKE_CURRENT_SOURCE_DIR}/source/maps/readers ${CMAKE_CURRENT_SOURCE_DIR}/tests/support)
     target_compile_options(fuzz_support PUBLIC ${QUIMBARA_FUZZ_SANITIZERS} PRIVATE -Wall -Wextra)
     # zlib and zstd make well-formed compressed layers for the structured
     # TMX target.

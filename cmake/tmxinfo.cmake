@@ -5,9 +5,9 @@ include(GNUInstallDirs)
 find_package(nlohmann_json 3 REQUIRED)
 
 add_executable(tmxinfo
-    ${PROJECT_SOURCE_DIR}/source/tmxinfo/main.cpp
-    ${PROJECT_SOURCE_DIR}/source/tmxinfo/MapJson.cpp
-    ${PROJECT_SOURCE_DIR}/source/tmxinfo/WorldJson.cpp)
+    ${PROJECT_SOURCE_DIR}/source/tools/tmxinfo/main.cpp
+    ${PROJECT_SOURCE_DIR}/source/tools/tmxinfo/MapJson.cpp
+    ${PROJECT_SOURCE_DIR}/source/tools/tmxinfo/WorldJson.cpp)
 target_link_libraries(tmxinfo PRIVATE quimbara_base nlohmann_json::nlohmann_json)
 target_compile_options(tmxinfo PRIVATE -Wall -Wextra)
 

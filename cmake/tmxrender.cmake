@@ -8,24 +8,24 @@ include(GNUInstallDirs)
 find_package(OpenGL REQUIRED COMPONENTS EGL)
 
 add_library(tmxrender_job STATIC
-    ${PROJECT_SOURCE_DIR}/source/tmxrender/RenderJob.cpp
-    ${PROJECT_SOURCE_DIR}/source/tmxrender/PngWriter.cpp)
-target_include_directories(tmxrender_job PUBLIC ${PROJECT_SOURCE_DIR}/source/tmxrender)
+    ${PROJECT_SOURCE_DIR}/source/tools/tmxrender/RenderJob.cpp
+    ${PROJECT_SOURCE_DIR}/source/tools/tmxrender/PngWriter.cpp)
+target_include_directories(tmxrender_job PUBLIC ${PROJECT_SOURCE_DIR}/source/tools/tmxrender)
 target_link_libraries(tmxrender_job PUBLIC quimbara_maps PRIVATE PkgConfig::ZLIB)
 target_compile_options(tmxrender_job PRIVATE -Wall -Wextra)
 
 # The offscreen OpenGL context serves the map views' tests and benchmarks too.
-add_library(quimbara_offscreen STATIC ${PROJECT_SOURCE_DIR}/source/tmxrender/OffscreenContext.cpp)
-target_include_directories(quimbara_offscreen PUBLIC ${PROJECT_SOURCE_DIR}/source/tmxrender)
+add_library(quimbara_offscreen STATIC ${PROJECT_SOURCE_DIR}/source/tools/tmxrender/OffscreenContext.cpp)
+target_include_directories(quimbara_offscreen PUBLIC ${PROJECT_SOURCE_DIR}/source/tools/tmxrender)
 target_link_libraries(quimbara_offscreen PUBLIC OpenGL::EGL OpenGL::GL)
 target_compile_options(quimbara_offscreen PRIVATE -Wall -Wextra)
 
-add_executable(tmxrender ${PROJECT_SOURCE_DIR}/source/tmxrender/main.cpp)
+add_executable(tmxrender ${PROJECT_SOURCE_DIR}/source/tools/tmxrender/main.cpp)
 target_link_libraries(tmxrender PRIVATE tmxrender_job quimbara_offscreen quimbara_base
     quimbara_gl3 quimbara_cpu)
 target_compile_options(tmxrender PRIVATE -Wall -Wextra)
 
-add_executable(tmxrender-sdl2 ${PROJECT_SOURCE_DIR}/source/tmxrender/main_sdl2.cpp)
+add_executable(tmxrender-sdl2 ${PROJECT_SOURCE_DIR}/source/tools/tmxrender/main_sdl2.cpp)
 target_link_libraries(tmxrender-sdl2 PRIVATE tmxrender_job quimbara_sdl2)
 target_compile_options(tmxrender-sdl2 PRIVATE -Wall -Wextra)
 add_dependencies(tmxrender tmxrender-sdl2)

@@ -8,10 +8,20 @@
 
 #include <SDL/SDL_image.h>
 
-#include "GlQuadSink.h"
 #include "GlTransform.h"
 #include "Log.h"
 #include "MapPainter.h"
+
+// The sink the painter's quads go to: OpenGL 1.1's on the desktop; in the
+// browser's build, which defines QUIMBARA_WEBGL_LOADER_SINK, WebGL's own
+// shaders and buffers (web/loader/).
+#ifdef QUIMBARA_WEBGL_LOADER_SINK
+#include "WebGlQuadSink.h"
+using LoaderSink = quimbara::WebGlQuadSink;
+#else
+#include "GlQuadSink.h"
+using LoaderSink = quimbara::GlQuadSink;
+#endif
 
 namespace {
 
@@ -274,7 +284,7 @@ void TMXRenderer::paintWith(const double* view, Paint paint) {
     quimbara::PaintRect viewRect, window;
     if (view != nullptr) viewRect = {view[0], view[1], view[2], view[3]};
     const bool windowKnown = windowRect(window.x, window.y, window.width, window.height);
-    quimbara::GlQuadSink sink;
+    LoaderSink sink;
     paint(sink, view != nullptr ? &viewRect : nullptr, windowKnown ? &window : nullptr);
 }
 
@@ -318,7 +328,7 @@ bool TMXRenderer::drawViewBetween(const std::string& first, const std::string& l
 void TMXRenderer::drawTileLayer(const TMXLayer& layer) {
     if (m_Map == nullptr || m_FirstSheet == nullptr) return;
     passFirstSheetLook();
-    quimbara::GlQuadSink sink;
+    LoaderSink sink;
     m_Painter->paintTileLayer(sink, layer);
 }
 

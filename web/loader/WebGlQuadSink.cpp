@@ -1,4 +1,4 @@
-#include "GlQuadSink.h"
+#include "WebGlQuadSink.h"
 
 #include <cstdio>
 
@@ -31,7 +31,7 @@ Gl3Sink& pageSink() {
 
 }  // namespace
 
-GlQuadSink::GlQuadSink() : m_Sink(pageSink()) {
+WebGlQuadSink::WebGlQuadSink() : m_Sink(pageSink()) {
     CImage::flushBatch();
     glGetFloatv(kCurrentColour, m_Base);
     if (!m_Sink.ready()) return;
@@ -53,7 +53,7 @@ GlQuadSink::GlQuadSink() : m_Sink(pageSink()) {
 }
 
 // Texturing is left on, as the desktop's sink leaves it.
-GlQuadSink::~GlQuadSink() {
+WebGlQuadSink::~WebGlQuadSink() {
     if (!m_Sink.ready()) return;
     m_Sink.end();
     if (!m_Blend) glDisable(GL_BLEND);
@@ -63,28 +63,28 @@ GlQuadSink::~GlQuadSink() {
     glEnable(kTexture2D);
 }
 
-void GlQuadSink::withBase(const float colour[4], float out[4]) const {
+void WebGlQuadSink::withBase(const float colour[4], float out[4]) const {
     for (int i = 0; i < 4; ++i) out[i] = m_Base[i] * colour[i];
 }
 
 // Without its shader pair (a context that cannot compile it) the gl3 sink
 // draws nothing, as it would on its own.
-void GlQuadSink::beginLayer(double moveX, double moveY) {
+void WebGlQuadSink::beginLayer(double moveX, double moveY) {
     if (m_Sink.ready()) m_Sink.beginLayer(moveX, moveY);
 }
 
-void GlQuadSink::endLayer() {
+void WebGlQuadSink::endLayer() {
     if (m_Sink.ready()) m_Sink.endLayer();
 }
 
-void GlQuadSink::quad(const PaintQuad& q) {
+void WebGlQuadSink::quad(const PaintQuad& q) {
     if (!m_Sink.ready()) return;
     PaintQuad coloured = q;
     withBase(q.colour, coloured.colour);
     m_Sink.quad(coloured);
 }
 
-void GlQuadSink::block(const QuadBlock& block, const float colour[4]) {
+void WebGlQuadSink::block(const QuadBlock& block, const float colour[4]) {
     if (!m_Sink.ready()) return;
     float coloured[4];
     withBase(colour, coloured);

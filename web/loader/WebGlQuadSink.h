@@ -1,5 +1,5 @@
-#ifndef QUIMBARA_GLQUADSINK_H
-#define QUIMBARA_GLQUADSINK_H
+#ifndef QUIMBARA_WEBGLQUADSINK_H
+#define QUIMBARA_WEBGLQUADSINK_H
 
 #include "QuadSink.h"
 
@@ -17,12 +17,12 @@ namespace quimbara {
 
 class Gl3Sink;
 
-class GlQuadSink : public QuadSink {
+class WebGlQuadSink : public QuadSink {
 public:
-    GlQuadSink();
-    ~GlQuadSink() override;
-    GlQuadSink(const GlQuadSink&) = delete;
-    GlQuadSink& operator=(const GlQuadSink&) = delete;
+    WebGlQuadSink();
+    ~WebGlQuadSink() override;
+    WebGlQuadSink(const WebGlQuadSink&) = delete;
+    WebGlQuadSink& operator=(const WebGlQuadSink&) = delete;
 
     void beginLayer(double moveX, double moveY) override;
     void quad(const PaintQuad& quad) override;
