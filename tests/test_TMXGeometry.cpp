@@ -727,6 +727,27 @@ TEST(TMXGeometryPick, PointsNearCellEdges) {
 // Walking a box of cells: the order of the whole layer's walk, restricted to
 // the box, so that a view draws overlapping tiles as the whole map does.
 
+// A point that is not a number picks a cell by the origin; one far out (a
+// game's float coordinates can reach 3.4e38) the cell at int's end on that
+// side, with no overflow on the way (checked under the sanitizers too).
+TEST(TMXGeometryPick, PointsNotANumberOrFarOutPickCellsInRange) {
+    const double far = 1e30;
+    for (const PickMap& m : kPickMaps) {
+        const TMXMap map = buildMap(m.scene);
+        const TMXGeometry geometry(map);
+        int col = 0, row = 0;
+        geometry.pixelToCell(std::nan(""), std::nan(""), col, row);
+        EXPECT_LE(std::abs(col), 2) << m.name;
+        EXPECT_LE(std::abs(row), 2) << m.name;
+        geometry.pixelToCell(far, 0, col, row);
+        EXPECT_GT(col, INT_MAX / 2) << m.name;
+        geometry.pixelToCell(0, -far, col, row);
+        EXPECT_LT(row, INT_MIN / 2) << m.name;
+        geometry.pixelToCell(-INFINITY, 0, col, row);
+        EXPECT_LT(col, INT_MIN / 2) << m.name;
+    }
+}
+
 TEST(TMXGeometryCells, ABoxOfCellsIsWalkedInTheLayersDrawOrder) {
     std::vector<PickMap> maps(std::begin(kPickMaps), std::end(kPickMaps));
     for (TMXRenderOrder order :

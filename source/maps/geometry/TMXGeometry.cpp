@@ -37,6 +37,16 @@ int floorToInt(double value) {
     return static_cast<int>(std::clamp<double>(std::floor(value), INT_MIN, INT_MAX));
 }
 
+// A whole grid index (already rounded down) of a point that may be far
+// out or not a number: NaN gives 0, and the index is kept well inside
+// int64_t, so that doubling it and stepping to a neighbour cannot overflow
+// before clampToInt brings the cell into int's range.
+int64_t gridIndex(double index) {
+    constexpr double kLimit = 1e15;
+    if (std::isnan(index)) return 0;
+    return static_cast<int64_t>(std::clamp(index, -kLimit, kLimit));
+}
+
 // Staggered and hexagonal maps share one set of measures. The editor works
 // with the map's tile size rounded down to even numbers; a staggered map is
 // a hexagonal one whose hexagons have sides of length 0 (diamonds).
@@ -258,7 +268,7 @@ void staggeredPixelToCell(const HexMeasures& h, double x, double y, int& col, in
     const double gridX = std::floor(x / h.tileWidth), gridY = std::floor(y / h.tileHeight);
     const double relX = x - gridX * h.tileWidth, relY = y - gridY * h.tileHeight;
     // The unshifted cell the rectangle holds.
-    int64_t c = int64_t(gridX), r = int64_t(gridY);
+    int64_t c = gridIndex(gridX), r = gridIndex(gridY);
     if (h.staggerX)
         c = 2 * c + (h.staggerEven ? 1 : 0);
     else
@@ -299,7 +309,7 @@ void hexagonalPixelToCell(const HexMeasures& h, double x, double y, int& col, in
     const double blockX = std::floor(x / (2.0 * h.columnWidth));
     const double blockY = std::floor(y / (2.0 * h.rowHeight));
     const double relX = x - blockX * 2 * h.columnWidth, relY = y - blockY * 2 * h.rowHeight;
-    int64_t c = int64_t(blockX), r = int64_t(blockY);
+    int64_t c = gridIndex(blockX), r = gridIndex(blockY);
     if (h.staggerX)
         c = 2 * c + (h.staggerEven ? 1 : 0);
     else
