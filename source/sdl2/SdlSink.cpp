@@ -36,7 +36,10 @@ SdlSink::SdlSink(SDL_Renderer* renderer, const SdlTextures& textures, double ori
     : SdlSink(renderer, textures, TargetMap{1, 0, 0, 1, -originX, -originY}) {}
 
 SdlSink::SdlSink(SDL_Renderer* renderer, const SdlTextures& textures, const TargetMap& map)
-    : m_Renderer(renderer), m_Textures(textures), m_Map(map) {
+    : m_Renderer(renderer),
+      m_Textures(textures),
+      m_Map(map),
+      m_MovesOnly(map.xx == 1 && map.yy == 1 && map.xy == 0 && map.yx == 0) {
     m_MoveX = m_Map.dx;
     m_MoveY = m_Map.dy;
     SDL_RenderGetViewport(m_Renderer, &m_Viewport);
@@ -52,12 +55,8 @@ void SdlSink::beginLayer(double moveX, double moveY) {
 
 // Upright and unscaled (no camera, or one at zoom 1 with no turn), a corner
 // is only moved, exactly as the sum of the two.
-bool SdlSink::movesOnly() const {
-    return m_Map.xx == 1 && m_Map.yy == 1 && m_Map.xy == 0 && m_Map.yx == 0;
-}
-
 void SdlSink::place(double px, double py, double& x, double& y) const {
-    if (movesOnly()) {
+    if (m_MovesOnly) {
         x = px + m_MoveX;
         y = py + m_MoveY;
         return;
@@ -113,7 +112,6 @@ void SdlSink::quad(const PaintQuad& q) {
 
 void SdlSink::block(const QuadBlock& block, const float colour[4]) {
     const SDL_Color shade = colourOf(colour);
-    const bool moved = movesOnly();
     for (const QuadBlock::Run& run : block.runs) {
         const size_t end = size_t(run.firstQuad + run.quads) * 8;
         for (size_t i = size_t(run.firstQuad) * 8; i < end; i += 8) {
@@ -121,7 +119,7 @@ void SdlSink::block(const QuadBlock& block, const float colour[4]) {
             // the same move to each keeps their order, so the moved box is
             // the same.
             const float* xy = &block.positions[i];
-            if (moved && outside(lowest(xy[0], xy[2], xy[4], xy[6]) + m_MoveX,
+            if (m_MovesOnly && outside(lowest(xy[0], xy[2], xy[4], xy[6]) + m_MoveX,
                                  lowest(xy[1], xy[3], xy[5], xy[7]) + m_MoveY,
                                  highest(xy[0], xy[2], xy[4], xy[6]) + m_MoveX,
                                  highest(xy[1], xy[3], xy[5], xy[7]) + m_MoveY))
@@ -133,7 +131,7 @@ void SdlSink::block(const QuadBlock& block, const float colour[4]) {
                 u[k] = block.texCoords[i + 2 * k];
                 v[k] = block.texCoords[i + 2 * k + 1];
             }
-            if (!moved && outside(x, y)) continue;
+            if (!m_MovesOnly && outside(x, y)) continue;
             draw(run.texture, x, y, u, v, shade);
         }
     }

@@ -60,14 +60,14 @@ private:
     void corner(double x, double y, float u, float v, const SDL_Color& colour);
     void addQuadIndices();
     void drawPending();
-    // Whether the map to the target only moves (no camera, or one at zoom 1
-    // with no turn).
-    bool movesOnly() const;
     void place(double px, double py, double& x, double& y) const;
 
     SDL_Renderer* m_Renderer;
     const SdlTextures& m_Textures;
     TargetMap m_Map;
+    // Whether the map to the target only moves (no camera, or one at zoom 1
+    // with no turn), decided once for every corner placed.
+    const bool m_MovesOnly;
     // The renderer's viewport when the sink was made, in its own units.
     SDL_Rect m_Viewport{};
     // Where the layer's map pixel (0, 0) lands: the map's own move with the
