@@ -40,6 +40,7 @@ namespace quimbara {
 
 class Camera2D;
 class QuadSink;
+struct LayerSpan;
 class Gl3Shapes;
 
 class Gl3MapView : public MapGame {
@@ -133,6 +134,13 @@ private:
     using Painting =
         std::function<void(QuadSink& sink, int viewX, int viewY, int viewW, int viewH)>;
     void paintThrough(const Camera2D& camera, const Painting& paint);
+    // The same with one map pixel per target pixel, map pixel (viewX,
+    // viewY) at the target's top-left corner.
+    void paintAt(int viewX, int viewY, int viewW, int viewH, const Painting& paint);
+    // What drawLayers and drawLayersBetween paint, through a view or a
+    // camera alike.
+    Painting layers(int first, int last);
+    Painting stretch(const LayerSpan& span);
 
     void beginDrawing(int originX, int originY);
     void projection(float m[16]) const;

@@ -15,6 +15,7 @@ struct SDL_Renderer;
 namespace quimbara {
 class Camera2D;
 class QuadSink;
+struct LayerSpan;
 }  // namespace quimbara
 
 // A map drawn with SDL2's renderer (SDL_RenderGeometry, SDL 2.0.18 or
@@ -121,6 +122,13 @@ private:
     using Painting =
         std::function<void(QuadSink& sink, int viewX, int viewY, int viewW, int viewH)>;
     void paintThrough(const Camera2D& camera, const Painting& paint);
+    // The same with one map pixel per target pixel, map pixel (viewX,
+    // viewY) at the target's top-left corner.
+    void paintAt(int viewX, int viewY, int viewW, int viewH, const Painting& paint);
+    // What drawLayers and drawLayersBetween paint, through a view or a
+    // camera alike.
+    Painting layers(int first, int last);
+    Painting stretch(const LayerSpan& span);
 
     std::unique_ptr<State> m_State;
 };

@@ -56,20 +56,14 @@ void Gl3MapView::drawAllLayers(int viewX, int viewY, int viewW, int viewH) {
 }
 
 void Gl3MapView::drawLayers(int first, int last, int viewX, int viewY, int viewW, int viewH) {
-    if (!m_State->sink.ready() || viewW <= 0 || viewH <= 0) return;
-    beginDrawing(viewX, viewY);
-    m_State->core.paint(m_State->sink, first, last, viewX, viewY, viewW, viewH);
-    m_State->sink.end();
+    paintAt(viewX, viewY, viewW, viewH, layers(first, last));
 }
 
 bool Gl3MapView::drawLayersBetween(const std::string& first, const std::string& last, int viewX,
                                    int viewY, int viewW, int viewH) {
     LayerSpan span;
     if (!m_State->core.findSpan(first, last, span)) return false;
-    if (!m_State->sink.ready() || viewW <= 0 || viewH <= 0) return true;
-    beginDrawing(viewX, viewY);
-    m_State->core.paintSpan(m_State->sink, span, viewX, viewY, viewW, viewH);
-    m_State->sink.end();
+    paintAt(viewX, viewY, viewW, viewH, stretch(span));
     return true;
 }
 
@@ -84,19 +78,36 @@ void Gl3MapView::drawPicture(int left, int top, int width, int height) {
 void Gl3MapView::drawAllLayers(const Camera2D& camera) { drawLayers(0, INT_MAX, camera); }
 
 void Gl3MapView::drawLayers(int first, int last, const Camera2D& camera) {
-    paintThrough(camera, [this, first, last](QuadSink& sink, int x, int y, int w, int h) {
-        m_State->core.paint(sink, first, last, x, y, w, h);
-    });
+    paintThrough(camera, layers(first, last));
 }
 
 bool Gl3MapView::drawLayersBetween(const std::string& first, const std::string& last,
                                    const Camera2D& camera) {
     LayerSpan span;
     if (!m_State->core.findSpan(first, last, span)) return false;
-    paintThrough(camera, [this, &span](QuadSink& sink, int x, int y, int w, int h) {
-        m_State->core.paintSpan(sink, span, x, y, w, h);
-    });
+    paintThrough(camera, stretch(span));
     return true;
+}
+
+// The top-level layers first to last (clamped), as paint() counts them.
+Gl3MapView::Painting Gl3MapView::layers(int first, int last) {
+    return [this, first, last](QuadSink& sink, int x, int y, int w, int h) {
+        m_State->core.paint(sink, first, last, x, y, w, h);
+    };
+}
+
+// A stretch of layers by name; the painting keeps its own copy.
+Gl3MapView::Painting Gl3MapView::stretch(const LayerSpan& span) {
+    return [this, span](QuadSink& sink, int x, int y, int w, int h) {
+        m_State->core.paintSpan(sink, span, x, y, w, h);
+    };
+}
+
+void Gl3MapView::paintAt(int viewX, int viewY, int viewW, int viewH, const Painting& paint) {
+    if (!m_State->sink.ready() || viewW <= 0 || viewH <= 0) return;
+    beginDrawing(viewX, viewY);
+    paint(m_State->sink, viewX, viewY, viewW, viewH);
+    m_State->sink.end();
 }
 
 void Gl3MapView::paintThrough(const Camera2D& camera, const Painting& paint) {

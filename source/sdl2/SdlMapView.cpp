@@ -41,39 +41,50 @@ void SdlMapView::drawAllLayers(int viewX, int viewY, int viewW, int viewH) {
 }
 
 void SdlMapView::drawLayers(int first, int last, int viewX, int viewY, int viewW, int viewH) {
-    const auto* textures = static_cast<const SdlTextures*>(m_State->core.textures());
-    if (textures == nullptr) return;
-    SdlSink sink(m_State->renderer, *textures, viewX, viewY);
-    m_State->core.paint(sink, first, last, viewX, viewY, viewW, viewH);
+    paintAt(viewX, viewY, viewW, viewH, layers(first, last));
 }
 
 bool SdlMapView::drawLayersBetween(const std::string& first, const std::string& last, int viewX,
                                    int viewY, int viewW, int viewH) {
     LayerSpan span;
     if (!m_State->core.findSpan(first, last, span)) return false;
-    // Layers are known only once a map and its textures are held.
-    const auto* textures = static_cast<const SdlTextures*>(m_State->core.textures());
-    SdlSink sink(m_State->renderer, *textures, viewX, viewY);
-    m_State->core.paintSpan(sink, span, viewX, viewY, viewW, viewH);
+    paintAt(viewX, viewY, viewW, viewH, stretch(span));
     return true;
 }
 
 void SdlMapView::drawAllLayers(const Camera2D& camera) { drawLayers(0, INT_MAX, camera); }
 
 void SdlMapView::drawLayers(int first, int last, const Camera2D& camera) {
-    paintThrough(camera, [this, first, last](QuadSink& sink, int x, int y, int w, int h) {
-        m_State->core.paint(sink, first, last, x, y, w, h);
-    });
+    paintThrough(camera, layers(first, last));
 }
 
 bool SdlMapView::drawLayersBetween(const std::string& first, const std::string& last,
                                    const Camera2D& camera) {
     LayerSpan span;
     if (!m_State->core.findSpan(first, last, span)) return false;
-    paintThrough(camera, [this, &span](QuadSink& sink, int x, int y, int w, int h) {
-        m_State->core.paintSpan(sink, span, x, y, w, h);
-    });
+    paintThrough(camera, stretch(span));
     return true;
+}
+
+// The top-level layers first to last (clamped), as paint() counts them.
+SdlMapView::Painting SdlMapView::layers(int first, int last) {
+    return [this, first, last](QuadSink& sink, int x, int y, int w, int h) {
+        m_State->core.paint(sink, first, last, x, y, w, h);
+    };
+}
+
+// A stretch of layers by name; the painting keeps its own copy.
+SdlMapView::Painting SdlMapView::stretch(const LayerSpan& span) {
+    return [this, span](QuadSink& sink, int x, int y, int w, int h) {
+        m_State->core.paintSpan(sink, span, x, y, w, h);
+    };
+}
+
+void SdlMapView::paintAt(int viewX, int viewY, int viewW, int viewH, const Painting& paint) {
+    const auto* textures = static_cast<const SdlTextures*>(m_State->core.textures());
+    if (textures == nullptr) return;
+    SdlSink sink(m_State->renderer, *textures, viewX, viewY);
+    paint(sink, viewX, viewY, viewW, viewH);
 }
 
 void SdlMapView::paintThrough(const Camera2D& camera, const Painting& paint) {
