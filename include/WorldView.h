@@ -18,15 +18,23 @@
 //   world.drawAllLayers(camX, camY, 1024, 768);
 namespace quimbara {
 
+/// How a world (BasicWorldView) loads, updates and draws its maps with TMXLoader: each map moved to
+/// its place with the modelview matrix.
 template <>
 struct WorldViewAdapter<TMXLoader> {
+    /// Loads the map file into the view (TMXLoader::loadMap).
     static bool load(TMXLoader& view, const std::string& path);
+    /// Why the view's last load failed (TMXLoader::problem).
     static const std::string& problem(const TMXLoader& view) { return view.problem(); }
+    /// Moves the view's tile animations on.
     static void update(TMXLoader& view, int elapsedMs) { view.update(elapsedMs); }
+    /// Draws top-level layers first..last (all with -1, -1) of a map placed at (placeX, placeY)
+    /// world pixels, through a view of map pixels.
     static void draw(TMXLoader& view, double placeX, double placeY, int first, int last, int viewX,
                      int viewY, int viewW, int viewH);
 };
 
+/// A world drawn with OpenGL 1.1 through TMXLoader (see above).
 using WorldView = BasicWorldView<TMXLoader>;
 
 }  // namespace quimbara

@@ -4,7 +4,7 @@
 set -eu
 
 PACKAGES="
-build-essential cmake pkg-config
+build-essential cmake pkg-config doxygen
 libsdl1.2-dev libsdl-image1.2-dev libtinyxml-dev
 libgl-dev libgl1-mesa-dri zlib1g-dev libzstd-dev
 libgtest-dev libgmock-dev libbenchmark-dev libssl-dev libpugixml-dev

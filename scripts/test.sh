@@ -3,8 +3,9 @@
 # twice: once as shipped and once built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (the "sanitize" preset), where any sanitizer
 # report fails the run; between the two, builds the web pages and runs
-# their tests in headless Chromium (scripts/test-web.sh). Exits non-zero on
-# any failure in any of the three.
+# their tests in headless Chromium (scripts/test-web.sh) and builds the
+# reference documentation (scripts/docs.sh, which fails on any warning).
+# Exits non-zero on any failure in any of them.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD="${BUILD_DIR:-$ROOT/build}"
@@ -23,6 +24,10 @@ ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
 # run before the sanitizer pass sets its environment.
 status=0
 BUILD_DIR="$BUILD" "$ROOT/scripts/test-web.sh" || status=1
+
+# The reference documentation: any public declaration without a /// comment
+# or a broken reference in the headers fails it (a few seconds).
+"$ROOT/scripts/docs.sh" || status=1
 
 # Sanitizer pass. Tests labelled no-sanitize cannot run under the sanitizers
 # (their reason is written beside the label) and are left out.

@@ -12,31 +12,32 @@
 #include "Log.h"
 #include "TMXWorld.h"
 
-// A world of many maps (TMXWorld) drawn through a moving view: each map at
-// its place in world pixels, loaded when it comes within a margin of the
-// view and dropped when it is farther than twice that margin, so memory
-// follows the view and not the world. A map that fails to load is drawn as
-// nothing, reported once, and tried again only when its file changes.
-//
-// It is a template over the type that loads and draws one map (TMXLoader
-// for OpenGL 1.1, or any other backend's map view), through
-// WorldViewAdapter<MapView>, which each view type specialises with:
-//   static bool load(MapView&, const std::string& path);
-//   static const std::string& problem(const MapView&);
-//   static void update(MapView&, int elapsedMs);
-//   // Draws top-level layers first..last (all with -1, -1) of a map placed
-//   // at (placeX, placeY) world pixels, seen through a view of map pixels.
-//   static void draw(MapView&, double placeX, double placeY, int first, int last,
-//                    int viewX, int viewY, int viewW, int viewH);
-// It includes no graphics library itself; the adapter decides how a map is
-// moved to its place.
+/// \class quimbara::BasicWorldView
+/// A world of many maps (TMXWorld) drawn through a moving view: each map at
+/// its place in world pixels, loaded when it comes within a margin of the
+/// view and dropped when it is farther than twice that margin, so memory
+/// follows the view and not the world. A map that fails to load is drawn as
+/// nothing, reported once, and tried again only when its file changes.
+///
+/// It is a template over the type that loads and draws one map (TMXLoader
+/// for OpenGL 1.1, or any other backend's map view), through
+/// WorldViewAdapter<MapView>, which each view type specialises with:
+///   static bool load(MapView&, const std::string& path);
+///   static const std::string& problem(const MapView&);
+///   static void update(MapView&, int elapsedMs);
+///   // Draws top-level layers first..last (all with -1, -1) of a map placed
+///   // at (placeX, placeY) world pixels, seen through a view of map pixels.
+///   static void draw(MapView&, double placeX, double placeY, int first, int last,
+///                    int viewX, int viewY, int viewW, int viewH);
+/// It includes no graphics library itself; the adapter decides how a map is
+/// moved to its place.
 namespace quimbara {
 
 template <typename MapView>
 struct WorldViewAdapter;
 
-// What an adapter's draw does for a map view that draws in its own pixels:
-// every layer when the range is (-1, -1), else the layers first to last.
+/// What an adapter's draw does for a map view that draws in its own pixels:
+/// every layer when the range is (-1, -1), else the layers first to last.
 template <typename MapView>
 void drawMapViewLayers(MapView& view, int first, int last, int viewX, int viewY, int viewW,
                        int viewH) {
@@ -49,29 +50,31 @@ void drawMapViewLayers(MapView& view, int first, int last, int viewX, int viewY,
 template <typename MapView>
 class BasicWorldView {
 public:
+    /// How the world loads, updates and draws one map of the view type.
     using Adapter = WorldViewAdapter<MapView>;
-    // Maps whose rectangle comes within this many world pixels of the view
-    // are loaded; those farther than twice it are dropped.
+    /// Maps whose rectangle comes within this many world pixels of the view
+    /// are loaded; those farther than twice it are dropped.
     static constexpr double kDefaultMargin = 256;
-    // Most maps kept loaded at once: the maps a view sees are loaded before
-    // those only near it (dropping others the view does not see); a view
-    // seeing more draws the first ones of the world's order only.
+    /// Most maps kept loaded at once: the maps a view sees are loaded before
+    /// those only near it (dropping others the view does not see); a view
+    /// seeing more draws the first ones of the world's order only.
     static constexpr size_t kDefaultMaxLoaded = 64;
-    // How often (in update milliseconds) failed maps in reach are checked
-    // for a change of their file.
+    /// How often (in update milliseconds) failed maps in reach are checked
+    /// for a change of their file.
     static constexpr int kRetryCheckMs = 1000;
 
-    // Makes the view of each map loaded; a view type that needs more than
-    // its default constructor (a renderer, say) is given a maker.
+    /// Makes the view of each map loaded; a view type that needs more than
+    /// its default constructor (a renderer, say) is given a maker.
     using MakeView = std::function<std::unique_ptr<MapView>()>;
 
     BasicWorldView() : m_MakeView([] { return std::make_unique<MapView>(); }) {}
+    /// A world whose maps' views are made by makeView (say, with a renderer).
     explicit BasicWorldView(MakeView makeView) : m_MakeView(std::move(makeView)) {}
     BasicWorldView(const BasicWorldView&) = delete;
     BasicWorldView& operator=(const BasicWorldView&) = delete;
 
-    // Reads a .world file, dropping every map loaded before; false as
-    // TMXWorld::load (the world is then empty).
+    /// Reads a .world file, dropping every map loaded before; false as
+    /// TMXWorld::load (the world is then empty).
     bool load(const std::string& worldPath) {
         const bool read = m_World.load(worldPath);
         m_Slots.clear();
@@ -79,23 +82,28 @@ public:
         m_Loaded = 0;
         return read;
     }
+    /// The world read by the last load: its maps and patterns.
     const TMXWorld& world() const { return m_World; }
+    /// Why the last load failed, in one line (TMXWorld::problem).
     const std::string& problem() const { return m_World.problem(); }
 
+    /// How near the view (world pixels) a map must come to be loaded; kDefaultMargin until set. A
+    /// value that is not a finite number >= 0 is ignored.
     void setMargin(double margin) {
         if (std::isfinite(margin) && margin >= 0) m_Margin = margin;
     }
+    /// The most maps kept loaded at once (at least 1); kDefaultMaxLoaded until set.
     void setMaxLoaded(size_t maps) { m_MaxLoaded = std::max<size_t>(maps, 1); }
 
-    // Advances the animations of every loaded map.
+    /// Advances the animations of every loaded map.
     void update(int elapsedMs) {
         if (elapsedMs > 0) m_SinceCheck += elapsedMs;
         for (Slot& slot : m_Slots)
             if (slot.view) Adapter::update(*slot.view, elapsedMs);
     }
 
-    // Loads the maps near a view and drops the far ones (the draws do it
-    // themselves).
+    /// Loads the maps near a view and drops the far ones (the draws do it
+    /// themselves).
     void follow(double viewX, double viewY, double viewW, double viewH) {
         if (!(viewW > 0) || !(viewH > 0) || !std::isfinite(viewX) || !std::isfinite(viewY)) return;
         dropFar(viewX, viewY, viewW, viewH);
@@ -112,12 +120,12 @@ public:
         for (const WorldMap* map : near) bringIn(indexOf(map), check);
     }
 
-    // Draws every visible layer of the maps a view of world pixels sees.
+    /// Draws every visible layer of the maps a view of world pixels sees.
     void drawAllLayers(double viewX, double viewY, double viewW, double viewH) {
         drawLayers(-1, -1, viewX, viewY, viewW, viewH);
     }
-    // Draws the top-level layers first..last of each map the view sees (as
-    // the map view's drawLayers); -1, -1 draws them all.
+    /// Draws the top-level layers first..last of each map the view sees (as
+    /// the map view's drawLayers); -1, -1 draws them all.
     void drawLayers(int first, int last, double viewX, double viewY, double viewW, double viewH) {
         follow(viewX, viewY, viewW, viewH);
         std::vector<const WorldMap*> seen;
@@ -131,10 +139,11 @@ public:
         }
     }
 
-    // How many maps are loaded now, and whether one of maps() is.
+    /// How many maps are loaded now.
     size_t loadedCount() const { return m_Loaded; }
+    /// Whether one of maps() is loaded now.
     bool isLoaded(size_t map) const { return map < m_Slots.size() && m_Slots[map].view; }
-    // The loaded view of one of maps(); null when it is not loaded.
+    /// The loaded view of one of maps(); null when it is not loaded.
     MapView* mapView(size_t map) { return isLoaded(map) ? m_Slots[map].view.get() : nullptr; }
 
 private:
@@ -157,8 +166,8 @@ private:
         return error ? Stamp{} : stamp;
     }
 
-    // Drops loaded maps the view does not see while the cap would keep out
-    // a map it sees.
+    /// Drops loaded maps the view does not see while the cap would keep out
+    /// a map it sees.
     void makeRoomFor(const std::vector<const WorldMap*>& seen) {
         std::vector<bool> isSeen(m_Slots.size(), false);
         size_t missing = 0;

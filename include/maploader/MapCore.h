@@ -11,53 +11,56 @@
 #include "TMXMap.h"
 #include "TMXReader.h"
 
-// Holds one map for a face (TMXLoader, MapViewCore and so the map views):
-// the model, its tile layers in the order layer indices count them, its
-// geometry, and the face's pictures of it. Every face reads, swaps and
-// shows or hides layers through this one class, so a rule of loading is
-// written once. It holds no graphics library.
+/// \class quimbara::MapCore
+/// Holds one map for a face (TMXLoader, MapViewCore and so the map views):
+/// the model, its tile layers in the order layer indices count them, its
+/// geometry, and the face's pictures of it. Every face reads, swaps and
+/// shows or hides layers through this one class, so a rule of loading is
+/// written once. It holds no graphics library.
 namespace quimbara {
 
 class MapCore {
 public:
-    // An empty map (no layers, no tilesets); `pictures`, when given, are
-    // prepared for it and held as the pictures of the empty map.
+    /// An empty map (no layers, no tilesets); `pictures`, when given, are
+    /// prepared for it and held as the pictures of the empty map.
     explicit MapCore(std::unique_ptr<MapPictures> pictures = nullptr);
     ~MapCore();
     MapCore(const MapCore&) = delete;
     MapCore& operator=(const MapCore&) = delete;
 
-    // Reads the map (paths as the path rule resolves them), loading each
-    // tileset's sheet into `pictures` as the reader reaches it (so that
-    // lines come out in document order), then every image-collection
-    // tile's picture and every image layer's picture. True replaces the map
-    // and pictures held; false keeps them, drops `pictures`, and says why in
-    // problem(): the "Warning: " line written for a refused map or picture,
-    // or "Error loading <map>: cannot be read or is not well-formed XML" (or
-    // JSON). `logging` says whether the reader writes its element lines,
-    // tileset cuts and grids (its warnings are written either way).
+    /// Reads the map (paths as the path rule resolves them), loading each
+    /// tileset's sheet into `pictures` as the reader reaches it (so that
+    /// lines come out in document order), then every image-collection
+    /// tile's picture and every image layer's picture. True replaces the map
+    /// and pictures held; false keeps them, drops `pictures`, and says why in
+    /// problem(): the "Warning: " line written for a refused map or picture,
+    /// or "Error loading <map>: cannot be read or is not well-formed XML" (or
+    /// JSON). `logging` says whether the reader writes its element lines,
+    /// tileset cuts and grids (its warnings are written either way).
+    ///@{
     bool load(const std::string& path, std::unique_ptr<MapPictures> pictures, bool logging);
     const std::string& problem() const { return m_Problem; }
-    // Where the loads look for the files a map names: TMXReader's base
-    // order (data/maps/ first) unless set.
+    ///@}
+    /// Where the loads look for the files a map names: TMXReader's base
+    /// order (data/maps/ first) unless set.
     void setPathRule(TMXReader::PathRule rule) { m_PathRule = rule; }
-    // The files of the map held, for reloading it when they change; every
-    // load keeps it told what it read and which map it took.
+    /// The files of the map held, for reloading it when they change; every
+    /// load keeps it told what it read and which map it took.
     ReloadWatch& reloadWatch() { return m_Watch; }
 
-    // Shows or hides every layer of that name (of any kind, at any depth);
-    // false when no layer has it. Visibility is the one thing of the map a
-    // face may change while its pictures refer to it.
+    /// Shows or hides every layer of that name (of any kind, at any depth);
+    /// false when no layer has it. Visibility is the one thing of the map a
+    /// face may change while its pictures refer to it.
     bool setLayerVisible(const std::string& name, bool visible);
 
-    // The map held: empty before the first load that succeeded.
+    /// The map held: empty before the first load that succeeded.
     const TMXMap& map() const;
-    // Its tile layers in document order, groups opened: layer index i of
-    // the game calls is tileLayers()[i].
+    /// Its tile layers in document order, groups opened: layer index i of
+    /// the game calls is tileLayers()[i].
     const std::vector<const TMXLayer*>& tileLayers() const;
-    // Where the map's cells lie (its orientation, stagger, tile size).
+    /// Where the map's cells lie (its orientation, stagger, tile size).
     const TMXGeometry& geometry() const;
-    // The face's pictures of the map held; null when none were given.
+    /// The face's pictures of the map held; null when none were given.
     MapPictures* pictures() const;
 
 private:

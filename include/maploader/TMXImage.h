@@ -5,21 +5,24 @@
 #include <optional>
 #include <string>
 
-// An image a map names: a tileset's sheet, one tile of an image collection,
-// or an image layer's picture.
+/// An image a map names: a tileset's sheet, one tile of an image collection,
+/// or an image layer's picture.
 struct TMXImage {
-    // The path as the file writes it, relative to the file that names it.
+    /// The path as the file writes it, relative to the file that names it.
     std::string source;
-    // Where it was found, relative to the working directory (empty when the
-    // element names no image).
+    /// Where it was found, relative to the working directory (empty when the
+    /// element names no image).
     std::string path;
-    // A colour (0xRRGGBB) drawn transparent.
+    /// A colour (0xRRGGBB) drawn transparent.
     std::optional<uint32_t> trans;
-    // The size the file declares (0 when it declares none) and the size of
-    // the picture itself.
+    /// The size the file declares (0 when it declares none) and the size of
+    /// the picture itself.
+    ///@{
     int width = 0, height = 0;
     int decodedWidth = 0, decodedHeight = 0;
+    ///@}
 
+    /// True when the element names no image.
     bool empty() const { return source.empty(); }
 };
 

@@ -3,18 +3,18 @@
 
 #include <cstddef>
 
-// Measures how deeply the elements of an XML text nest, without parsing it,
-// so that a document nested too deeply for a recursive parser can be refused
-// before it is parsed. Text is fed in pieces of any size; comments, CDATA
-// sections, declarations and quoted attribute values are skipped. Text that
-// is not well-formed is measured all the same: it may only overestimate.
+/// Measures how deeply the elements of an XML text nest, without parsing it,
+/// so that a document nested too deeply for a recursive parser can be refused
+/// before it is parsed. Text is fed in pieces of any size; comments, CDATA
+/// sections, declarations and quoted attribute values are skipped. Text that
+/// is not well-formed is measured all the same: it may only overestimate.
 class XmlNesting {
 public:
-    // Scans the next piece of the document.
+    /// Scans the next piece of the document.
     void feed(const char* text, size_t size);
 
-    // The deepest nesting of elements with content seen so far: "<a></a>"
-    // is 1, "<a><b/></a>" is 1 too, since an empty element opens no level.
+    /// The deepest nesting of elements with content seen so far: "<a></a>"
+    /// is 1, "<a><b/></a>" is 1 too, since an empty element opens no level.
     int deepest() const { return m_Deepest; }
 
 private:

@@ -10,19 +10,19 @@
 // stops being base64 (at the end, at the first '=' or at the first character
 // outside the alphabet, blanks and line breaks included).
 
-// Encodes in_len bytes; zero bytes inside the input are ordinary data. The
-// text has 4 x ceil(in_len / 3) characters, padded with '='.
+/// Encodes in_len bytes; zero bytes inside the input are ordinary data. The
+/// text has 4 x ceil(in_len / 3) characters, padded with '='.
 std::string base64_encode(const unsigned char* bytes_to_encode, unsigned int in_len);
 
-// Decodes the text up to its first character that is not base64 data; one
-// element per decoded byte, each 0..255. A final group of two or three
-// characters gives one or two bytes, a lone final character none.
+/// Decodes the text up to its first character that is not base64 data; one
+/// element per decoded byte, each 0..255. A final group of two or three
+/// characters gives one or two bytes, a lone final character none.
 std::vector<int> base64_decode(const std::string& encoded_string);
 
-// The same decoding with the bytes stored as bytes: a quarter of the memory
-// for the megabytes of layer data that large maps hold.
+/// The same decoding with the bytes stored as bytes: a quarter of the memory
+/// for the megabytes of layer data that large maps hold.
 std::vector<unsigned char> base64_decode_bytes(const std::string& encoded_string);
-// The same for `length` characters from `text`, which need not end there.
+/// The same for `length` characters from `text`, which need not end there.
 std::vector<unsigned char> base64_decode_bytes(const char* text, size_t length);
 
 #endif

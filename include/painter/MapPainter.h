@@ -14,47 +14,64 @@
 #include "TMXGeometry.h"
 #include "TMXMap.h"
 
-// Decides what a map looks like, as the map editor draws it, and hands it
-// to a sink as textured quads: tile layers in every orientation and render
-// order, flips (hexagonal turns by sixths too), tile offsets, tiles larger
-// or smaller than their cells, tile objects with their alignment and
-// rotation, image layers (repeated or not), each layer's visibility,
-// opacity, tint and offset composed through its groups, parallax for a
-// view, culling to a view, and tile animations on the editor's clock.
-//
-// It holds no graphics library: textures come from a TextureSource, quads go
-// to a QuadSink. It keeps a reference to the map it was prepared for, which
-// must stay where it is, unchanged but for layer visibility.
+/// \class quimbara::MapPainter
+/// Decides what a map looks like, as the map editor draws it, and hands it
+/// to a sink as textured quads: tile layers in every orientation and render
+/// order, flips (hexagonal turns by sixths too), tile offsets, tiles larger
+/// or smaller than their cells, tile objects with their alignment and
+/// rotation, image layers (repeated or not), each layer's visibility,
+/// opacity, tint and offset composed through its groups, parallax for a
+/// view, culling to a view, and tile animations on the editor's clock.
+///
+/// It holds no graphics library: textures come from a TextureSource, quads go
+/// to a QuadSink. It keeps a reference to the map it was prepared for, which
+/// must stay where it is, unchanged but for layer visibility.
 namespace quimbara {
 
-// A rectangle of map pixels (a view), or of drawing coordinates (the part
-// of the plane a window shows).
+/// A rectangle of map pixels (a view), or of drawing coordinates (the part
+/// of the plane a window shows).
 struct PaintRect {
+    /// Its top-left corner and size.
+    ///@{
     double x = 0, y = 0, width = 0, height = 0;
+    ///@}
 };
 
-// How the first tileset's tiles in tile layers are drawn beyond their
-// flips: a caller's scale, turn and mirror about a pivot, and a shift of
-// their texture coordinates (the settings of the frame sheet TMXLoader
-// hands out). The default draws tiles as they are.
+/// How the first tileset's tiles in tile layers are drawn beyond their
+/// flips: a caller's scale, turn and mirror about a pivot, and a shift of
+/// their texture coordinates (the settings of the frame sheet TMXLoader
+/// hands out). The default draws tiles as they are.
 struct SheetLook {
+    /// Scale and turn (degrees) about the pivot.
+    ///@{
     float scale = 1, rotation = 0;
+    ///@}
+    /// Mirrored left to right about the pivot.
     bool mirror = false;
-    // The point an unflipped tile turns and scales about, from its
-    // top-left (flipped ones turn about their centre).
+    /// The point an unflipped tile turns and scales about, from its
+    /// top-left (flipped ones turn about their centre).
+    ///@{
     float pivotX = 0, pivotY = 0;
+    ///@}
+    /// Added to the texture coordinates (fractions of the texture).
+    ///@{
     float texOffsetX = 0, texOffsetY = 0;
+    ///@}
 
+    /// True when tiles are drawn as they are.
     bool isPlain() const {
         return scale == 1 && rotation == 0 && !mirror && texOffsetX == 0 && texOffsetY == 0;
     }
 };
 
-// A stretch of a map's layers in depth-first document order (a group just
-// before its children, as layersDepthFirst lists them): the positions of
-// its first and last layer in that order, both included.
+/// A stretch of a map's layers in depth-first document order (a group just
+/// before its children, as layersDepthFirst lists them): the positions of
+/// its first and last layer in that order, both included.
 struct LayerSpan {
+    /// The positions of the first and last layer, both included.
+    ///@{
     size_t first = 0, last = 0;
+    ///@}
 };
 
 class MapPainter {
@@ -64,57 +81,61 @@ public:
     MapPainter(const MapPainter&) = delete;
     MapPainter& operator=(const MapPainter&) = delete;
 
-    // Takes the map and its textures (asked of `textures` once each), sets
-    // every animation at its first frame and forgets compiled blocks.
+    /// Takes the map and its textures (asked of `textures` once each), sets
+    /// every animation at its first frame and forgets compiled blocks.
     void prepare(const TMXMap& map, TextureSource& textures);
-    // Drops the map's textures: nothing is painted until the next prepare.
+    /// Drops the map's textures: nothing is painted until the next prepare.
     void releaseTextures();
 
+    /// How the first tileset's tiles are drawn from now on (SheetLook).
     void setFirstSheetLook(const SheetLook& look) { m_FirstLook = look; }
 
-    // Moves every animation on by that many milliseconds: a frame is left
-    // once more than its duration has passed on it; one of no duration is
-    // never left.
+    /// Moves every animation on by that many milliseconds: a frame is left
+    /// once more than its duration has passed on it; one of no duration is
+    /// never left.
     void advanceAnimations(int elapsedMs);
 
-    // Paints the visible top-level layers `first` to `last` (groups with
-    // their children; clamped to the list) bottom to top. With a view, only
-    // what reaches into it, each layer shifted by its parallax as the editor
-    // shifts it for a view centred there; without one, the whole map at its
-    // map pixel coordinates. `window`, when known, is the part of the plane
-    // the target shows, which bounds how many copies of a repeated image are
-    // painted. A view with a side or corner that is not a finite number, or
-    // of no area, sees nothing.
+    /// Paints the visible top-level layers `first` to `last` (groups with
+    /// their children; clamped to the list) bottom to top. With a view, only
+    /// what reaches into it, each layer shifted by its parallax as the editor
+    /// shifts it for a view centred there; without one, the whole map at its
+    /// map pixel coordinates. `window`, when known, is the part of the plane
+    /// the target shows, which bounds how many copies of a repeated image are
+    /// painted. A view with a side or corner that is not a finite number, or
+    /// of no area, sees nothing.
     void paint(QuadSink& sink, const PaintRect* view, const PaintRect* window, int first = 0,
                int last = INT_MAX);
-    // The stretch from the layer named `first` to the layer named `last`,
-    // names at any depth; where several layers share a name, the first of
-    // them in document order is meant. A group spans itself and everything
-    // in it: the stretch begins where `first` begins and ends where `last`
-    // ends, so a group named `last` that holds `first` ends it with the
-    // group's last layer, and a group named `first` that holds `last`
-    // begins it at the group. False when a name is empty or no layer has
-    // it, or when `first` begins after `last` ends.
+    /// The stretch from the layer named `first` to the layer named `last`,
+    /// names at any depth; where several layers share a name, the first of
+    /// them in document order is meant. A group spans itself and everything
+    /// in it: the stretch begins where `first` begins and ends where `last`
+    /// ends, so a group named `last` that holds `first` ends it with the
+    /// group's last layer, and a group named `first` that holds `last`
+    /// begins it at the group. False when a name is empty or no layer has
+    /// it, or when `first` begins after `last` ends.
     bool findSpan(const std::string& first, const std::string& last, LayerSpan& span) const;
-    // Paints the visible layers of a stretch bottom to top, each with the
-    // look its groups give it (a hidden group hides them): exactly what
-    // paint() paints of them, so painting two stretches that meet gives
-    // the picture of the one they make. View and window as for paint().
+    /// Paints the visible layers of a stretch bottom to top, each with the
+    /// look its groups give it (a hidden group hides them): exactly what
+    /// paint() paints of them, so painting two stretches that meet gives
+    /// the picture of the one they make. View and window as for paint().
     void paintSpan(QuadSink& sink, const PaintRect* view, const PaintRect* window,
                    const LayerSpan& span);
-    // Paints one tile layer with its look through its groups, whether it is
-    // visible or not.
+    /// Paints one tile layer with its look through its groups, whether it is
+    /// visible or not.
     void paintTileLayer(QuadSink& sink, const TMXLayer& layer);
 
-    // The picture the editor exports for the map; only after prepare().
+    /// The picture the editor exports for the map; only after prepare().
     TMXPixelRect pixelBounds() const { return m_PixelBounds; }
+    /// Where the map's cells lie; only after prepare().
     const TMXGeometry& geometry() const { return *m_Geometry; }
 
-    // Tile layers are compiled in square blocks of this many cells a side,
-    // and at most this many blocks are kept once they have left the view.
+    /// Tile layers are compiled in square blocks of this many cells a side,
+    /// and at most this many blocks are kept once they have left the view.
+    ///@{
     static constexpr int kBlockSide = 32;
     static constexpr size_t kMaxKeptBlocks = 256;
-    // How many compiled blocks are kept now.
+    ///@}
+    /// How many compiled blocks are kept now.
     size_t keptBlocks() const;
 
 private:
@@ -159,28 +180,28 @@ private:
 
     const TMXMap* m_Map = nullptr;
     std::unique_ptr<TMXGeometry> m_Geometry;
-    // The picture's rectangle, found once by prepare(): it counts hidden
-    // layers too, so nothing a map's drawing changes moves it.
+    /// The picture's rectangle, found once by prepare(): it counts hidden
+    /// layers too, so nothing a map's drawing changes moves it.
     TMXPixelRect m_PixelBounds;
     SheetLook m_FirstLook;
     std::vector<Art> m_Art;  // by the map's tileset index
-    // Image layers' pictures: texture and size, by layer.
+    /// Image layers' pictures: texture and size, by layer.
     struct Picture {
         TextureId texture = 0;
         int width = 0, height = 0;
     };
     std::map<const TMXLayer*, Picture> m_Pictures;
     std::unique_ptr<BlockCache> m_Blocks;
-    // The map's layers in depth-first document order, each with the
-    // positions in that order of the group holding it (kNoGroup for a
-    // top-level layer) and of its last layer (its own for all but groups).
+    /// The map's layers in depth-first document order, each with the
+    /// positions in that order of the group holding it (kNoGroup for a
+    /// top-level layer) and of its last layer (its own for all but groups).
     struct Ordered {
         const TMXLayer* layer;
         size_t group, end;
     };
     static constexpr size_t kNoGroup = SIZE_MAX;
     std::vector<Ordered> m_Order;
-    // How far a tile may reach beyond its cell, in pixels, on each side.
+    /// How far a tile may reach beyond its cell, in pixels, on each side.
     double m_ReachLeft = 0, m_ReachUp = 0, m_ReachRight = 0, m_ReachDown = 0;
     bool m_TilesFitColumns = false;  // no tile reaches into a neighbouring column
 };

@@ -10,14 +10,15 @@
 // light the same pixels.
 namespace quimbara {
 
+/// Corners or points of a shape, in pixels.
 using ShapePoints = std::vector<std::pair<float, float>>;
 
-// A rectangle's corners clockwise from the top-left.
+/// A rectangle's corners clockwise from the top-left.
 ShapePoints rectCorners(float x, float y, float w, float h);
-// The closed line along a rectangle's border pixels: through their centres,
-// half a pixel in, so that each side lights exactly one row or column.
+/// The closed line along a rectangle's border pixels: through their centres,
+/// half a pixel in, so that each side lights exactly one row or column.
 ShapePoints rectBorder(float x, float y, float w, float h);
-// The polygon an ellipse about (cx, cy) with radii rx and ry is drawn as.
+/// The polygon an ellipse about (cx, cy) with radii rx and ry is drawn as.
 ShapePoints ellipseCorners(float cx, float cy, float rx, float ry);
 
 }  // namespace quimbara

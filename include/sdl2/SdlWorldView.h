@@ -21,18 +21,26 @@ struct SDL_Renderer;
 //   world.drawAllLayers(camX, camY, targetW, targetH);
 namespace quimbara {
 
+/// How a world (BasicWorldView) loads, updates and draws its maps with SdlMapView: each map's view
+/// placed at its rectangle on the target.
 template <>
 struct WorldViewAdapter<SdlMapView> {
+    /// Loads the map file into the view (SdlMapView::load).
     static bool load(SdlMapView& view, const std::string& path) { return view.load(path); }
+    /// Why the view's last load failed.
     static const std::string& problem(const SdlMapView& view) { return view.problem(); }
+    /// Moves the view's tile animations on.
     static void update(SdlMapView& view, int elapsedMs) { view.update(elapsedMs); }
+    /// Draws top-level layers first..last (all with -1, -1) of a map placed at (placeX, placeY)
+    /// world pixels, through a view of map pixels.
     static void draw(SdlMapView& view, double placeX, double placeY, int first, int last, int viewX,
                      int viewY, int viewW, int viewH);
 };
 
-// Each map's view is made with the world view's renderer.
+/// Each map's view is made with the world view's renderer.
 class SdlWorldView : public BasicWorldView<SdlMapView> {
 public:
+    /// A world whose maps draw with that renderer, which must outlive the world view.
     explicit SdlWorldView(SDL_Renderer* renderer)
         : BasicWorldView([renderer] { return std::make_unique<SdlMapView>(renderer); }) {}
 };
