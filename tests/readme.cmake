@@ -1,15 +1,21 @@
 # The README's games: each C++ block that follows a line
 # "<!-- readme-game: NAME -->" in README.md is cut out at configure time and
 # built as the program readme-NAME against the libraries of its face, so a
-# game the README shows stops the build when it stops compiling. The README
-# is a configure dependency: an edit to it cuts the games again.
+# game the README shows stops the build when it stops compiling; the test
+# readme_game_NAME plays it for a moment (tests/readme/run_game.py). The
+# README is a configure dependency: an edit to it cuts the games again.
 set(README_FILE ${PROJECT_SOURCE_DIR}/README.md)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${README_FILE})
 
-# The libraries each face's game links, as a game outside the tree would.
+# The libraries each face's game links, as a game outside the tree would,
+# and the video driver it plays on in its test (SDL2's software renderer
+# with no display, an EGL context with none, the X server of the tests).
 set(README_GAME_LIBS_sdl2 Quimbara::maps Quimbara::sdl2)
 set(README_GAME_LIBS_gl3 Quimbara::maps Quimbara::gl3 PkgConfig::SDL2 OpenGL::OpenGL)
 set(README_GAME_LIBS_base Quimbara::base)
+set(README_GAME_DRIVER_sdl2 dummy)
+set(README_GAME_DRIVER_gl3 offscreen)
+set(README_GAME_DRIVER_base x11)
 set(README_GAME_FACES sdl2 gl3 base)
 
 # Cuts the block after `marker` out of `text`: sets `name_var` to the game's
@@ -57,6 +63,12 @@ while(TRUE)
     add_executable(readme-${game} ${source})
     target_link_libraries(readme-${game} PRIVATE ${README_GAME_LIBS_${game}})
     target_compile_options(readme-${game} PRIVATE -Wall -Wextra)
+    # Each game also plays for a moment on the showcase's level and quits.
+    add_test(NAME readme_game_${game}
+        COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=${README_GAME_DRIVER_${game}}
+            /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/readme/run_game.py
+            $<TARGET_FILE:readme-${game}> ${PROJECT_SOURCE_DIR}/bin)
+    set_tests_properties(readme_game_${game} PROPERTIES TIMEOUT 60 LABELS e2e)
 endwhile()
 
 # A face whose game went missing from the README would no longer be checked.

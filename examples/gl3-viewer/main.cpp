@@ -48,7 +48,7 @@ bool saveScreenshot(const std::string& path) {
 int run(Options& options, SDL_Window* window) {
     quimbara::Gl3MapView view;
     if (!view.load(options.map)) {
-        std::printf("gl3-viewer: %s\n", view.problem().c_str());
+        reportLoadProblem("gl3-viewer", view.problem());
         return 1;
     }
     TMXPixelRect bounds = view.pixelBounds();

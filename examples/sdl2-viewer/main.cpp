@@ -54,7 +54,7 @@ bool saveScreenshot(SDL_Renderer* renderer, const std::string& path) {
 int run(Options& options, SDL_Renderer* renderer) {
     quimbara::SdlMapView view(renderer);
     if (!view.load(options.map)) {
-        std::printf("sdl2-viewer: %s\n", view.problem().c_str());
+        reportLoadProblem("sdl2-viewer", view.problem());
         return 1;
     }
     int layers = static_cast<int>(view.map().layers.size());

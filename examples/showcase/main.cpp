@@ -245,8 +245,14 @@ void reloadLevel(Showcase& game) {
             std::cout << "Showcase: the level lacks a layer it uses" << std::endl;
     } else if (game.level.problem() != game.levelProblem) {
         game.levelProblem = game.level.problem();
-        if (!game.levelProblem.empty())
-            std::cout << "Showcase: the saved level is refused: " << game.levelProblem << std::endl;
+        if (!game.levelProblem.empty()) {
+            std::cout << "Showcase: the saved level is refused, the old one stays" << std::endl;
+            // A refused level's "Warning:" line is in the log already (the
+            // problem keeps it); only a file that cannot be read or parsed,
+            // which the log leaves silent, is said here.
+            if (game.levelProblem.rfind("Warning", 0) != 0)
+                std::cout << "Showcase: " << game.levelProblem << std::endl;
+        }
     }
 }
 

@@ -122,6 +122,15 @@ inline void heldKeys(Options& options, Uint8 held[SDL_NUM_SCANCODES]) {
     if (--options.keys.front().second == 0) options.keys.erase(options.keys.begin());
 }
 
+// Says why a load failed, once: a refused map's or picture's "Warning:"
+// line is already in the log (problem() keeps that same line for the
+// game), so only a file that cannot be read or parsed, which the log leaves
+// silent, is printed here.
+inline void reportLoadProblem(const char* program, const std::string& problem) {
+    if (!problem.empty() && problem.rfind("Warning", 0) != 0)
+        std::printf("%s: %s\n", program, problem.c_str());
+}
+
 // Loads the map again when it or a file it names changed on disk (a
 // designer saved it in the editor), which the view looks for a few times a
 // second; says so, or why the saved map was refused (the old one stays
@@ -135,9 +144,10 @@ bool reloadWhenSaved(MapView& view, const char* program, std::string& shownProbl
     }
     if (view.problem() != shownProblem) {
         shownProblem = view.problem();
-        if (!shownProblem.empty())
-            std::printf("%s: the saved map is refused, the old one stays: %s\n", program,
-                        shownProblem.c_str());
+        if (!shownProblem.empty()) {
+            std::printf("%s: the saved map is refused, the old one stays\n", program);
+            reportLoadProblem(program, shownProblem);
+        }
     }
     return false;
 }

@@ -13,6 +13,11 @@ the map over black where the check composes the picture over black itself,
 and one blend of SDL2's renderer rounds by up to 3). For sdl2-viewer, the
 sprite square in the middle of the window is left out of that count and
 must show its colour where the map's last layer does not cover it.
+
+It also loads maps the viewer must refuse, and checks that the reason is
+said once: a refused map's "Warning:" line comes from the log channel and
+is not printed again; a file that cannot be parsed, which the log leaves
+silent, is said by the viewer.
 Needs Debian's /usr/bin/python3 with PIL.
 """
 import os
@@ -66,7 +71,41 @@ def main():
     # first and last top-level layers (drawLayersBetween), gives one picture.
     check(viewer, tmxrender, backend, bin_dir, map_path, [])
     check(viewer, tmxrender, backend, bin_dir, map_path, ["--layers", "ground:triggers"])
+    check_refusals(viewer, bin_dir)
     return 0
+
+
+# Maps a viewer refuses: the file's text, and the start of the one line that
+# must give the reason (the log's warning, or the viewer's own line).
+REFUSED_MAPS = [
+    ('<?xml version="1.0"?>\n<map version="1.10" orientation="orthogonal" width="1" height="1"'
+     ' tilewidth="8" tileheight="8"><tileset firstgid="1" source="missing.tsx"/>'
+     '<layer name="a" width="1" height="1"><data encoding="csv">1</data></layer></map>\n',
+     "Warning: "),
+    ("<map this is not XML\n", "%s: Error loading "),
+]
+
+
+def check_refusals(viewer, bin_dir):
+    name = os.path.basename(viewer)
+    for text, reason in REFUSED_MAPS:
+        reason = reason.replace("%s", name)
+        with tempfile.TemporaryDirectory() as scratch:
+            map_path = os.path.join(scratch, "refused.tmx")
+            with open(map_path, "w") as out:
+                out.write(text)
+            env = dict(os.environ,
+                       SDL_VIDEODRIVER=os.environ.get("SDL_VIDEODRIVER", "offscreen"))
+            result = subprocess.run([os.path.abspath(viewer), map_path, "--frames", "1"],
+                                    cwd=bin_dir, env=env, capture_output=True, text=True,
+                                    timeout=60)
+        if result.returncode != 1:
+            sys.exit("%s loaded a broken map (status %d)" % (name, result.returncode))
+        said = [line for line in result.stdout.splitlines()
+                if "Warning" in line or "Error loading" in line]
+        if len(said) != 1 or not said[0].startswith(reason):
+            sys.exit("%s should say why once, in a line starting %r; it said: %s" %
+                     (name, reason, said))
 
 
 def check(viewer, tmxrender, backend, bin_dir, map_path, extra):
