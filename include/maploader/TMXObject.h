@@ -40,10 +40,8 @@ struct TMXText {
     /// Whether the font's kerning is used.
     bool kerning = true;
     uint32_t color = 0xFF000000u;  ///< 0xAARRGGBB
-    /// Horizontal alignment: left, center, right or justify.
-    std::string hAlign = "left";   // left, center, right or justify
-    /// Vertical alignment: top, center or bottom.
-    std::string vAlign = "top";    // top, center or bottom
+    std::string hAlign = "left";   ///< left, center, right or justify
+    std::string vAlign = "top";    ///< top, center or bottom
 };
 
 struct TMXObject {
