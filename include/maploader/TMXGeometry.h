@@ -7,13 +7,6 @@
 
 #include "TMXMap.h"
 
-/// \class TMXGeometry
-/// Where the map editor's renderer puts things, in map pixels, for every
-/// orientation (orthogonal, isometric, staggered, hexagonal): the place of
-/// each cell's tile, the order cells are drawn in, the picture the editor
-/// exports for a map, and the way back from a pixel to a cell. Pure
-/// arithmetic on the model: no OpenGL.
-
 /// A rectangle of whole map pixels: the picture the editor exports for a map, or a part of it.
 struct TMXPixelRect {
     /// Its top-left corner and size in pixels.
@@ -22,6 +15,11 @@ struct TMXPixelRect {
     ///@}
 };
 
+/// Where the map editor's renderer puts things, in map pixels, for every
+/// orientation (orthogonal, isometric, staggered, hexagonal): the place of
+/// each cell's tile, the order cells are drawn in, the picture the editor
+/// exports for a map, and the way back from a pixel to a cell. Pure
+/// arithmetic on the model: no OpenGL.
 class TMXGeometry {
 public:
     /// The map is only read while the geometry is built and used; it must

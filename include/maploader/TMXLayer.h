@@ -10,10 +10,6 @@
 #include "TMXObject.h"
 #include "TMXProperties.h"
 
-/// \struct TMXLayer
-/// One layer of a map, of any of the four kinds; group layers hold their
-/// children, so a map's layers form a tree in document order (bottom first).
-
 /// The four kinds of layers.
 enum class TMXLayerType { Tiles, Objects, Image, Group };
 
@@ -27,6 +23,8 @@ struct TMXChunk {
     std::vector<uint32_t> gids;  ///< row by row, flags included
 };
 
+/// One layer of a map, of any of the four kinds; group layers hold their
+/// children, so a map's layers form a tree in document order (bottom first).
 struct TMXLayer {
     /// Which of the four kinds the layer is.
     TMXLayerType type = TMXLayerType::Tiles;

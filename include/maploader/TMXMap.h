@@ -10,11 +10,6 @@
 #include "TMXProperties.h"
 #include "TMXTileset.h"
 
-/// \struct TMXMap
-/// A whole map as plain values: everything the editor's map file holds, its
-/// tilesets (external ones read in) and its layers as a tree. It needs no
-/// OpenGL context; TMXReader fills it and TMXLoader draws it.
-
 /// How a map's cells are laid out.
 enum class TMXOrientation { Orthogonal, Isometric, Staggered, Hexagonal };
 /// The order an orthogonal map's cells are drawn in: along rows to the right or left, rows down or
@@ -25,6 +20,9 @@ enum class TMXStaggerAxis { X, Y };
 /// Which rows or columns are shifted.
 enum class TMXStaggerIndex { Odd, Even };
 
+/// A whole map as plain values: everything the editor's map file holds, its
+/// tilesets (external ones read in) and its layers as a tree. It needs no
+/// OpenGL context; TMXReader fills it and TMXLoader draws it.
 struct TMXMap {
     /// How cells are laid out.
     TMXOrientation orientation = TMXOrientation::Orthogonal;

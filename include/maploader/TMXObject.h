@@ -8,12 +8,6 @@
 #include "TMXGid.h"
 #include "TMXProperties.h"
 
-/// \struct TMXObject
-/// One object of an object group (or of a tile's collision shapes): a
-/// rectangle, ellipse, point, polygon, polyline, text, or a tile when it has
-/// a gid. Positions are map pixels; a tile object's (x, y) is its bottom-left
-/// corner as the editor places it, other objects' their top-left corner.
-
 /// The shape of an object that is no tile.
 enum class TMXShape { Rectangle, Ellipse, Point, Polygon, Polyline, Text };
 
@@ -44,6 +38,10 @@ struct TMXText {
     std::string vAlign = "top";    ///< top, center or bottom
 };
 
+/// One object of an object group (or of a tile's collision shapes): a
+/// rectangle, ellipse, point, polygon, polyline, text, or a tile when it has
+/// a gid. Positions are map pixels; a tile object's (x, y) is its bottom-left
+/// corner as the editor places it, other objects' their top-left corner.
 struct TMXObject {
     /// The id the editor gave the object (unique in the map).
     int id = 0;

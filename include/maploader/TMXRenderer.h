@@ -11,7 +11,11 @@
 #include "TMXGeometry.h"
 #include "TMXMap.h"
 
-/// \class TMXRenderer
+namespace quimbara {
+class MapPainter;
+struct LayerSpan;
+}  // namespace quimbara
+
 /// Draws a map model with OpenGL 1.1 as the map editor draws it: tile layers
 /// in every orientation, image layers, tile objects, with each layer's
 /// visibility, opacity, tint colour and offset composed through its groups,
@@ -27,11 +31,6 @@
 /// at its map pixel coordinates, under the caller's matrix, with the current
 /// colour multiplied in. As a face's MapPictures, it is what TMXLoader's
 /// MapCore loads a map's pictures into.
-namespace quimbara {
-class MapPainter;
-struct LayerSpan;
-}  // namespace quimbara
-
 class TMXRenderer : public quimbara::MapPictures {
 public:
     /// The first tileset is drawn with `firstSheet`, whose drawing settings

@@ -10,11 +10,6 @@
 #include "TMXLayer.h"
 #include "TMXProperties.h"
 
-/// \struct TMXTileset
-/// A tileset: either one image cut into tiles, or a collection of images, one
-/// per tile. Its tiles are numbered from 0; a map's gid g names tile
-/// g - firstGid of the tileset with the largest firstGid not above g.
-
 /// One frame of a tile's animation.
 struct TMXFrame {
     /// The tile shown, by its id in the tileset.
@@ -83,6 +78,9 @@ struct TMXTransformations {
     }
 };
 
+/// A tileset: either one image cut into tiles, or a collection of images, one
+/// per tile. Its tiles are numbered from 0; a map's gid g names tile
+/// g - firstGid of the tileset with the largest firstGid not above g.
 struct TMXTileset {
     /// The gid of the tileset's tile 0 in the map.
     int firstGid = 1;
