@@ -413,6 +413,7 @@ TEST(MapPainterTest, RepeatedPicturesFillTheView) {
         {"left of and above the map", true, true, 1, 1, 0, 0, {-230, -170, 90, 40}},
         {"right of and below the map", true, true, 1, 1, 0, 0, {400, 300, 90, 40}},
         {"parallax slower than the view, far right", true, false, 0.5, 1, 0, 0, {300, 5, 90, 40}},
+        {"shifts of half a pixel", true, true, 0.5, 0.75, 0, 0, {2, -10, 90, 40}},
         {"parallax faster than the view, far left", true, true, 1.5, 1.25, 7, -3, {-300, -90, 90, 40}},
         {"parallax fixed to the view", true, true, 0, 0, 0, 0, {1000, -1000, 90, 40}},
         {"with an offset across only", true, false, 0.8, 1, -256, 0, {150, 0, 90, 40}},
@@ -431,8 +432,9 @@ TEST(MapPainterTest, RepeatedPicturesFillTheView) {
         const std::vector<Painted> quads = paint(painter, map, &c.view, &c.view);
         ASSERT_FALSE(quads.empty());
         const double moveX = quads[0].moveX, moveY = quads[0].moveY;
-        EXPECT_EQ(moveX, c.offsetX + (1 - c.parallaxX) * (c.view.x + c.view.width / 2));
-        EXPECT_EQ(moveY, c.offsetY + (1 - c.parallaxY) * (c.view.y + c.view.height / 2));
+        // The parallax shifts, to the nearest whole pixel.
+        EXPECT_EQ(moveX, c.offsetX + std::floor((1 - c.parallaxX) * (c.view.x + 45) + 0.5));
+        EXPECT_EQ(moveY, c.offsetY + std::floor((1 - c.parallaxY) * (c.view.y + 20) + 0.5));
         for (const Painted& p : quads) {
             const std::vector<float> b = box(p.quad);
             EXPECT_EQ(std::fmod(b[0], 40.0f), 0.0f);
@@ -546,7 +548,8 @@ TEST(MapPainterTest, BlocksOfTilesInTheirCellsRunOncePerTexture) {
 }
 
 // For a view centred at c, a layer of parallax factor f moves by (1 - f)
-// times c's distance from the map's parallax origin.
+// times c's distance from the map's parallax origin, to the nearest whole
+// pixel (a half rounding up): a layer keeps the pixel lattice of its offset.
 TEST(MapPainterTest, ParallaxMovesLayersForTheView) {
     TMXMap map = mapOf(TMXOrientation::Orthogonal, 16, 16, 40, 40);
     map.parallaxOriginX = 20, map.parallaxOriginY = -10;
@@ -564,6 +567,20 @@ TEST(MapPainterTest, ParallaxMovesLayersForTheView) {
     const std::vector<Painted> whole = paint(painter, map);
     EXPECT_EQ(whole[0].moveX, 3);
     EXPECT_EQ(whole[0].moveY, 0);
+    // Shifts of fractions of a pixel: 0.5 x 180.5 and 1 x 110.5, then
+    // 0.5 x -0.5 and 1 x -0.25.
+    layer.offsetX = 2.25;
+    map.layers = {layer};
+    const struct {
+        PaintRect view;
+        double moveX, moveY;
+    } fractions[] = {{{100.5, 50.5, 200, 100}, 2.25 + 90, 111}, {{-80.5, -60.25, 200, 100}, 2.25, 0}};
+    for (const auto& f : fractions) {
+        const std::vector<Painted> moved = paint(painter, map, &f.view);
+        ASSERT_FALSE(moved.empty());
+        EXPECT_EQ(moved[0].moveX, f.moveX);
+        EXPECT_EQ(moved[0].moveY, f.moveY);
+    }
 }
 
 // A view paints every tile the whole map paints that reaches into it, and

@@ -24,6 +24,10 @@ int64_t clampToIndex(double v) {
     return static_cast<int64_t>(std::clamp(v, -0x1p62, 0x1p62));
 }
 
+// The pixel edge nearest a coordinate, a half rounding up: where the editor
+// draws a picture whose corner falls between pixels.
+double nearestPixelEdge(double v) { return std::floor(v + 0.5); }
+
 float channel(uint32_t argb, int shift) { return static_cast<float>((argb >> shift) & 0xFF) / 255; }
 
 // The flips of a tile as a turn: first mirrored left to right (or not),
@@ -627,17 +631,23 @@ MapPainter::Look MapPainter::lookOf(const TMXLayer& wanted) const {
     return found;
 }
 
-// A layer is moved by its offset and, for a view, by its parallax: a factor
-// f shifts it by (1 - f) times the view centre's distance from the parallax
-// origin, so that a factor of 0 stays with the view. What the layer shows
-// is then found in the view as the layer sees it.
+// A layer is moved by its offset and, for a view, by its parallax as the
+// editor moves it: a factor f shifts it by (1 - f) times the view centre's
+// distance from the map's parallax origin, so that a factor of 0 stays with
+// the view and a view centred on the origin shows the layer at its offset.
+// The shift is taken to the nearest whole pixel: the layer keeps the pixel
+// lattice it has without a view, where every face draws the same pixels (a
+// picture on half pixels lies where rasterisers disagree). What the layer
+// shows is then found in the view as the layer sees it.
 void MapPainter::paintLayer(QuadSink& sink, const TMXLayer& layer, const Look& look,
                             const PaintRect* view, const PaintRect* window) {
     double moveX = look.offsetX, moveY = look.offsetY;
     PaintRect local, localWindow;
     if (view != nullptr) {
-        moveX += (1 - look.parallaxX) * (view->x + view->width / 2 - m_Map->parallaxOriginX);
-        moveY += (1 - look.parallaxY) * (view->y + view->height / 2 - m_Map->parallaxOriginY);
+        moveX += nearestPixelEdge((1 - look.parallaxX) *
+                                  (view->x + view->width / 2 - m_Map->parallaxOriginX));
+        moveY += nearestPixelEdge((1 - look.parallaxY) *
+                                  (view->y + view->height / 2 - m_Map->parallaxOriginY));
         local = {view->x - moveX, view->y - moveY, view->width, view->height};
     }
     if (window != nullptr)
@@ -1034,8 +1044,8 @@ bool MapPainter::placeObject(const TMXObject& object, ObjectPlace& place) const 
 // pixel's centre, where rasterisers differ on which side it belongs to.
 void MapPainter::onWholePixels(ObjectPlace& place) {
     const double left = place.x + place.left, top = place.y + place.top;
-    place.x += std::floor(left + 0.5) - left;
-    place.y += std::floor(top + 0.5) - top;
+    place.x += nearestPixelEdge(left) - left;
+    place.y += nearestPixelEdge(top) - top;
 }
 
 // A tile object of a tileset that keeps its tiles' proportions: the picture
