@@ -22,6 +22,7 @@ Needs Debian's /usr/bin/python3 (python3-pil, python3-xlib, python3-websocket),
 Xvfb and chromium.
 """
 import glob
+import math
 import os
 import subprocess
 import sys
@@ -366,7 +367,8 @@ def parallax_picture(folder, size, view):
     """What the canvas must show of the parallax map when the map pixel
     `view` is at its top-left corner, by the editor's rule: a layer stands
     at its offset plus (1 - f) times the view centre's distance from the
-    parallax origin, f its parallax factor; the repeated picture "sky"
+    parallax origin (that shift taken to the nearest whole pixel, a half
+    rounding up), f its parallax factor; the repeated picture "sky"
     fills the view, the floor covers the map (128 x 96), the picture "far"
     and the tile objects lie on top."""
     picture = Image.open(os.path.join(folder, "picture.png")).convert("RGBA")
@@ -375,10 +377,9 @@ def parallax_picture(folder, size, view):
 
     def place(layer):
         (ox, oy), (fx, fy) = layer
-        x = ox + (1 - fx) * (centre[0] - PARALLAX_ORIGIN[0]) - view[0]
-        y = oy + (1 - fy) * (centre[1] - PARALLAX_ORIGIN[1]) - view[1]
-        check(x == int(x) and y == int(y), "the test's views must move layers by whole pixels")
-        return int(x), int(y)
+        x = ox + math.floor((1 - fx) * (centre[0] - PARALLAX_ORIGIN[0]) + 0.5) - view[0]
+        y = oy + math.floor((1 - fy) * (centre[1] - PARALLAX_ORIGIN[1]) + 0.5) - view[1]
+        return x, y
 
     shown = Image.new("RGBA", size)
     sky_x, sky_y = place(SKY)
@@ -398,8 +399,7 @@ def parallax_picture(folder, size, view):
 
 def parallax_session(browser, url, root):
     """The viewer places the parallax map's layers as the editor does, for
-    the view it first shows and after drags (by whole pixels of every
-    layer's move), beyond the map's top-left too, where the repeated
+    the view it first shows and after drags, beyond the map's top-left too, where the repeated
     picture fills the canvas; and the tile objects at half pixels where
     tmxrender and the editor put them."""
     folder = os.path.join(root, EDITOR_MAPS)
