@@ -34,9 +34,10 @@ from browser import Browser, PageServer  # noqa: E402
 
 WARM_UP = 1.0
 EDITOR_MAPS = os.path.join(ROOT, "tests", "data", "render", "editor")
-# Each frame: a stamp, then a drag of (STEP_X, STEP_Y) canvas pixels that
-# turns back at the ends of a sweep of SWEEP frames, so that the view stays
-# over the map (the canvas is 960 x 640; the levels are 2240 and 6400 px).
+# Counts the WebGL calls named in COUNTED; then, each frame, a stamp and a
+# drag of (stepX, stepY) canvas pixels into the map from its top-left
+# corner, turning back every `sweep` frames, so that the view stays over
+# the map (the canvas is 960 x 640; the levels are 2240 and 6400 px wide).
 DRAG = """(() => {
   const sweep = %d, stepX = %d, stepY = %d;
   window.frameStamps = [];
