@@ -242,6 +242,26 @@ def image_layer_maps():
                   (w, h), (16, 16)))
 
 
+# Parallax: the picture layers a view moves (the editor's exported picture,
+# which this map's agreement check compares, has no view and no parallax),
+# and tile objects whose corners fall on half pixels. The tests work out
+# where a view puts each from these numbers.
+PARALLAX_ORIGIN = (40, 30)
+
+
+def parallax_map():
+    w, h = 8, 6
+    far = picture_layer("far", ' offsetx="20" offsety="-8" parallaxx="0.5" parallaxy="1.25"')
+    sky = picture_layer("sky", ' offsetx="3" offsety="5" parallaxy="0.75" repeatx="1" repeaty="1"')
+    things = ('<objectgroup name="things">\n' + tile_object(3, 10.5, 30.5, 16, 16)
+              + tile_object(4, 60.5, 80.5, 16, 16) + tile_object(5, 100.25, 60.75, 16, 16)
+              + '</objectgroup>\n')
+    back = '<group name="back" parallaxx="0.5">\n' + sky + '</group>\n'
+    body = tiles16() + back + layer("floor", cells(w, h, {}, fill=1), w) + far + things
+    write(OUT, "parallax.tmx", tmx(' parallaxoriginx="%d" parallaxoriginy="%d"' % PARALLAX_ORIGIN,
+                                   body, (w, h), (16, 16)))
+
+
 # ---- Tile objects ------------------------------------------------------------------
 
 QUADS_GID = 33          # the quads' first tile
@@ -580,6 +600,7 @@ def main():
     groups_map()
     tints_map()
     image_layer_maps()
+    parallax_map()
     objects_map()
     isometric_objects_map()
     background_map()

@@ -169,6 +169,7 @@ private:
                       const PaintRect* view);
     bool placeObject(const TMXObject& object, ObjectPlace& place) const;
     static void fitInObject(const TMXObject& object, ObjectPlace& place);
+    static void onWholePixels(ObjectPlace& place);
     bool reachesInto(const TMXObject& object, const ObjectPlace& place,
                      const PaintRect& view) const;
     void paintImageLayer(QuadSink& sink, const TMXLayer& layer, const Look& look,

@@ -328,26 +328,34 @@ void setArrays(std::initializer_list<GLuint> attributes, bool enabled) {
             glDisableVertexAttribArray(at);
 }
 
-// Where a block's tiles lie. The lowest bottom so far and the highest top
-// from here on only grow along the block, whatever its order, so a frame's
-// tiles are found by halving; in rows drawn downwards (the usual render
-// order) that leaves out the rows above and below the frame.
-Gl3Sink::TileSpan spanOf(const std::vector<float>& tiles) {
+// Where a block's tiles lie. Within each run, the lowest bottom so far and
+// the highest top from there on only grow along the run, whatever its
+// order, so a frame's tiles of the run are found by halving; in rows drawn
+// downwards (the usual render order, kept within each texture's run when
+// the painter groups a block's tiles by texture) that leaves out the rows
+// above and below the frame.
+Gl3Sink::TileSpan spanOf(const std::vector<float>& tiles,
+                         const std::vector<QuadBlock::Run>& runs) {
     Gl3Sink::TileSpan span;
     const size_t count = tiles.size() / kTileFloats;
     span.bottomsSoFar.resize(count);
     span.topsFromHere.resize(count);
-    span.left = count != 0 ? tiles[0] : 0;
-    span.right = span.left;
-    float lowest = -INFINITY, highest = INFINITY;
-    for (size_t i = 0; i < count; ++i) {
-        const float* tile = &tiles[i * kTileFloats];
-        span.left = std::min(span.left, tile[0]);
-        span.right = std::max(span.right, tile[0] + tile[2]);
-        span.largestSide = std::max({span.largestSide, tile[2], tile[3]});
-        span.bottomsSoFar[i] = lowest = std::max(lowest, tile[1] + tile[3]);
-        const float* last = &tiles[(count - 1 - i) * kTileFloats];
-        span.topsFromHere[count - 1 - i] = highest = std::min(highest, last[1]);
+    span.left = span.top = INFINITY;
+    span.right = span.bottom = -INFINITY;
+    for (const QuadBlock::Run& run : runs) {
+        const size_t first = size_t(run.firstQuad), end = first + size_t(run.quads);
+        float lowest = -INFINITY, highest = INFINITY;
+        for (size_t i = first; i < end; ++i) {
+            const float* tile = &tiles[i * kTileFloats];
+            span.left = std::min(span.left, tile[0]);
+            span.right = std::max(span.right, tile[0] + tile[2]);
+            span.top = std::min(span.top, tile[1]);
+            span.bottom = std::max(span.bottom, tile[1] + tile[3]);
+            span.largestSide = std::max({span.largestSide, tile[2], tile[3]});
+            span.bottomsSoFar[i] = lowest = std::max(lowest, tile[1] + tile[3]);
+            const size_t back = end - 1 - (i - first);
+            span.topsFromHere[back] = highest = std::min(highest, tiles[back * kTileFloats + 1]);
+        }
     }
     return span;
 }
@@ -737,7 +745,7 @@ bool Gl3Sink::spritesFor(const QuadBlock& block, BlockBuffer& kept) {
         dropGridRuns(kept.grid);
         if (kept.sprites) {
             if (m_Grids.id != 0 && !makeGrid(block, tiles, kept.grid)) dropGridRuns(kept.grid);
-            kept.span = spanOf(tiles);
+            kept.span = spanOf(tiles, block.runs);
             if (kept.tiles == 0) glGenBuffers(1, &kept.tiles);
             glBindBuffer(GL_ARRAY_BUFFER, kept.tiles);
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(tiles.size() * sizeof(float)), tiles.data(),
@@ -747,22 +755,26 @@ bool Gl3Sink::spritesFor(const QuadBlock& block, BlockBuffer& kept) {
     return kept.sprites && kept.span.largestSide <= m_LargestSprite;
 }
 
-// The tiles the frame can see, [first, end) of the block's: none when the
-// block lies beside the visible part, else the rows that reach into it.
-void Gl3Sink::visibleTiles(const TileSpan& span, int& first, int& end) const {
+// Whether the frame can see any of a block's tiles.
+bool Gl3Sink::blockVisible(const TileSpan& span) const {
     const Rect& seen = m_Visible;
-    first = end = 0;
-    if (span.right <= seen.left || span.left >= seen.right) return;
-    const auto& bottoms = span.bottomsSoFar;
-    const auto& tops = span.topsFromHere;
-    first = int(std::upper_bound(bottoms.begin(), bottoms.end(), seen.top) - bottoms.begin());
-    end = int(std::lower_bound(tops.begin(), tops.end(), seen.bottom) - tops.begin());
+    return span.right > seen.left && span.left < seen.right && span.bottom > seen.top &&
+           span.top < seen.bottom;
+}
+
+// The tiles of a run the frame can see, [first, end) of the block's: the
+// rows of the run that reach into it.
+void Gl3Sink::visibleTiles(const TileSpan& span, const QuadBlock::Run& run, int& first,
+                           int& end) const {
+    const Rect& seen = m_Visible;
+    const auto bottoms = span.bottomsSoFar.begin() + run.firstQuad;
+    const auto tops = span.topsFromHere.begin() + run.firstQuad;
+    first = run.firstQuad + int(std::upper_bound(bottoms, bottoms + run.quads, seen.top) - bottoms);
+    end = run.firstQuad + int(std::lower_bound(tops, tops + run.quads, seen.bottom) - tops);
 }
 
 void Gl3Sink::drawTiles(const QuadBlock& block, BlockBuffer& kept, const float colour[4]) {
-    int first = 0, end = 0;
-    visibleTiles(kept.span, first, end);
-    if (first >= end) return;
+    if (!blockVisible(kept.span)) return;
     use(m_Tiles);
     glUniform4fv(m_Tiles.colourAt, 1, colour);
     glBindBuffer(GL_ARRAY_BUFFER, kept.tiles);
@@ -776,8 +788,8 @@ void Gl3Sink::drawTiles(const QuadBlock& block, BlockBuffer& kept, const float c
         glVertexAttribPointer(part.at, part.floats, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(part.offset * sizeof(float)));
     for (const QuadBlock::Run& run : block.runs) {
-        const int from = std::max(run.firstQuad, first);
-        const int to = std::min(run.firstQuad + run.quads, end);
+        int from = 0, to = 0;
+        visibleTiles(kept.span, run, from, to);
         if (from >= to) continue;
         glBindTexture(GL_TEXTURE_2D, run.texture);
         glDrawArrays(GL_POINTS, from, to - from);
@@ -837,9 +849,7 @@ bool Gl3Sink::makeGrid(const QuadBlock& block, const std::vector<float>& tiles, 
 
 // One rectangle a run: the grid shader finds each pixel's tile.
 void Gl3Sink::drawGrid(const BlockBuffer& kept, const float colour[4]) {
-    int first = 0, end = 0;
-    visibleTiles(kept.span, first, end);
-    if (first >= end) return;
+    if (!blockVisible(kept.span)) return;
     const Grid& grid = kept.grid;
     use(m_Grids);
     glUniform4fv(m_Grids.colourAt, 1, colour);

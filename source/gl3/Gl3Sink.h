@@ -50,12 +50,12 @@ GLuint linkGl3Program(const char* vertexBody, const char* fragmentBody, std::str
 
 class Gl3Sink : public QuadSink {
 public:
-    // Where a block's tiles lie, in its layer's map pixels: its left and
-    // right edges, its tiles' longest side, and for each tile the lowest
-    // bottom edge of the tiles up to it and the highest top edge of the
-    // tiles from it on.
+    // Where a block's tiles lie, in its layer's map pixels: its edges, its
+    // tiles' longest side, and for each tile the lowest bottom edge of the
+    // tiles of its run up to it and the highest top edge of the tiles of
+    // its run from it on.
     struct TileSpan {
-        float left = 0, right = 0;
+        float left = 0, right = 0, top = 0, bottom = 0;
         float largestSide = 0;
         std::vector<float> bottomsSoFar, topsFromHere;
     };
@@ -148,7 +148,9 @@ private:
     void drawRuns(GLsizeiptr positionOffset, GLsizeiptr texCoordOffset, GLsizei stride,
                   const std::vector<QuadBlock::Run>& runs);
     void drawQuads(const QuadBlock& block, BlockBuffer& kept);
-    void visibleTiles(const TileSpan& span, int& first, int& end) const;
+    bool blockVisible(const TileSpan& span) const;
+    void visibleTiles(const TileSpan& span, const QuadBlock::Run& run, int& first,
+                      int& end) const;
     void drawTiles(const QuadBlock& block, BlockBuffer& kept, const float colour[4]);
     bool spritesFor(const QuadBlock& block, BlockBuffer& kept);
     bool makeGrid(const QuadBlock& block, const std::vector<float>& tiles, Grid& grid);

@@ -1,5 +1,6 @@
 // Gl3MapView against the OpenGL 1.1 sink (TMXLoader), byte for byte, on
-// views that cut tiles on all four sides: tiles of 32 x 16 and 16 x 16 in
+// views of a parallax map (parallax layers, a repeated picture, tile objects
+// on half pixels) and on views that cut tiles on all four sides: tiles of 32 x 16 and 16 x 16 in
 // every flip, whole-pixel and half-pixel layer offsets, translucency and a
 // tint, layers on one lattice (drawn as grids: one of them with an empty
 // column between its tiles, one with a sheet of its own in each half),
@@ -27,6 +28,10 @@ namespace {
 
 constexpr int kWidth = 160, kHeight = 100;
 const std::string kMap = TEST_DATA_DIR "/render/sprites/sprite_edges.tmx";
+// Parallax layers, a repeated picture and tile objects on half pixels
+// (scripts/make_render_fixtures.py), through views about its parallax
+// origin (40, 30) and beyond the map's top-left corner.
+const std::string kParallaxMap = TEST_DATA_DIR "/render/editor/parallax.tmx";
 
 using Pixels = std::vector<uint8_t>;
 
@@ -49,6 +54,12 @@ const Frame kFrames[] = {
     {"a viewport of odd size", {3, 2, 141, 87}, false, {}, 5, 3},
     {"a scissor box", {0, 0, kWidth, kHeight}, true, {20, 10, 90, 60}, 13, 9},
     {"a scissor box across the viewport's edge", {10, 6, 120, 70}, true, {0, 30, 100, 70}, 37, 21},
+};
+
+const Frame kParallaxFrames[] = {
+    {"centred on the parallax origin", {0, 0, kWidth, kHeight}, false, {}, -40, -20},
+    {"moved by an odd number of pixels", {0, 0, kWidth, kHeight}, false, {}, -27, -9},
+    {"beyond the map's top-left", {0, 0, kWidth, kHeight}, false, {}, -250, -170},
 };
 
 // Clears the whole target, then sets the frame's viewport and scissor.
@@ -104,14 +115,15 @@ struct Drawn {
     std::vector<std::string> stateLeft;
 };
 
-Drawn drawGl3(const OffscreenContext& context) {
+template <size_t N>
+Drawn drawGl3(const OffscreenContext& context, const std::string& map, const Frame (&frames)[N]) {
     Drawn drawn;
     quimbara::Gl3MapView view;
-    if (!view.load(kMap)) {
+    if (!view.load(map)) {
         ADD_FAILURE() << view.problem();
         return drawn;
     }
-    for (const Frame& frame : kFrames) {
+    for (const Frame& frame : frames) {
         prepare(frame);
         view.drawAllLayers(frame.viewX, frame.viewY, frame.viewport[2], frame.viewport[3]);
         drawn.stateLeft.push_back(stateLeft(frame));
@@ -126,7 +138,23 @@ struct LegacyPictures {
     std::string problem;
     std::vector<Pixels> gl1;
     Drawn gl3;
+    // The parallax map's frames.
+    std::vector<Pixels> parallaxGl1;
+    Drawn parallaxGl3;
 };
+
+// gl1's pictures of a map's frames; false when the loader refuses it.
+template <size_t N>
+bool drawGl1Frames(const std::string& map, const OffscreenContext& context,
+                   const Frame (&frames)[N], std::vector<Pixels>& pictures) {
+    TMXLoader loader;
+    CaptureStdout quiet;  // the loader prints the map's grids
+    const bool loaded = loader.loadMap(map.c_str());
+    quiet.stop();
+    if (!loaded) return false;
+    for (const Frame& frame : frames) pictures.push_back(drawGl1(loader, context, frame));
+    return true;
+}
 
 const LegacyPictures& legacyPictures() {
     static const LegacyPictures pictures = [] {
@@ -138,16 +166,18 @@ const LegacyPictures& legacyPictures() {
             return made;
         }
         glEnable(GL_TEXTURE_2D);
-        TMXLoader loader;
-        CaptureStdout quiet;  // the loader prints the map's grids
-        const bool loaded = loader.loadMap(kMap.c_str());
-        quiet.stop();
-        if (!loaded) {
-            made.problem = "TMXLoader cannot load " + kMap;
-            return made;
+        for (const std::string& map : {kMap, kParallaxMap}) {
+            const bool parallax = map == kParallaxMap;
+            const bool loaded = parallax
+                                    ? drawGl1Frames(map, context, kParallaxFrames, made.parallaxGl1)
+                                    : drawGl1Frames(map, context, kFrames, made.gl1);
+            if (!loaded) {
+                made.problem = "TMXLoader cannot load " + map;
+                return made;
+            }
         }
-        for (const Frame& frame : kFrames) made.gl1.push_back(drawGl1(loader, context, frame));
-        made.gl3 = drawGl3(context);
+        made.gl3 = drawGl3(context, kMap, kFrames);
+        made.parallaxGl3 = drawGl3(context, kParallaxMap, kParallaxFrames);
         return made;
     }();
     return pictures;
@@ -170,14 +200,14 @@ bool drawsSomething(const Pixels& pixels) {
     return false;
 }
 
-void expectGl1sPictures(const Drawn& gl3) {
-    const LegacyPictures& legacy = legacyPictures();
-    ASSERT_EQ(legacy.gl1.size(), std::size(kFrames));
-    ASSERT_EQ(gl3.pictures.size(), std::size(kFrames));
-    for (size_t i = 0; i < std::size(kFrames); ++i) {
-        SCOPED_TRACE(kFrames[i].what);
-        ASSERT_TRUE(drawsSomething(legacy.gl1[i]));
-        EXPECT_EQ(firstDifference(legacy.gl1[i], gl3.pictures[i]), "");
+template <size_t N>
+void expectGl1sPictures(const std::vector<Pixels>& gl1, const Drawn& gl3, const Frame (&frames)[N]) {
+    ASSERT_EQ(gl1.size(), N);
+    ASSERT_EQ(gl3.pictures.size(), N);
+    for (size_t i = 0; i < N; ++i) {
+        SCOPED_TRACE(frames[i].what);
+        ASSERT_TRUE(drawsSomething(gl1[i]));
+        EXPECT_EQ(firstDifference(gl1[i], gl3.pictures[i]), "");
         EXPECT_EQ(gl3.stateLeft[i], "");
     }
 }
@@ -185,16 +215,28 @@ void expectGl1sPictures(const Drawn& gl3) {
 TEST(Gl3AgainstGl1, LegacyContextGivesGl1sBytes) {
     const LegacyPictures& legacy = legacyPictures();
     ASSERT_EQ(legacy.problem, "");
-    expectGl1sPictures(legacy.gl3);
+    expectGl1sPictures(legacy.gl1, legacy.gl3, kFrames);
 }
 
 TEST(Gl3AgainstGl1, CoreContextGivesGl1sBytes) {
-    ASSERT_EQ(legacyPictures().problem, "");
+    const LegacyPictures& legacy = legacyPictures();
+    ASSERT_EQ(legacy.problem, "");
     OffscreenContext context;
     ASSERT_TRUE(context.open(OffscreenContext::Profile::Core33) &&
                 context.createFramebuffer(kWidth, kHeight))
         << context.problem();
-    expectGl1sPictures(drawGl3(context));
+    expectGl1sPictures(legacy.gl1, drawGl3(context, kMap, kFrames), kFrames);
+    expectGl1sPictures(legacy.parallaxGl1, drawGl3(context, kParallaxMap, kParallaxFrames),
+                       kParallaxFrames);
+}
+
+// Parallax, a repeated picture filling views beyond the map and tile
+// objects on half pixels: gl1 (through the painter, as every face) gives
+// gl3's bytes, which test_MapViews checks against the editor's rule.
+TEST(Gl3AgainstGl1, ParallaxMapInALegacyContextGivesGl1sBytes) {
+    const LegacyPictures& legacy = legacyPictures();
+    ASSERT_EQ(legacy.problem, "");
+    expectGl1sPictures(legacy.parallaxGl1, legacy.parallaxGl3, kParallaxFrames);
 }
 
 }  // namespace

@@ -351,6 +351,78 @@ TYPED_TEST(MapViewTest, DrawsTheLayersBetweenTwoNamesAsTheWholeMapDoes) {
     EXPECT_EQ(drawn([&] { EXPECT_FALSE(view.drawLayersBetween("top", "floor", camera)); }), clear);
 }
 
+// The parallax map (scripts/make_render_fixtures.py): every tile and
+// picture quarter is one flat colour whose red value tells which it is.
+namespace parallaxmap {
+const std::string kMap = kRender + "parallax.tmx";
+constexpr double kOriginX = 40, kOriginY = 30;
+constexpr int kMapW = 128, kMapH = 96;
+constexpr int kFloor = 0;       // tile 0 everywhere on the map
+constexpr int kPicture = 90;    // the picture's quarters: 90, 91 over 92, 93
+constexpr int kPictureW = 24, kPictureH = 16;
+
+// The colour number of the picture's pixel (x, y), counted from its corner.
+int pictureAt(int x, int y) { return kPicture + (x >= kPictureW / 2) + 2 * (y >= kPictureH / 2); }
+
+int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// What the map shows at map pixel (x, y) for a view centred at (cx, cy),
+// by the editor's rule: a layer stands at its offsets (with its groups')
+// plus (1 - f) times the view centre's distance from the parallax origin,
+// f its parallax factor times its groups'. From the top: the tile objects
+// (their corners on the pixel edge nearest, a half rounding right and
+// down), the picture "far", the floor, and the picture "sky" repeated both
+// ways without end.
+int expectedAt(int x, int y, double cx, double cy) {
+    const struct {
+        int left, top, colour;
+    } objects[] = {{100, 45, 4}, {61, 65, 3}, {11, 15, 2}};  // top-most first
+    for (const auto& o : objects)
+        if (x >= o.left && x < o.left + 16 && y >= o.top && y < o.top + 16) return o.colour;
+    const double farX = 20 + (1 - 0.5) * (cx - kOriginX), farY = -8 + (1 - 1.25) * (cy - kOriginY);
+    if (x >= farX && x < farX + kPictureW && y >= farY && y < farY + kPictureH)
+        return pictureAt(int(x - farX), int(y - farY));
+    if (x >= 0 && x < kMapW && y >= 0 && y < kMapH) return kFloor;
+    const int skyX = int(3 + (1 - 0.5) * (cx - kOriginX)), skyY = int(5 + (1 - 0.75) * (cy - kOriginY));
+    const int px = x - skyX - kPictureW * floorDiv(x - skyX, kPictureW);
+    const int py = y - skyY - kPictureH * floorDiv(y - skyY, kPictureH);
+    return pictureAt(px, py);
+}
+}  // namespace parallaxmap
+
+// Parallax as the editor draws it, and tile objects on half pixels as it
+// rounds them, on the pixels of views centred on the parallax origin and
+// dragged away from it on every side (by whole pixels of every layer's
+// move), beyond the map too, where the repeated picture fills the view.
+TYPED_TEST(MapViewTest, PlacesParallaxLayersAndHalfPixelObjectsAsTheEditor) {
+    using namespace parallaxmap;
+    auto& view = *this->backend.view;
+    ASSERT_TRUE(view.load(kMap)) << view.problem();
+    const int centredX = int(kOriginX) - kWidth / 2, centredY = int(kOriginY) - kHeight / 2;
+    const int drags[][2] = {{0, 0}, {8, 8}, {-20, -12}, {-140, -100}, {120, 96}, {36, -40}};
+    for (const auto& d : drags) {
+        const int viewX = centredX + d[0], viewY = centredY + d[1];
+        SCOPED_TRACE("view at " + std::to_string(viewX) + ", " + std::to_string(viewY));
+        this->backend.clear();
+        view.drawAllLayers(viewX, viewY, kWidth, kHeight);
+        const Pixels pixels = this->backend.read();
+        const double cx = viewX + kWidth / 2.0, cy = viewY + kHeight / 2.0;
+        int wrong = 0;
+        std::string first;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const int want = expectedAt(viewX + x, viewY + y, cx, cy);
+                const uint8_t* got = &pixels[(size_t(y) * kWidth + size_t(x)) * 4];
+                if (got[0] == want && got[3] == 255) continue;
+                if (wrong++ == 0)
+                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + "): colour " +
+                            std::to_string(got[0]) + " alpha " + std::to_string(got[3]) +
+                            ", want " + std::to_string(want);
+            }
+        EXPECT_EQ(wrong, 0) << "first at " << first;
+    }
+}
+
 // Names that give no stretch (and any name before a load) draw nothing and
 // answer false; hostile views of a stretch draw what drawAllLayers draws
 // through them.

@@ -397,8 +397,159 @@ TEST(MapPainterTest, ImageLayerCopies) {
     }
 }
 
+// A repeated picture fills every view, wherever its layer's offset and
+// parallax move it and however far the view is dragged beyond the map, as
+// the editor fills it: the copies painted cover the view's every pixel and
+// stand on the picture's lattice from where the layer's move puts it.
+TEST(MapPainterTest, RepeatedPicturesFillTheView) {
+    struct Case {
+        const char* what;
+        bool repeatX, repeatY;
+        double parallaxX, parallaxY, offsetX, offsetY;
+        PaintRect view;
+    };
+    const Case cases[] = {
+        {"over the map", true, true, 1, 1, 0, 0, {20, 10, 90, 40}},
+        {"left of and above the map", true, true, 1, 1, 0, 0, {-230, -170, 90, 40}},
+        {"right of and below the map", true, true, 1, 1, 0, 0, {400, 300, 90, 40}},
+        {"parallax slower than the view, far right", true, false, 0.5, 1, 0, 0, {300, 5, 90, 40}},
+        {"shifts of half a pixel", true, true, 0.5, 0.75, 0, 0, {2, -10, 90, 40}},
+        {"parallax faster than the view, far left", true, true, 1.5, 1.25, 7, -3, {-300, -90, 90, 40}},
+        {"parallax fixed to the view", true, true, 0, 0, 0, 0, {1000, -1000, 90, 40}},
+        {"with an offset across only", true, false, 0.8, 1, -256, 0, {150, 0, 90, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMXMap map = mapOf(TMXOrientation::Orthogonal, 1, 1, 100, 48);
+        TMXLayer layer;
+        layer.type = TMXLayerType::Image;
+        layer.image.source = layer.image.path = "picture.png";
+        layer.repeatX = c.repeatX, layer.repeatY = c.repeatY;
+        layer.parallaxX = c.parallaxX, layer.parallaxY = c.parallaxY;
+        layer.offsetX = c.offsetX, layer.offsetY = c.offsetY;
+        map.layers.push_back(layer);
+        MapPainter painter;
+        const std::vector<Painted> quads = paint(painter, map, &c.view, &c.view);
+        ASSERT_FALSE(quads.empty());
+        const double moveX = quads[0].moveX, moveY = quads[0].moveY;
+        // The parallax shifts, to the nearest whole pixel.
+        EXPECT_EQ(moveX, c.offsetX + std::floor((1 - c.parallaxX) * (c.view.x + 45) + 0.5));
+        EXPECT_EQ(moveY, c.offsetY + std::floor((1 - c.parallaxY) * (c.view.y + 20) + 0.5));
+        for (const Painted& p : quads) {
+            const std::vector<float> b = box(p.quad);
+            EXPECT_EQ(std::fmod(b[0], 40.0f), 0.0f);
+            EXPECT_EQ(std::fmod(b[1], 30.0f), 0.0f);
+            if (!c.repeatY) {
+                EXPECT_EQ(b[1], 0.0f);
+            }
+        }
+        // Every pixel of the view along a repeated axis is covered; along
+        // an axis that is not, only the picture's own rows are.
+        for (double y = c.view.y + 0.5; y < c.view.y + c.view.height; y += 1)
+            for (double x = c.view.x + 0.5; x < c.view.x + c.view.width; x += 1) {
+                const double localY = y - moveY;
+                if (!c.repeatY && (localY < 0 || localY >= 30)) continue;
+                const bool covered = std::any_of(quads.begin(), quads.end(), [&](const Painted& p) {
+                    const std::vector<float> b = box(p.quad);
+                    return x - moveX >= b[0] && x - moveX < b[2] && localY >= b[1] && localY < b[3];
+                });
+                ASSERT_TRUE(covered) << "(" << x << ", " << y << ")";
+            }
+    }
+}
+
+// An upright tile object whose picture's corner falls between pixels is
+// painted from the nearest pixel edge, a half rounding right and down, as
+// the editor draws it (so that no sink meets a corner on a pixel's centre);
+// a turned one stays where it is.
+TEST(MapPainterTest, UprightTileObjectsStandOnWholePixels) {
+    struct Case {
+        double x, y, rotation;
+        double left, top;  // the picture's top-left corner, painted
+    };
+    const Case cases[] = {
+        {10.5, 30.5, 0, 11, 15},    {10.49, 30.51, 0, 10, 15}, {-4.5, -0.5, 0, -4, -16},
+        {-4.51, 8.25, 0, -5, -8},   {7, 20, 0, 7, 4},          {10.5, 30.5, 90, 10.5, 14.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y) + " turned " +
+                     std::to_string(c.rotation));
+        TMXMap map = mapOf(TMXOrientation::Orthogonal, 16, 16, 4, 4);
+        TMXLayer group;
+        group.type = TMXLayerType::Objects;
+        TMXObject object;
+        object.gid = 1;
+        object.x = c.x, object.y = c.y, object.width = 16, object.height = 16;
+        object.rotation = c.rotation;
+        group.objects.push_back(object);
+        map.layers.push_back(group);
+        MapPainter painter;
+        const std::vector<Painted> quads = paint(painter, map);
+        ASSERT_EQ(quads.size(), 1u);
+        const PaintQuad& q = quads[0].quad;
+        if (c.rotation != 0) {
+            EXPECT_EQ(q.originX, c.x);
+            EXPECT_EQ(q.originY, c.y);
+            EXPECT_EQ(box(q), (std::vector<float>{0, -16, 16, 0}));
+            continue;
+        }
+        EXPECT_DOUBLE_EQ(q.originX + q.x[0], c.left);
+        EXPECT_DOUBLE_EQ(q.originY + q.y[0], c.top);
+        EXPECT_DOUBLE_EQ(q.originX + q.x[2], c.left + 16);
+        EXPECT_DOUBLE_EQ(q.originY + q.y[2], c.top + 16);
+    }
+}
+
+// A block whose tiles stay inside their cells is compiled one run per
+// texture, the tiles of each in the render order: no two overlap, so the
+// order between textures changes no pixel. A block with a tile reaching
+// into the row above keeps the render order.
+TEST(MapPainterTest, BlocksOfTilesInTheirCellsRunOncePerTexture) {
+    using Corners = std::vector<std::vector<float>>;
+    struct Case {
+        const char* what;
+        int sheetTileHeight;
+        std::vector<quimbara::TextureId> runs;
+        Corners sheetCorners;  // top-left corners of the sheet's tiles, as painted
+    };
+    const Case cases[] = {
+        {"tiles inside their cells", 16, {kSheet, kPicture}, {{0, 0}, {32, 0}, {16, 16}}},
+        {"tall tiles reaching up",
+         32,
+         {kSheet, kPicture, kSheet, kPicture, kSheet, kPicture},
+         {{0, -16}, {32, -16}, {16, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMXMap map = mapOf(TMXOrientation::Orthogonal, 16, 16, 3, 2);
+        map.tilesets[0] = sheetTileset(16, c.sheetTileHeight);
+        // The picture as a second sheet: two 16 x 16 tiles.
+        TMXTileset second = sheetTileset();
+        second.firstGid = 100;
+        second.image.source = second.image.path = "picture.png";
+        second.image.width = second.image.decodedWidth = 40;
+        second.image.height = second.image.decodedHeight = 30;
+        second.columns = 2, second.tileCount = 2;
+        map.tilesets.push_back(second);
+        map.layers.push_back(tileLayer(3, 2, {1, 100, 2, 100, 3, 101}));
+        MapPainter painter;
+        const std::vector<Painted> quads = paint(painter, map);
+        ASSERT_EQ(quads.size(), 6u);
+        std::vector<quimbara::TextureId> runs;
+        Corners sheetCorners;
+        for (const Painted& p : quads) {
+            EXPECT_TRUE(p.compiled);
+            if (runs.empty() || runs.back() != p.quad.texture) runs.push_back(p.quad.texture);
+            if (p.quad.texture == kSheet) sheetCorners.push_back({box(p.quad)[0], box(p.quad)[1]});
+        }
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(sheetCorners, c.sheetCorners);
+    }
+}
+
 // For a view centred at c, a layer of parallax factor f moves by (1 - f)
-// times c's distance from the map's parallax origin.
+// times c's distance from the map's parallax origin, to the nearest whole
+// pixel (a half rounding up): a layer keeps the pixel lattice of its offset.
 TEST(MapPainterTest, ParallaxMovesLayersForTheView) {
     TMXMap map = mapOf(TMXOrientation::Orthogonal, 16, 16, 40, 40);
     map.parallaxOriginX = 20, map.parallaxOriginY = -10;
@@ -416,6 +567,20 @@ TEST(MapPainterTest, ParallaxMovesLayersForTheView) {
     const std::vector<Painted> whole = paint(painter, map);
     EXPECT_EQ(whole[0].moveX, 3);
     EXPECT_EQ(whole[0].moveY, 0);
+    // Shifts of fractions of a pixel: 0.5 x 180.5 and 1 x 110.5, then
+    // 0.5 x -0.5 and 1 x -0.25.
+    layer.offsetX = 2.25;
+    map.layers = {layer};
+    const struct {
+        PaintRect view;
+        double moveX, moveY;
+    } fractions[] = {{{100.5, 50.5, 200, 100}, 2.25 + 90, 111}, {{-80.5, -60.25, 200, 100}, 2.25, 0}};
+    for (const auto& f : fractions) {
+        const std::vector<Painted> moved = paint(painter, map, &f.view);
+        ASSERT_FALSE(moved.empty());
+        EXPECT_EQ(moved[0].moveX, f.moveX);
+        EXPECT_EQ(moved[0].moveY, f.moveY);
+    }
 }
 
 // A view paints every tile the whole map paints that reaches into it, and

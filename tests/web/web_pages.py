@@ -22,6 +22,7 @@ Needs Debian's /usr/bin/python3 (python3-pil, python3-xlib, python3-websocket),
 Xvfb and chromium.
 """
 import glob
+import math
 import os
 import subprocess
 import sys
@@ -351,6 +352,91 @@ def viewer_session(browser, url, render, root, work):
         page.close()
 
 
+# The parallax map (scripts/make_render_fixtures.py): its parallax origin,
+# and each layer's offset and parallax factor (with its group's).
+PARALLAX_MAP = "parallax.tmx"
+PARALLAX_ORIGIN = (40, 30)
+SKY = ((3, 5), (0.5, 0.75))
+FAR = ((20, -8), (0.5, 1.25))
+# The tile objects' pictures: their tile, and their top-left corners on the
+# pixel edge nearest their half-pixel ones (a half rounding right and down).
+HALF_PIXEL_OBJECTS = [(2, (11, 15)), (3, (61, 65)), (4, (100, 45))]
+
+
+def parallax_picture(folder, size, view):
+    """What the canvas must show of the parallax map when the map pixel
+    `view` is at its top-left corner, by the editor's rule: a layer stands
+    at its offset plus (1 - f) times the view centre's distance from the
+    parallax origin (that shift taken to the nearest whole pixel, a half
+    rounding up), f its parallax factor; the repeated picture "sky"
+    fills the view, the floor covers the map (128 x 96), the picture "far"
+    and the tile objects lie on top."""
+    picture = Image.open(os.path.join(folder, "picture.png")).convert("RGBA")
+    tiles = Image.open(os.path.join(folder, "tiles16.png")).convert("RGBA")
+    centre = (view[0] + size[0] / 2.0, view[1] + size[1] / 2.0)
+
+    def place(layer):
+        (ox, oy), (fx, fy) = layer
+        x = ox + math.floor((1 - fx) * (centre[0] - PARALLAX_ORIGIN[0]) + 0.5) - view[0]
+        y = oy + math.floor((1 - fy) * (centre[1] - PARALLAX_ORIGIN[1]) + 0.5) - view[1]
+        return x, y
+
+    shown = Image.new("RGBA", size)
+    sky_x, sky_y = place(SKY)
+    w, h = picture.size
+    for y in range(sky_y % h - h, size[1], h):
+        for x in range(sky_x % w - w, size[0], w):
+            shown.paste(picture, (x, y))
+    floor = tiles.crop((0, 0, 16, 16))
+    for y in range(0, 96, 16):
+        for x in range(0, 128, 16):
+            shown.paste(floor, (x - view[0], y - view[1]))
+    shown.paste(picture, place(FAR))  # every picture here is opaque
+    for tile, (x, y) in HALF_PIXEL_OBJECTS:
+        shown.paste(tiles.crop((16 * tile, 0, 16 * tile + 16, 16)), (x - view[0], y - view[1]))
+    return shown.convert("RGB")
+
+
+def parallax_session(browser, url, root):
+    """The viewer places the parallax map's layers as the editor does, for
+    the view it first shows and after drags, beyond the map's top-left too, where the repeated
+    picture fills the canvas; and the tile objects at half pixels where
+    tmxrender and the editor put them."""
+    folder = os.path.join(root, EDITOR_MAPS)
+    page = browser.open(url + "viewer.html")
+    try:
+        page.wait_for("document.getElementById('status').textContent.startsWith('Running')", 60,
+                      "the viewer to run")
+        choose(page, [os.path.join(folder, PARALLAX_MAP)]
+               + sorted(glob.glob(os.path.join(folder, "*.png"))))
+        check(problem_shown(page) == "", "the parallax map was refused: %r" % problem_shown(page))
+        shot = page.element_shot("#canvas").convert("RGB")
+        # The first view shows the map's picture from the canvas's corner:
+        # the floor's top-left pixel tells which map pixel is there.
+        floor = Image.open(os.path.join(folder, "tiles16.png")).convert("RGB").getpixel((0, 0))
+        corner = next(((x, y) for y in range(shot.size[1]) for x in range(shot.size[0])
+                       if shot.getpixel((x, y)) == floor), None)
+        check(corner is not None, "the parallax map's floor is not shown")
+        view = (-corner[0], -corner[1])
+        for dx, dy in ((0, 0), (40, 24), (300, 200)):
+            if (dx, dy) != (0, 0):
+                drag(page, (400, 300), (400 + dx, 300 + dy))
+                view = (view[0] - dx, view[1] - dy)
+                shot = page.element_shot("#canvas").convert("RGB")
+            expected = parallax_picture(folder, shot.size, view)
+            differ = differing_pixels(shot, expected, threshold=2)
+            if differ:
+                shot.save(os.path.join(tempfile.gettempdir(), "viewer-parallax-shot.png"))
+                expected.save(os.path.join(tempfile.gettempdir(), "viewer-parallax-expected.png"))
+            check(differ == 0, "the parallax map seen from %r: %d pixels differ from where the "
+                  "editor's rule puts its layers" % (view, differ))
+            ok("the parallax map seen from %r: its layers and half-pixel tile objects where the "
+               "editor puts them" % (view,))
+        no_errors(page, "viewer.html with the parallax map")
+    finally:
+        page.close()
+
+
 def save_viewer_shot(browser, url, root, out):
     """The viewer page showing the showcase's level, for the README."""
     folder = os.path.join(root, "bin", "data", "maps")
@@ -394,6 +480,7 @@ def main():
                 demo_session(browser, server.url, desktop, expected)
                 showcase_session(browser, server.url, root)
                 viewer_session(browser, server.url, render, root, work)
+                parallax_session(browser, server.url, root)
                 if shot:
                     save_viewer_shot(browser, server.url, root, shot)
             except BrowserFailure as failure:

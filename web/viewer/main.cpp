@@ -9,7 +9,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -51,22 +50,25 @@ void home() {
     viewer->camera.setTarget(float(bounds.x) + kWidth / 2.0f, float(bounds.y) + kHeight / 2.0f);
 }
 
-// Draws what the camera sees. The view handed to the map starts at whole
-// map pixels; the projection puts the camera's own corner, a fraction of a
-// pixel further, at the canvas's corner, at the camera's zoom.
+// Draws what the camera sees. The view handed to the map is the whole map
+// pixels the camera's view reaches into (Camera2D::pixelView): the
+// camera's own view when it stands on whole pixels, so that parallax
+// layers move by the camera's centre exactly. The projection puts the
+// camera's own corner, a fraction of a pixel into the view's, at the
+// canvas's corner, at the camera's zoom.
 void drawMap() {
     const quimbara::Camera2D& camera = viewer->camera;
     float left, top;
     camera.screenToWorld(0, 0, left, top);
-    const int viewX = int(std::floor(left)), viewY = int(std::floor(top));
+    int viewX, viewY, viewW, viewH;
+    camera.pixelView(viewX, viewY, viewW, viewH);
     const float zoom = camera.zoom();
     const float sx = 2 * zoom / kWidth, sy = 2 * zoom / kHeight;
     const float projection[16] = {
         sx, 0, 0, 0, 0, -sy, 0, 0, 0, 0, 1, 0, -1 - sx * (left - viewX), 1 + sy * (top - viewY),
         0,  1};
     viewer->level->setProjection(projection);
-    viewer->level->drawAllLayers(viewX, viewY, int(std::ceil(kWidth / zoom)) + 1,
-                                 int(std::ceil(kHeight / zoom)) + 1);
+    viewer->level->drawAllLayers(viewX, viewY, viewW, viewH);
 }
 
 void draw() {

@@ -24,6 +24,10 @@ int64_t clampToIndex(double v) {
     return static_cast<int64_t>(std::clamp(v, -0x1p62, 0x1p62));
 }
 
+// The pixel edge nearest a coordinate, a half rounding up: where the editor
+// draws a picture whose corner falls between pixels.
+double nearestPixelEdge(double v) { return std::floor(v + 0.5); }
+
 float channel(uint32_t argb, int shift) { return static_cast<float>((argb >> shift) & 0xFF) / 255; }
 
 // The flips of a tile as a turn: first mirrored left to right (or not),
@@ -627,17 +631,23 @@ MapPainter::Look MapPainter::lookOf(const TMXLayer& wanted) const {
     return found;
 }
 
-// A layer is moved by its offset and, for a view, by its parallax: a factor
-// f shifts it by (1 - f) times the view centre's distance from the parallax
-// origin, so that a factor of 0 stays with the view. What the layer shows
-// is then found in the view as the layer sees it.
+// A layer is moved by its offset and, for a view, by its parallax as the
+// editor moves it: a factor f shifts it by (1 - f) times the view centre's
+// distance from the map's parallax origin, so that a factor of 0 stays with
+// the view and a view centred on the origin shows the layer at its offset.
+// The shift is taken to the nearest whole pixel: the layer keeps the pixel
+// lattice it has without a view, where every face draws the same pixels (a
+// picture on half pixels lies where rasterisers disagree). What the layer
+// shows is then found in the view as the layer sees it.
 void MapPainter::paintLayer(QuadSink& sink, const TMXLayer& layer, const Look& look,
                             const PaintRect* view, const PaintRect* window) {
     double moveX = look.offsetX, moveY = look.offsetY;
     PaintRect local, localWindow;
     if (view != nullptr) {
-        moveX += (1 - look.parallaxX) * (view->x + view->width / 2 - m_Map->parallaxOriginX);
-        moveY += (1 - look.parallaxY) * (view->y + view->height / 2 - m_Map->parallaxOriginY);
+        moveX += nearestPixelEdge((1 - look.parallaxX) *
+                                  (view->x + view->width / 2 - m_Map->parallaxOriginX));
+        moveY += nearestPixelEdge((1 - look.parallaxY) *
+                                  (view->y + view->height / 2 - m_Map->parallaxOriginY));
         local = {view->x - moveX, view->y - moveY, view->width, view->height};
     }
     if (window != nullptr)
@@ -881,13 +891,23 @@ bool MapPainter::paintBlocks(QuadSink& sink, const TMXLayer& layer, const Look& 
 }
 
 // The cells of one block, rows in the render order's direction, as quads.
+// When every tile stays inside its own cell, no two of them overlap and
+// the order they are drawn in changes no pixel: the quads are then grouped
+// by texture (in that order within each texture), so that a block of a
+// level drawn from many tilesets is drawn in one run per texture instead
+// of one run each time the sheet changes from one cell to the next.
 void MapPainter::compileBlock(const TMXLayer& layer, int blockX, int blockY, Block& block) {
     const int64_t col0 = int64_t(blockX) * kBlockSide, row0 = int64_t(blockY) * kBlockSide;
     const BoxCells cells(layer, col0, row0, col0 + kBlockSide - 1, row0 + kBlockSide - 1);
     const bool up = rendersUp(m_Map->renderOrder), left = rendersLeft(m_Map->renderOrder);
-    const double cellW = m_Map->tileWidth;
-    QuadBlock& quads = block.quads;
-    quads.version = freshBlockVersion();
+    const double cellW = m_Map->tileWidth, cellH = m_Map->tileHeight;
+    struct Placed {
+        PaintQuad quad;
+        int col, row;
+        uint32_t gid;
+    };
+    std::vector<Placed> placed;
+    bool inCells = true;
     for (int i = 0; i < kBlockSide; ++i) {
         const int row = static_cast<int>(row0 + (up ? kBlockSide - 1 - i : i));
         for (int j = 0; j < kBlockSide; ++j) {
@@ -898,17 +918,29 @@ void MapPainter::compileBlock(const TMXLayer& layer, int blockX, int blockY, Blo
             if (gid == 0) continue;
             m_Geometry->cellAnchor(col, row, x, y);
             if (!tileQuad(gid, x, y, quad)) continue;
-            const double cellLeft = col * cellW;
-            if (*std::min_element(quad.x, quad.x + 4) < cellLeft ||
-                *std::max_element(quad.x, quad.x + 4) > cellLeft + cellW) {
+            const double cellLeft = col * cellW, cellTop = row * cellH;
+            const float quadLeft = *std::min_element(quad.x, quad.x + 4);
+            const float quadRight = *std::max_element(quad.x, quad.x + 4);
+            if (quadLeft < cellLeft || quadRight > cellLeft + cellW) {
                 m_Blocks->tileByTile.insert(&layer);
                 return;
             }
-            const size_t index = quads.positions.size() / 8;
-            appendQuad(quads, quad);
-            const int shown = shownTile(gid);
-            if (shown >= 0) block.animated.push_back({index, col, row, gid, shown});
+            inCells = inCells && *std::min_element(quad.y, quad.y + 4) >= cellTop &&
+                      *std::max_element(quad.y, quad.y + 4) <= cellTop + cellH;
+            placed.push_back({quad, col, row, gid});
         }
+    }
+    if (inCells)
+        std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+            return a.quad.texture < b.quad.texture;
+        });
+    QuadBlock& quads = block.quads;
+    quads.version = freshBlockVersion();
+    for (const Placed& p : placed) {
+        const size_t index = quads.positions.size() / 8;
+        appendQuad(quads, p.quad);
+        const int shown = shownTile(p.gid);
+        if (shown >= 0) block.animated.push_back({index, p.col, p.row, p.gid, shown});
     }
 }
 
@@ -1002,7 +1034,18 @@ bool MapPainter::placeObject(const TMXObject& object, ObjectPlace& place) const 
     place.left = -across * place.w + image.tileset->offsetX * (place.w / image.width);
     place.top = -down * place.h + image.tileset->offsetY * (place.h / image.height);
     if (image.tileset->fillMode == TMXFillMode::PreserveAspectFit) fitInObject(object, place);
+    if (object.rotation == 0) onWholePixels(place);
     return true;
+}
+
+// An upright picture whose corner falls between pixels is drawn from the
+// nearest pixel edge, a half rounding up (to the right and down), as the
+// editor draws it. Left to the sinks, a corner on a half pixel falls on a
+// pixel's centre, where rasterisers differ on which side it belongs to.
+void MapPainter::onWholePixels(ObjectPlace& place) {
+    const double left = place.x + place.left, top = place.y + place.top;
+    place.x += nearestPixelEdge(left) - left;
+    place.y += nearestPixelEdge(top) - top;
 }
 
 // A tile object of a tileset that keeps its tiles' proportions: the picture
@@ -1038,11 +1081,14 @@ bool MapPainter::reachesInto(const TMXObject& object, const ObjectPlace& place,
     return x0 <= view.x + view.width && x1 >= view.x && y0 <= view.y + view.height && y1 >= view.y;
 }
 
-// The picture at the layer's offset; repeated, it covers the map's picture
-// along the repeated axes, from copies lined up with the unrepeated one. Of
-// those, only the copies that reach into the view, if any, and into the
-// window are painted: a small picture repeated over a huge map would
-// otherwise be painted millions of times where nobody sees it.
+// The picture where its layer's move puts it; repeated, copies lined up
+// with it run on along the repeated axes for ever, as the editor fills
+// every view with them (a view dragged beyond the map's picture, a
+// parallax factor moving the layer, included), and fill the map's picture
+// when there is no view. Of those, only the copies that reach into the
+// view, if any, and into the window are painted: a small picture repeated
+// over a huge map would otherwise be painted millions of times where
+// nobody sees it.
 void MapPainter::paintImageLayer(QuadSink& sink, const TMXLayer& layer, const Look& look,
                                  const PaintRect* view, const PaintRect* window) {
     const auto found = m_Pictures.find(&layer);
@@ -1050,12 +1096,18 @@ void MapPainter::paintImageLayer(QuadSink& sink, const TMXLayer& layer, const Lo
     const Picture& picture = found->second;
     const int w = picture.width, h = picture.height;
     if (w <= 0 || h <= 0) return;
+    // What a repeated axis covers, in the layer's own coordinates: the view,
+    // or without one the map's picture (at the layer's offset, the whole
+    // of its move then).
     const TMXPixelRect bounds = m_PixelBounds;
-    // The picture's rectangle in the layer's own coordinates.
-    const double left = bounds.x - look.offsetX, top = bounds.y - look.offsetY;
-    // The copies along one axis: those covering the picture when repeated,
-    // else the one; of those, the ones reaching into a rectangle.
-    auto span = [](bool repeat, double from, int length, int step, int64_t& first, int64_t& last) {
+    const PaintRect covered =
+        view != nullptr ? *view
+                        : PaintRect{bounds.x - look.offsetX, bounds.y - look.offsetY,
+                                    double(bounds.width), double(bounds.height)};
+    // The copies along one axis: those covering it when repeated, else the
+    // one; of those, the ones reaching into a rectangle.
+    auto span = [](bool repeat, double from, double length, int step, int64_t& first,
+                   int64_t& last) {
         first = last = 0;
         if (!repeat) return;
         first = clampToIndex(std::floor(from / step));
@@ -1066,8 +1118,8 @@ void MapPainter::paintImageLayer(QuadSink& sink, const TMXLayer& layer, const Lo
         last = std::min(last, clampToIndex(std::floor((from + length) / step)));
     };
     int64_t firstX, lastX, firstY, lastY;
-    span(layer.repeatX, left, bounds.width, w, firstX, lastX);
-    span(layer.repeatY, top, bounds.height, h, firstY, lastY);
+    span(layer.repeatX, covered.x, covered.width, w, firstX, lastX);
+    span(layer.repeatY, covered.y, covered.height, h, firstY, lastY);
     for (const PaintRect* r : {view, window}) {
         if (r == nullptr) continue;
         seen(r->x, r->width, w, firstX, lastX);
