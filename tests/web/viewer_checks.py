@@ -568,6 +568,24 @@ def check_worlds(viewer, root, render, work):
         shows(moved, pictures[name], (corner[0] + x + 37, corner[1] + y - 21), "dragged " + name)
     ok("a drag across map borders moves the whole world")
 
+    # The wheel near the border of two maps zooms about the pointer: the
+    # pointer, in the middle of a tile of map10, keeps showing it; ten
+    # pixels left, the canvas shows what was seven pixels left, in map00.
+    # (The maps' tiles are of one colour each.)
+    x, y = places["map10.tmx"]
+    point = (corner[0] + x + 37 + 4, corner[1] + y - 21 + 4)
+    box = viewer.canvas_box()
+    viewer.page.call("Input.dispatchMouseEvent", type="mouseWheel", x=box[0] + point[0],
+                     y=box[1] + point[1], deltaX=0, deltaY=-100)
+    viewer.page.pump(0.3)
+    zoomed = viewer.shot()
+    zoom = viewer.page.evaluate("document.getElementById('zoom').textContent")
+    check(zoom == "Zoom 141 %" and not same_picture(zoomed, moved), "the wheel on the world: %r" % zoom)
+    check(zoomed.getpixel(point) == moved.getpixel(point) and
+          zoomed.getpixel((point[0] - 10, point[1])) == moved.getpixel((point[0] - 7, point[1])),
+          "zooming near the border of two maps moved the points under the pointer")
+    ok("the wheel zooms the world about the pointer, across the border of two maps")
+
     # Two maps 3000 pixels apart: the first view shows the first map; the
     # other streams in as the view is dragged to it.
     far = {"type": "world", "maps": [
