@@ -492,15 +492,7 @@ def check_reload(viewer, project, render, work):
           "Reload of the same files changed the picture")
     ok("Reload reads the last choice again, the map picked kept")
 
-    with open(level) as f:
-        text = f.read()
-    rows = re.search(r'name="ground"[^>]*><data encoding="csv">\n(.*?)\n</data>', text, re.S)
-    # A cell of the last row's left half, which no other layer covers.
-    lines = rows.group(1).split("\n")
-    last = lines[-1].split(",")
-    last[1] = str(17 - int(last[1]))
-    with open(level, "w") as f:
-        f.write(text[:rows.start(1)] + "\n".join(lines[:-1] + [",".join(last)]) + text[rows.end(1):])
+    edit_ground(level, 1)
     picture = tmxrender(render, level, os.path.join(work, "edited.png"), work)
     viewer.page.evaluate("document.getElementById('reload').click()")
     viewer.wait_load()
@@ -517,6 +509,33 @@ def check_reload(viewer, project, render, work):
     check(not same_picture(viewer.shot(), before), "the edited level: the picture did not change")
     shows(viewer.shot(), picture, home_corner(picture.size), "the edited level chosen again")
     ok("an edited level drawn anew when chosen again (Reload said: %r)" % said)
+
+    # A dropped folder is read through the browser's file handles: Reload
+    # reads the edited level itself.
+    viewer.drop([os.path.join(loose, "project")])
+    viewer.pick("project/maps/town/level.tmx")
+    before = viewer.shot()
+    edit_ground(level, 0)
+    picture = tmxrender(render, level, os.path.join(work, "edited.png"), work)
+    viewer.page.evaluate("document.getElementById('reload').click()")
+    viewer.wait_load()
+    check(viewer.problem() == "", "Reload of the dropped folder: %r" % viewer.problem())
+    check(not same_picture(viewer.shot(), before), "Reload of the dropped folder: no change")
+    shows(viewer.shot(), picture, home_corner(picture.size), "the edited level reloaded")
+    ok("Reload of a dropped folder draws the edited level, the map picked kept")
+
+
+def edit_ground(level, column):
+    """Gives a cell of the last row's left half, which no other layer
+    covers, another tile."""
+    with open(level) as f:
+        text = f.read()
+    rows = re.search(r'name="ground"[^>]*><data encoding="csv">\n(.*?)\n</data>', text, re.S)
+    lines = rows.group(1).split("\n")
+    last = lines[-1].split(",")
+    last[column] = str(17 - int(last[column]))
+    with open(level, "w") as f:
+        f.write(text[:rows.start(1)] + "\n".join(lines[:-1] + [",".join(last)]) + text[rows.end(1):])
 
 
 def world_corner(bounds):

@@ -172,9 +172,13 @@
     return true;
   }
 
+  // A file read as it is now: through its handle when the browser gave one
+  // (a dropped file: read again after an edit), else the file chosen,
+  // which some browsers will not read once it has changed.
   function readAll(entries) {
     return Promise.all(entries.map(function(entry) {
-      return entry.file.arrayBuffer().then(function(bytes) {
+      var file = entry.handle ? entry.handle.getFile() : Promise.resolve(entry.file);
+      return file.then(function(f) { return f.arrayBuffer(); }).then(function(bytes) {
         return {path: entry.path, bytes: new Uint8Array(bytes)};
       }, function() {
         throw new Error(entry.path + ' cannot be read (it changed or moved since it was chosen): ' +
@@ -244,10 +248,42 @@
     return next().then(function(lists) { return [].concat.apply([], lists); });
   }
 
+  // The files under a dropped file or folder handle, with their paths and
+  // handles, however deep.
+  async function handleFiles(handle, path) {
+    if (handle.kind === 'file') return [{path: path, file: await handle.getFile(), handle: handle}];
+    var found = [];
+    for await (var inner of handle.values()) {
+      found = found.concat(await handleFiles(inner, path + '/' + inner.name));
+    }
+    return found;
+  }
+
+  // What was dropped: file system handles where the browser gives them,
+  // else entries, else the files alone (loose). A drop's items are asked
+  // for all of them at once, while the drop event lasts.
   function dropped(transfer) {
-    var entries = Array.prototype.map.call(transfer.items || [], function(item) {
+    var items = Array.prototype.slice.call(transfer.items || []);
+    var handles = items.map(function(item) {
+      return item.getAsFileSystemHandle ? item.getAsFileSystemHandle() : null;
+    });
+    var entries = items.map(function(item) {
       return item.webkitGetAsEntry ? item.webkitGetAsEntry() : null;
     }).filter(Boolean);
+    if (handles.length && handles.every(Boolean)) {
+      return Promise.all(handles).then(function(got) {
+        if (!got.every(Boolean)) return fromEntries(transfer, entries);
+        return Promise.all(got.map(function(h) { return handleFiles(h, h.name); }))
+            .then(function(lists) {
+              return {entries: [].concat.apply([], lists),
+                      loose: got.some(function(h) { return h.kind === 'file'; })};
+            });
+      }, function() { return fromEntries(transfer, entries); });
+    }
+    return fromEntries(transfer, entries);
+  }
+
+  function fromEntries(transfer, entries) {
     if (!entries.length) {
       var files = Array.prototype.slice.call(transfer.files);
       return Promise.resolve({entries: files.map(function(f) { return {path: f.name, file: f}; }),
