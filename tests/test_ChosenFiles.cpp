@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,27 @@ TEST(ChosenFiles, LooseFilesAreFoundByTheirOneName) {
     chosen.choose(root, false);
     EXPECT_EQ(chosen.ambiguity(), "");
     EXPECT_EQ(chosen.standIn(root + "/maps/t.tsx"), "");
+}
+
+// A loose world's maps that are not where the world places them are linked
+// there from the chosen file of their name; a place outside the folder is
+// left alone.
+TEST(ChosenFiles, ALooseWorldsMapsAreLinkedToTheirPlaces) {
+    mapfolder::TempFolder folder;
+    const std::string root = folder.path();
+    const std::string world = folder.write("w.world", R"({"type": "world", "maps": [
+            {"fileName": "maps/a.tmx", "x": 0, "y": 0, "width": 8, "height": 8},
+            {"fileName": "../b.tmx", "x": 8, "y": 0, "width": 8, "height": 8}]})");
+    const std::string a = folder.write("a.tmx", "<map/>");
+    folder.write("b.tmx", "<map/>");
+    quimbara::TMXWorld read;
+    ASSERT_TRUE(read.load(world)) << read.problem();
+    ChosenFiles chosen;
+    chosen.choose(root, true);
+    chosen.linkWorldMaps(read);
+    EXPECT_TRUE(std::filesystem::is_symlink(root + "/maps/a.tmx"));
+    EXPECT_TRUE(std::filesystem::equivalent(root + "/maps/a.tmx", a));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(root).parent_path() / "b.tmx"));
 }
 
 }  // namespace
