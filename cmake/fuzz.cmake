@@ -43,4 +43,8 @@ if(QUIMBARA_FUZZ)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
         target_link_libraries(${name} PRIVATE fuzz_support)
     endforeach()
+
+    # The map viewer's zip reader is compiled into its target from web/.
+    target_sources(fuzz_ZipArchive PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/web/viewer/ZipArchive.cpp)
+    target_include_directories(fuzz_ZipArchive PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/web/viewer)
 endif()

@@ -276,7 +276,33 @@ def json_reader_seeds():
     write("TMXJsonReader", "data_chunks.tmj", json_map(chunks, "true"))
 
 
+def zip_seeds():
+    """Archives for fuzz_ZipArchive: stored and deflated members, a folder,
+    nested paths, a comment, an empty archive and a member leaving its
+    folder."""
+    import io
+    import zipfile
+
+    def archive(members, method=zipfile.ZIP_DEFLATED, comment=b""):
+        out = io.BytesIO()
+        with zipfile.ZipFile(out, "w", method) as z:
+            for name, data in members:
+                # A fixed date keeps the seeds' bytes the same on every run.
+                z.writestr(zipfile.ZipInfo(name, (2020, 1, 1, 0, 0, 0)), data, method)
+            z.comment = comment
+        return out.getvalue()
+    tmx_text = tmx_map('<data encoding="csv">1,2,3,4</data>', 2, 2, TILESET)
+    write("ZipArchive", "stored.zip", archive([("map.tmx", tmx_text)], zipfile.ZIP_STORED))
+    write("ZipArchive", "deflated.zip", archive([("maps/map.tmx", tmx_text),
+                                                 ("tilesets/t.tsx", "<tileset/>" * 20)]))
+    write("ZipArchive", "folder.zip", archive([("maps/", ""), ("maps/a.txt", "a")]))
+    write("ZipArchive", "comment.zip", archive([("a", "b")], comment=b"a comment"))
+    write("ZipArchive", "empty.zip", archive([]))
+    write("ZipArchive", "leaves.zip", archive([("../up.txt", "x")], zipfile.ZIP_STORED))
+
+
 if __name__ == "__main__":
+    zip_seeds()
     world_seeds()
     base64_seeds()
     text_map_seeds()

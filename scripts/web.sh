@@ -6,8 +6,8 @@
 #   scripts/web.sh
 #   python3 -m http.server -d build-web 8000     # http://localhost:8000/demo.html
 #
-# Installs Debian's emscripten, chromium and libstb-dev when missing (as
-# root or through sudo). TinyXML, zlib, zstd, simdjson and RE2 are built for
+# Installs Debian's emscripten, chromium, libstb-dev and unicode-data when
+# missing (as root or through sudo). TinyXML, zlib, zstd, simdjson and RE2 are built for
 # the web from Debian's source packages of the machine's own suites (apt-get
 # source, through a private copy of the apt sources with deb-src lines: the
 # machine's apt set-up is not changed), once: build-web/deps/ keeps them for
@@ -23,7 +23,7 @@ JOBS=2
 
 install_missing() {
     missing=""
-    for pkg in emscripten chromium libstb-dev; do
+    for pkg in emscripten chromium libstb-dev unicode-data; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
             missing="$missing $pkg"
         fi
@@ -167,11 +167,20 @@ build_simdjson() {
 }
 
 # RE2 matches a world's patterns in linear time; this version needs no
-# other library. Its own threads are not used by the maps.
+# other library. Its own threads are not used by the maps. Debian's source
+# leaves out RE2's Unicode and Perl class tables: they are made from the
+# Unicode data files (unicode-data) by RE2's own scripts, as Debian's
+# build makes them. (Its mark is "re2-tables": an RE2 built without the
+# tables is built again.)
 build_re2() {
-    built re2 && return 0
+    built re2-tables && return 0
     fetch_source re2
     src="$DEPS/src/re2"
+    [ -f "$src/re2/perl_groups.cc" ] || perl "$src/re2/make_perl_groups.pl" >"$src/re2/perl_groups.cc"
+    for table in casefold groups; do
+        [ -f "$src/re2/unicode_$table.cc" ] ||
+            (cd "$src/re2" && /usr/bin/python3 "make_unicode_$table.py" >"unicode_$table.cc")
+    done
     CFLAGS_WEB="-O2 -std=c++17 -I$src"
     # shellcheck disable=SC2046
     archive re2 $(find "$src/re2" "$src/util" -maxdepth 1 -name '*.cc' \
@@ -179,7 +188,7 @@ build_re2() {
         ! -name 'fuzz.cc' ! -name 'pcre.cc' | sort)
     mkdir -p "$PREFIX/include/re2"
     cp "$src"/re2/*.h "$PREFIX/include/re2/"
-    mark_built re2
+    mark_built re2-tables
 }
 
 # stb_image is one header (the maps decode pictures with it); Debian's copy

@@ -980,6 +980,57 @@ TEST(TMXReaderTest, PathRuleDecidesWhereTheMapsFilesAreLookedFor) {
     fs::remove_all(folder);
 }
 
+// A file named by the map, a tileset or a template that is not at its path
+// is read from where the missing-file hook says, under either rule: the
+// hook is asked with the path tried, every file found through it is read
+// from there (a tileset's picture named from the tileset's new place), and
+// an empty answer leaves the file missing.
+TEST(TMXReaderTest, MissingFilesAreAskedOfTheHook) {
+    mapfolder::TempFolder folder;
+    const std::string map = folder.write(
+        "maps/map.tmx",
+        "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
+        "<tileset firstgid=\"1\" source=\"../tilesets/t.tsx\"/><objectgroup name=\"o\">"
+        "<object id=\"1\" template=\"../templates/sign.tx\"/></objectgroup></map>");
+    const std::string tileset = folder.write(
+        "loose/t.tsx",
+        "<tileset name=\"t\" tilewidth=\"8\" tileheight=\"8\" tilecount=\"4\" columns=\"2\">"
+        "<image source=\"../images/t.bmp\" width=\"16\" height=\"16\"/></tileset>");
+    const std::string picture = folder.write("loose/t.bmp", mapfolder::solidBmp(16, 16, 0x336699));
+    const std::string sign = folder.write(
+        "loose/sign.tx", "<template><object name=\"sign\" width=\"8\" height=\"8\"/></template>");
+    for (const TMXReader::PathRule rule :
+         {TMXReader::PathRule::DataMapsFirst, TMXReader::PathRule::BesideNamingFile}) {
+        Lines asked;
+        TMXReader reader;
+        reader.setLogging(false);
+        reader.setPathRule(rule);
+        reader.onMissingFile([&](const std::string& path) {
+            asked.push_back(path);
+            const std::string name = fs::path(path).filename().string();
+            return name == "t.tsx"     ? tileset
+                   : name == "t.bmp"   ? picture
+                   : name == "sign.tx" ? sign
+                                       : "";
+        });
+        TMXMap read;
+        ASSERT_TRUE(reader.read(map, read)) << reader.problem();
+        ASSERT_EQ(read.tilesets.size(), 1u);
+        EXPECT_EQ(read.tilesets[0].name, "t");
+        EXPECT_EQ(read.tilesets[0].image.path, picture);
+        EXPECT_EQ(read.tilesets[0].image.decodedWidth, 16);
+        ASSERT_TRUE(read.findLayer("o") != nullptr && read.findLayer("o")->objects.size() == 1);
+        EXPECT_EQ(read.findLayer("o")->objects[0].name, "sign");
+        EXPECT_NE(std::find(asked.begin(), asked.end(), folder.path() + "/loose/../images/t.bmp"),
+                  asked.end())
+            << ::testing::PrintToString(asked);
+
+        reader.onMissingFile([](const std::string&) { return std::string(); });
+        EXPECT_FALSE(reader.read(map, read));
+        EXPECT_NE(reader.problem().find("t.tsx"), std::string::npos) << reader.problem();
+    }
+}
+
 // A file the map names that is in neither place tried refuses the map with
 // both places named, so that whoever moved it sees where it is looked for;
 // under the editor's rule there is one place, the one named.

@@ -61,6 +61,10 @@ public:
     ///@{
     bool load(const std::string& path);
     const std::string& problem() const;
+    /// Where the loads look for a file the map names that is not at its
+    /// path (TMXReader::MissingFileHook): a page holding files chosen
+    /// loose finds them by name. Nowhere unless set.
+    void onMissingFile(TMXReader::MissingFileHook hook);
     ///@}
     /// Loads the map again when its file or a file it names (tilesets,
     /// templates, pictures) has changed on disk since the load; true when the
@@ -131,6 +135,9 @@ public:
     /// Shows or hides every layer of that name (at any depth); false when no
     /// layer has it.
     bool setLayerVisible(const std::string& name, bool visible);
+    /// Shows or hides one layer: the index-th of every kind, depth first in
+    /// document order (MapCore::setLayerVisibleAt); false for one outside.
+    bool setLayerVisibleAt(int index, bool visible);
 
 private:
     struct State;

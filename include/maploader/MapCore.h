@@ -44,6 +44,9 @@ public:
     /// Where the loads look for the files a map names: TMXReader's base
     /// order (data/maps/ first) unless set.
     void setPathRule(TMXReader::PathRule rule) { m_PathRule = rule; }
+    /// Where the loads look for a named file that is not at its path
+    /// (TMXReader::MissingFileHook); nowhere unless set.
+    void onMissingFile(TMXReader::MissingFileHook hook) { m_Missing = std::move(hook); }
     /// The files of the map held, for reloading it when they change; every
     /// load keeps it told what it read and which map it took.
     ReloadWatch& reloadWatch() { return m_Watch; }
@@ -52,6 +55,10 @@ public:
     /// false when no layer has it. Visibility is the one thing of the map a
     /// face may change while its pictures refer to it.
     bool setLayerVisible(const std::string& name, bool visible);
+    /// Shows or hides one layer: the index-th of every kind, counted depth
+    /// first in document order (a group before its children), so that
+    /// layers sharing a name are told apart; false for an index outside.
+    bool setLayerVisibleAt(int index, bool visible);
 
     /// The map held: empty before the first load that succeeded.
     const TMXMap& map() const;
@@ -72,6 +79,7 @@ private:
     std::unique_ptr<State> m_State;
     std::string m_Problem;
     TMXReader::PathRule m_PathRule = TMXReader::PathRule::DataMapsFirst;
+    TMXReader::MissingFileHook m_Missing;
     ReloadWatch m_Watch;
 };
 

@@ -114,6 +114,9 @@ public:
     /// What the tileset says of a gid's tile (class, properties, animation,
     /// collision shapes); null for a tile it says nothing of.
     const TMXTile* getTileData(uint32_t gid) const;
+    /// The tileset a gid's tile belongs to (flip flags ignored), as the
+    /// cells count it; null for an empty gid or one below every tileset.
+    const TMXTileset* getTileset(uint32_t gid) const;
     /// Properties of the map, of the first layer of that name, and of a gid's
     /// tile; empty ones when there are none.
     ///@{

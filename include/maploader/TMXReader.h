@@ -43,6 +43,12 @@ public:
     /// know (it reads PNG, JPEG, BMP, GIF, TGA, PSD, PIC, PNM and HDR
     /// headers); false when it is no image either.
     using ImageSizeHook = std::function<bool(const std::string& path, int& width, int& height)>;
+    /// Asked for a file a map, tileset or template names (tileset, image,
+    /// template) that is not where its path says: given that path, the path
+    /// of a file to read in its place, or an empty string when there is
+    /// none (the file is then missing as before). A page that holds files
+    /// chosen loose finds them by name this way.
+    using MissingFileHook = std::function<std::string(const std::string& path)>;
 
     /// Where a relative path the map file names is looked for (see above).
     enum class PathRule { DataMapsFirst, BesideNamingFile };
@@ -57,6 +63,8 @@ public:
     /// Measures every other picture (collection tiles, image layers) in place of the built-in
     /// reader of image headers.
     void onOtherImageSize(ImageSizeHook hook) { m_OtherSizes = std::move(hook); }
+    /// Sets where missing named files are looked for (see MissingFileHook).
+    void onMissingFile(MissingFileHook hook) { m_Missing = std::move(hook); }
 
     /// Fills `map` (emptied first) from the file. False when the file cannot be
     /// read or is not well-formed (nothing written) or when the map or a part
@@ -81,6 +89,7 @@ private:
     PathRule m_PathRule = PathRule::DataMapsFirst;
     TilesetImageHook m_Hook;
     ImageSizeHook m_OtherSizes;
+    MissingFileHook m_Missing;
     std::string m_Problem;
     bool m_ProblemWritten = false;
     std::vector<std::string> m_Files;

@@ -47,6 +47,9 @@ public:
     /// Where the loads look for the files a map names (TMXReader's rule
     /// unless set).
     void setPathRule(TMXReader::PathRule rule) { m_Core.setPathRule(rule); }
+    /// Where the loads look for a named file that is not at its path (see
+    /// MapCore::onMissingFile).
+    void onMissingFile(TMXReader::MissingFileHook hook) { m_Core.onMissingFile(std::move(hook)); }
     /// The files of the map held, for reloading it when they change; the
     /// loads keep it told.
     ReloadWatch& reloadWatch() { return m_Core.reloadWatch(); }
@@ -76,6 +79,11 @@ public:
     /// Shows or hides every layer of that name (at any depth); false when no
     /// layer has it.
     bool setLayerVisible(const std::string& name, bool visible);
+    /// Shows or hides one layer by its depth-first index (see
+    /// MapCore::setLayerVisibleAt).
+    bool setLayerVisibleAt(int index, bool visible) {
+        return m_Core.setLayerVisibleAt(index, visible);
+    }
 
     /// The map held (empty before the first load that succeeded).
     const TMXMap& map() const { return m_Core.map(); }

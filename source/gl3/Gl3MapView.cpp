@@ -31,6 +31,14 @@ Gl3MapView::Gl3MapView() : m_State(new State()) {
 
 Gl3MapView::~Gl3MapView() = default;
 
+bool Gl3MapView::setLayerVisibleAt(int index, bool visible) {
+    return m_State->core.setLayerVisibleAt(index, visible);
+}
+
+void Gl3MapView::onMissingFile(TMXReader::MissingFileHook hook) {
+    m_State->core.onMissingFile(std::move(hook));
+}
+
 bool Gl3MapView::load(const std::string& path) {
     if (!m_State->sink.ready()) {
         m_State->problem = m_State->sink.problem();

@@ -18,6 +18,7 @@
 #include "BackendTargets.h"
 #include "Gl3MapView.h"
 #include "SdlMapView.h"
+#include "TMXGid.h"
 
 namespace {
 
@@ -194,6 +195,24 @@ TYPED_TEST(MapGameCallsTest, UnknownNamesFindNothing) {
     EXPECT_TRUE(cells.empty());
 }
 
+// A gid's tileset is the one its tile is counted in: each tileset's first
+// gid and its last tile, flipped or not, are its; gid 0 is no tileset's.
+TYPED_TEST(MapGameCallsTest, AGidsTilesetIsTheOneItsTileIsCountedIn) {
+    this->load(kTiles);
+    const quimbara::MapGame& game = this->game();
+    const std::vector<TMXTileset>& tilesets = this->face.view->map().tilesets;
+    ASSERT_GE(tilesets.size(), 2u);
+    for (const TMXTileset& tileset : tilesets) {
+        const uint32_t first = uint32_t(tileset.firstGid);
+        for (const uint32_t gid : {first, first + uint32_t(tileset.tileCount) - 1,
+                                   first | TMXGid::FlipHorizontal | TMXGid::FlipDiagonal}) {
+            EXPECT_EQ(game.getTileset(gid), &tileset) << tileset.name << " " << gid;
+        }
+    }
+    EXPECT_EQ(game.getTileset(0), nullptr);
+    EXPECT_EQ(game.getTileset(TMXGid::FlipVertical), nullptr);
+}
+
 TYPED_TEST(MapGameCallsTest, PositionsThatAreNoNumbersPickNoCellOnAnOrthogonalMap) {
     this->load(kTiles);
     struct Row {
@@ -236,3 +255,41 @@ TYPED_TEST(MapGameCallsTest, AnswersComeFromTheMapHeldThroughRefusedLoads) {
 }
 
 }  // namespace
+
+// Layers counted depth first in document order, a group before its
+// children: hiding the index-th hides that layer alone, groups and layers
+// sharing a name told apart; an index outside hides nothing.
+namespace {
+
+void visibility(const std::vector<TMXLayer>& layers, std::vector<bool>& out) {
+    for (const TMXLayer& layer : layers) {
+        out.push_back(layer.visible);
+        visibility(layer.layers, out);
+    }
+}
+
+}  // namespace
+
+TEST(Gl3MapViewLayers, OneLayerIsHiddenByItsDepthFirstIndex) {
+    Gl3Face face;
+    ASSERT_TRUE(face.open());
+    ASSERT_TRUE(face.view->load(kRender + "groups.tmx")) << face.view->problem();
+    std::vector<bool> before;
+    visibility(face.view->map().layers, before);
+    ASSERT_GE(before.size(), 4u);
+    for (size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(face.view->setLayerVisibleAt(int(i), !before[i]));
+        std::vector<bool> after;
+        visibility(face.view->map().layers, after);
+        std::vector<bool> expected = before;
+        expected[i] = !before[i];
+        EXPECT_EQ(after, expected);
+        EXPECT_TRUE(face.view->setLayerVisibleAt(int(i), before[i]));
+    }
+    for (int outside : {-1, int(before.size()), INT_MAX})
+        EXPECT_FALSE(face.view->setLayerVisibleAt(outside, false)) << outside;
+    std::vector<bool> after;
+    visibility(face.view->map().layers, after);
+    EXPECT_EQ(after, before);
+}

@@ -16,7 +16,10 @@ fixture map chosen in its file input (with its pictures, or as one zip) as
 tmxrender draws it, lists its layers as check boxes that hide them as
 tmxrender's --hide-layer does, moves with a drag, zooms with the wheel,
 runs animations, and refuses broken maps with their reason shown, keeping
-the map it showed.
+the map it showed; viewer_checks.py drives the viewer further as a user
+does (folders, loose files and zips of maps whose files live in other
+folders, refusals, layer boxes, Home, the inspector, reloading, worlds,
+and the real maps of ../shared/real_maps when they are there).
 
 Needs Debian's /usr/bin/python3 (python3-pil, python3-xlib, python3-websocket),
 Xvfb and chromium.
@@ -41,6 +44,7 @@ from browser import Browser, BrowserFailure, PageServer  # noqa: E402
 from demo_e2e import Expected, differing_pixels, three_levels_below  # noqa: E402
 import showcase_e2e  # noqa: E402
 from xsession import Failure, Program, check, ok, run_on_private_display, wait_for  # noqa: E402
+import viewer_checks  # noqa: E402
 
 LEFT, RIGHT = ("ArrowLeft", 37), ("ArrowRight", 39)
 # The showcase's level area (layout::AREA_WIDTH x AREA_HEIGHT at the top left).
@@ -211,12 +215,14 @@ def layer_names(map_file):
 
 
 def check_picture(shot, reference, what):
-    """The canvas's top-left corner holds the reference picture over the
-    viewer's clear colour (read where the map does not reach)."""
+    """The canvas holds the reference picture where the first view puts it
+    (its middle at the canvas's), over the viewer's clear colour (read
+    where the map does not reach)."""
     clear = shot.getpixel((shot.size[0] - 1, shot.size[1] - 1))
     expected = Image.new("RGBA", reference.size, clear + (255,))
     expected.alpha_composite(reference)
-    region = shot.crop((0, 0) + reference.size)
+    x, y = viewer_checks.home_corner(reference.size)
+    region = shot.crop((x, y, x + reference.size[0], y + reference.size[1]))
     differ = differing_pixels(region, expected.convert("RGB"), threshold=2)
     share = differ / float(reference.size[0] * reference.size[1])
     if share > MOST_DIFFERING:
@@ -313,19 +319,22 @@ def viewer_session(browser, url, render, root, work):
 
         drag(page, (300, 300), (350, 330))
         moved = page.element_shot("#canvas")
-        check(differing_pixels(moved.crop((50, 30, 50 + reference.size[0], 30 + reference.size[1])),
-                               shown.crop((0, 0) + reference.size), threshold=0) == 0,
+        x, y = viewer_checks.home_corner(reference.size)
+        check(differing_pixels(moved.crop((x + 50, y + 30, x + 50 + reference.size[0],
+                                           y + 30 + reference.size[1])),
+                               shown.crop((x, y, x + reference.size[0], y + reference.size[1])),
+                               threshold=0) == 0,
               "a drag of (50, 30) did not move the map by (50, 30)")
         ok("a drag moves the map with the pointer")
         box = page.evaluate("(r => [r.left, r.top])(document.getElementById('canvas').getBoundingClientRect())")
-        page.call("Input.dispatchMouseEvent", type="mouseWheel", x=box[0] + 50, y=box[1] + 30,
-                  deltaX=0, deltaY=-100)
+        page.call("Input.dispatchMouseEvent", type="mouseWheel", x=box[0] + x + 50,
+                  y=box[1] + y + 30, deltaX=0, deltaY=-100)
         page.pump(0.3)
         check(page.evaluate("document.getElementById('zoom').textContent") == "Zoom 141 %",
               "the wheel: %r" % page.evaluate("document.getElementById('zoom').textContent"))
         zoomed = page.element_shot("#canvas")
         # The point under the pointer, the map's corner, stays where it was.
-        check(zoomed.getpixel((52, 32)) == moved.getpixel((52, 32)) and
+        check(zoomed.getpixel((x + 52, y + 32)) == moved.getpixel((x + 52, y + 32)) and
               differing_pixels(zoomed, moved) > 0, "the wheel did not zoom about the pointer")
         ok("the wheel zooms about the pointer")
 
@@ -481,6 +490,7 @@ def main():
                 showcase_session(browser, server.url, root)
                 viewer_session(browser, server.url, render, root, work)
                 parallax_session(browser, server.url, root)
+                viewer_checks.run(browser, server.url, render, root, work)
                 if shot:
                     save_viewer_shot(browser, server.url, root, shot)
             except BrowserFailure as failure:

@@ -1,6 +1,7 @@
 #include "MapCore.h"
 
 #include <new>
+#include <utility>
 
 #include "Log.h"
 #include "TMXReader.h"
@@ -81,6 +82,7 @@ bool MapCore::loadInto(const std::string& path, State& state, bool logging) {
     TMXReader reader;
     reader.setLogging(logging);
     reader.setPathRule(m_PathRule);
+    reader.onMissingFile(m_Missing);
     reader.onTilesetImage([&state, &pictures](const TMXTileset& tileset) {
         return pictures.loadTilesetImage(tileset, state.map.tilesets.size() - 1);
     });
@@ -105,6 +107,27 @@ bool MapCore::loadInto(const std::string& path, State& state, bool logging) {
 
 bool MapCore::setLayerVisible(const std::string& name, bool visible) {
     return setVisible(m_State->map.layers, name, visible);
+}
+
+// Depth first without recursion: a stack of the levels entered and where
+// each one is.
+bool MapCore::setLayerVisibleAt(int index, bool visible) {
+    std::vector<std::pair<std::vector<TMXLayer>*, size_t>> levels{{&m_State->map.layers, 0}};
+    int count = 0;
+    while (!levels.empty() && index >= 0) {
+        auto& [level, next] = levels.back();
+        if (next == level->size()) {
+            levels.pop_back();
+            continue;
+        }
+        TMXLayer& layer = (*level)[next++];
+        if (count++ == index) {
+            layer.visible = visible;
+            return true;
+        }
+        levels.push_back({&layer.layers, 0});
+    }
+    return false;
 }
 
 const TMXMap& MapCore::map() const { return m_State->map; }

@@ -105,6 +105,10 @@ const TMXTile* MapGame::getTileData(uint32_t gid) const {
     return tileset->tile(static_cast<int>(TMXGid::number(gid) - uint32_t(tileset->firstGid)));
 }
 
+const TMXTileset* MapGame::getTileset(uint32_t gid) const {
+    return mapCore().map().tilesetFor(gid);
+}
+
 const TMXProperties& MapGame::getLayerProperties(const std::string& name) const {
     const TMXLayer* layer = findLayer(name);
     return layer != nullptr ? layer->properties : kNoProperties;

@@ -165,12 +165,14 @@ void coverBlocks(TMXLayer& layer) {
 
 TMXReadContext::TMXReadContext(TMXMap& map, bool logging, TMXReader::PathRule pathRule,
                                const TMXReader::TilesetImageHook& hook,
-                               const TMXReader::ImageSizeHook& otherSizes)
+                               const TMXReader::ImageSizeHook& otherSizes,
+                               const TMXReader::MissingFileHook& missing)
     : m_Map(map),
       m_Logging(logging),
       m_PathRule(pathRule),
       m_Hook(hook),
-      m_OtherSizes(otherSizes) {}
+      m_OtherSizes(otherSizes),
+      m_Missing(missing) {}
 
 // A caller watching the map for changes needs each file once, wherever the
 // map and its files name it from.
@@ -315,13 +317,19 @@ void TMXReadContext::setPropertyValue(TMXProperty& property, const std::string& 
 // are tried under "data/maps/" first, as maps of this base have always placed
 // them, then beside the map as the editor writes them; other files' names,
 // and every name under the editor's rule, are relative to the naming file's
-// folder. When nothing is found, the first place tried.
+// folder. When nothing is found, the file the missing-file hook gives in its
+// place, else the first place tried.
 std::string TMXReadContext::resolve(const std::string& source, const Source& from) const {
     if (!source.empty() && source[0] == '/') return source;
     const std::string beside = folderOf(from.path) + source;
-    if (!from.isMap || m_PathRule == TMXReader::PathRule::BesideNamingFile) return beside;
-    const std::string usual = "data/maps/" + source;
-    return exists(usual) || !exists(beside) ? usual : beside;
+    std::string found = beside;
+    if (from.isMap && m_PathRule == TMXReader::PathRule::DataMapsFirst) {
+        const std::string usual = "data/maps/" + source;
+        found = exists(usual) || !exists(beside) ? usual : beside;
+    }
+    if (exists(found) || !m_Missing) return found;
+    const std::string standIn = m_Missing(found);
+    return standIn.empty() ? found : standIn;
 }
 
 // Under the default rule a map's name is looked for in two places; a change
@@ -715,7 +723,7 @@ bool TMXReader::read(const std::string& path, TMXMap& map) {
     // Every allocation of the reader is bounded, but the parsers' are not:
     // running out of memory is reported, not thrown at the caller.
     try {
-        TMXReadContext context(map, m_Logging, m_PathRule, m_Hook, m_OtherSizes);
+        TMXReadContext context(map, m_Logging, m_PathRule, m_Hook, m_OtherSizes, m_Missing);
         const bool read = context.run(path);
         m_Problem = context.problem();
         m_ProblemWritten = context.problemWritten();

@@ -28,7 +28,8 @@ public:
 
     TMXReadContext(TMXMap& map, bool logging, TMXReader::PathRule pathRule,
                    const TMXReader::TilesetImageHook& hook,
-                   const TMXReader::ImageSizeHook& otherSizes);
+                   const TMXReader::ImageSizeHook& otherSizes,
+                   const TMXReader::MissingFileHook& missing);
 
     // Reads the map file in the syntax its first character tells ('{' for
     // JSON, XML otherwise) and settles the map. False as TMXReader::read.
@@ -154,6 +155,7 @@ private:
     TMXReader::PathRule m_PathRule;
     const TMXReader::TilesetImageHook& m_Hook;
     const TMXReader::ImageSizeHook& m_OtherSizes;
+    const TMXReader::MissingFileHook& m_Missing;
     Source m_MapSource;
     int m_Quiet = 0;
     bool m_MapRefused = false;
