@@ -20,7 +20,7 @@ using quimbara::QuadBlock;
 
 namespace {
 
-constexpr quimbara::TextureId kSheet = 7, kPicture = 9;
+constexpr quimbara::TextureId kSheet = 7, kPicture = 9, kAtlas = 11;
 
 // The sheet is 64 x 64 pixels of 16 x 16 tiles, 4 a row; the picture of
 // image layers 40 x 30.
@@ -32,8 +32,16 @@ public:
     bool size(quimbara::TextureId texture, int& w, int& h) const override {
         if (texture == kSheet) w = 64, h = 64;
         if (texture == kPicture) w = 40, h = 30;
-        return texture == kSheet || texture == kPicture;
+        if (texture == kAtlas) w = atlasWidth, h = atlasHeight;
+        return texture == kSheet || texture == kPicture || texture == kAtlas;
     }
+    // In-memory pictures (glyph atlases) all show as kAtlas; the last
+    // one's size is kept.
+    quimbara::TextureId memoryTexture(uint64_t, const quimbara::MemoryPicture& picture) override {
+        atlasWidth = picture.width, atlasHeight = picture.height;
+        return kAtlas;
+    }
+    int atlasWidth = 0, atlasHeight = 0;
 };
 
 // A quad as recorded, with the move of the layer it came in.
