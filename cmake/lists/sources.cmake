@@ -68,3 +68,8 @@ set(QUIMBARA_TEXT_SOURCES
     ${QUIMBARA_ROOT}/source/text/FontLibrary.cpp
     ${QUIMBARA_ROOT}/source/text/GlyphAtlas.cpp
     ${QUIMBARA_ROOT}/source/text/TextLayout.cpp)
+
+# Quimbara::maptext: the painter's text setter (a map's text objects set as
+# the editor sets them) on top of Quimbara::text.
+set(QUIMBARA_MAPTEXT_SOURCES
+    ${QUIMBARA_ROOT}/source/maptext/MapTextSetter.cpp)

@@ -40,6 +40,7 @@ namespace quimbara {
 
 class Camera2D;
 class QuadSink;
+class TextSetter;
 struct LayerSpan;
 class Gl3Shapes;
 
@@ -124,6 +125,10 @@ public:
     // Shows or hides every layer of that name (at any depth); false when no
     // layer has it.
     bool setLayerVisible(const std::string& name, bool visible);
+    /// Draws the text objects of the maps loaded from now on with `setter`
+    /// (a MapTextSetter, from Quimbara::maptext), which must outlive them;
+    /// null, as by default, leaves text objects out.
+    void setTextSetter(TextSetter* setter);
 
 private:
     struct State;

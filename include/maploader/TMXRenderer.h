@@ -28,6 +28,7 @@
 // MapCore loads a map's pictures into.
 namespace quimbara {
 class MapPainter;
+class TextSetter;
 struct LayerSpan;
 }  // namespace quimbara
 
@@ -38,6 +39,9 @@ public:
     // apply to the tiles of tile layers drawn from it.
     explicit TMXRenderer(std::unique_ptr<CMultiImage> firstSheet);
     ~TMXRenderer() override;
+    /// Draws the map's text objects with `setter` (see MapPainter); only
+    /// before the map is prepared.
+    void setTextSetter(quimbara::TextSetter* setter);
 
     TMXRenderer(const TMXRenderer&) = delete;
     TMXRenderer& operator=(const TMXRenderer&) = delete;

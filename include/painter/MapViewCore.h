@@ -44,6 +44,10 @@ public:
     // Where the loads look for the files a map names (TMXReader's rule
     // unless set).
     void setPathRule(TMXReader::PathRule rule) { m_Core.setPathRule(rule); }
+    /// Draws the text objects of the maps loaded from now on with `setter`
+    /// (see MapPainter), which must outlive them; null, as by default,
+    /// leaves text objects out.
+    void setTextSetter(TextSetter* setter) { m_TextSetter = setter; }
     // The files of the map held, for reloading it when they change; the
     // loads keep it told.
     ReloadWatch& reloadWatch() { return m_Core.reloadWatch(); }
@@ -86,6 +90,7 @@ private:
     Pictures* pictures() const;
 
     MapCore m_Core;
+    TextSetter* m_TextSetter = nullptr;
 };
 
 }  // namespace quimbara

@@ -241,6 +241,8 @@ TMXRenderer::TMXRenderer(std::unique_ptr<CMultiImage> firstSheet)
 
 TMXRenderer::~TMXRenderer() {}
 
+void TMXRenderer::setTextSetter(quimbara::TextSetter* setter) { m_Painter->setTextSetter(setter); }
+
 bool TMXRenderer::loadTilesetImage(const TMXTileset& tileset, size_t index) {
     CMultiImage* sheet = m_FirstSheet.get();
     if (index != 0 || sheet == nullptr) {
