@@ -17,3 +17,12 @@ target_link_libraries(quimbara_text PUBLIC quimbara_maps
 target_compile_definitions(quimbara_text PRIVATE QUIMBARA_TEXT_FONTCONFIG)
 target_compile_options(quimbara_text PRIVATE -Wall -Wextra)
 set_target_properties(quimbara_text PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# TrueType text on each face, a small library apiece so that a game links
+# only its own face's: CTrueTypeFont (OpenGL 1.1, on the base's quads and
+# texture cache), quimbara::Gl3Text (OpenGL 3.3 / ES 2) and
+# quimbara::SdlText (SDL2's renderer).
+add_library(quimbara_base_text ${PROJECT_SOURCE_DIR}/source/CTrueTypeFont.cpp)
+add_library(Quimbara::base_text ALIAS quimbara_base_text)
+target_link_libraries(quimbara_base_text PUBLIC quimbara_base quimbara_text)
+target_compile_options(quimbara_base_text PRIVATE -Wall -Wextra)

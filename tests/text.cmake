@@ -2,7 +2,7 @@
 # the font file check, against FreeType's own rendering of DejaVu.
 add_library(text_test_support STATIC ${CMAKE_CURRENT_SOURCE_DIR}/text/TextFixtures.cpp)
 target_include_directories(text_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/text)
-target_link_libraries(text_test_support PUBLIC quimbara_text PRIVATE PkgConfig::FREETYPE)
+target_link_libraries(text_test_support PUBLIC quimbara_text GTest::gtest PRIVATE PkgConfig::FREETYPE)
 target_compile_options(text_test_support PRIVATE -Wall -Wextra)
 
 add_executable(test_TextCore ${CMAKE_CURRENT_SOURCE_DIR}/text/test_TextCore.cpp
@@ -11,3 +11,10 @@ target_include_directories(test_TextCore PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/sup
 target_link_libraries(test_TextCore PRIVATE text_test_support GTest::gtest GTest::gtest_main)
 target_compile_options(test_TextCore PRIVATE -Wall -Wextra)
 gtest_discover_tests(test_TextCore DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+# CTrueTypeFont in an OpenGL 1.1 context (Mesa under Xvfb).
+add_executable(test_TextGl1 ${CMAKE_CURRENT_SOURCE_DIR}/text/test_TextGl1.cpp)
+target_link_libraries(test_TextGl1 PRIVATE quimbara_base_text text_test_support test_support
+    GTest::gtest_main)
+target_compile_options(test_TextGl1 PRIVATE -Wall -Wextra)
+gtest_discover_tests(test_TextGl1 DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

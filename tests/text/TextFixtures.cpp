@@ -9,6 +9,8 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <gtest/gtest.h>
+
 #include "TextLayout.h"
 
 namespace texttest {
@@ -74,6 +76,22 @@ Ink inkOf(const std::vector<uint8_t>& grey, int width, int height, int threshold
     if (ink.x1 == 0)
         ink = Ink{0, 0, 0, 0, ink.sum};
     return ink;
+}
+
+}  // namespace texttest
+
+namespace texttest {
+
+void expectInkLikeFreeType(const std::vector<uint8_t>& grey, int width, int height,
+                           const quimbara::Font& font, const std::string& text, float x, float y) {
+    const Canvas reference = renderReference(font, text, x, y, width, height);
+    const Ink ours = inkOf(grey, width, height), theirs = inkOf(reference.grey, width, height);
+    ASSERT_GT(theirs.sum, 0u) << "the reference drew nothing";
+    EXPECT_NEAR(ours.x0, theirs.x0, 1);
+    EXPECT_NEAR(ours.x1, theirs.x1, 1);
+    EXPECT_EQ(ours.y0, theirs.y0);
+    EXPECT_EQ(ours.y1, theirs.y1);
+    EXPECT_NEAR(double(ours.sum), double(theirs.sum), theirs.sum * 0.03);
 }
 
 }  // namespace texttest

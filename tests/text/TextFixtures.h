@@ -39,6 +39,12 @@ struct Ink {
 };
 Ink inkOf(const std::vector<uint8_t>& grey, int width, int height, int threshold = 0);
 
+// Checks a face's drawing of `text` (its coverage as grey, one byte a
+// pixel) against renderReference: the ink box within a pixel across and
+// exact down, the summed coverage within 3 %.
+void expectInkLikeFreeType(const std::vector<uint8_t>& grey, int width, int height,
+                           const quimbara::Font& font, const std::string& text, float x, float y);
+
 }  // namespace texttest
 
 #endif

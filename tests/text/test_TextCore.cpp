@@ -293,7 +293,7 @@ TEST(GlyphAtlas, BakesEachGlyphOnceAndPlacesItLikeFreeType) {
     ASSERT_EQ(first.size(), second.size());
 
     // The atlas's quads composed into a canvas give FreeType's own picture
-    // (rendered at exact fractional pens) within a pixel and a few percent.
+    // (rendered at exact fractional pens).
     const int w = 320, h = 64;
     std::vector<uint8_t> canvas(size_t(w) * h, 0);
     for (const GlyphQuad& q : first)
@@ -303,14 +303,7 @@ TEST(GlyphAtlas, BakesEachGlyphOnceAndPlacesItLikeFreeType) {
                 const uint8_t src = atlas.pagePixels(q.page)[size_t(q.v + row) * atlas.pageWidth() + q.u + col];
                 dst = uint8_t(std::min(255, dst + src));
             }
-    const texttest::Canvas reference = texttest::renderReference(*font, text, 3, 40, w, h);
-    const texttest::Ink ours = texttest::inkOf(canvas, w, h), theirs = texttest::inkOf(reference.grey, w, h);
-    ASSERT_GT(theirs.sum, 0u);
-    EXPECT_NEAR(ours.x0, theirs.x0, 1);
-    EXPECT_NEAR(ours.x1, theirs.x1, 1);
-    EXPECT_EQ(ours.y0, theirs.y0);
-    EXPECT_EQ(ours.y1, theirs.y1);
-    EXPECT_NEAR(double(ours.sum), double(theirs.sum), theirs.sum * 0.03);
+    texttest::expectInkLikeFreeType(canvas, w, h, *font, text, 3, 40);
 }
 
 TEST(GlyphAtlas, UsesSubPixelPhasesAndGrowsIntoPages) {
