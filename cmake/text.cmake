@@ -26,3 +26,18 @@ add_library(quimbara_base_text ${PROJECT_SOURCE_DIR}/source/CTrueTypeFont.cpp)
 add_library(Quimbara::base_text ALIAS quimbara_base_text)
 target_link_libraries(quimbara_base_text PUBLIC quimbara_base quimbara_text)
 target_compile_options(quimbara_base_text PRIVATE -Wall -Wextra)
+
+add_library(quimbara_gl3_text ${PROJECT_SOURCE_DIR}/source/gl3/Gl3Text.cpp)
+add_library(Quimbara::gl3_text ALIAS quimbara_gl3_text)
+target_include_directories(quimbara_gl3_text PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>)
+target_include_directories(quimbara_gl3_text PRIVATE ${PROJECT_SOURCE_DIR}/source/gl3)
+target_link_libraries(quimbara_gl3_text PUBLIC quimbara_gl3 quimbara_text PRIVATE OpenGL::OpenGL)
+target_compile_options(quimbara_gl3_text PRIVATE -Wall -Wextra)
+
+add_library(quimbara_sdl2_text ${PROJECT_SOURCE_DIR}/source/sdl2/SdlText.cpp)
+add_library(Quimbara::sdl2_text ALIAS quimbara_sdl2_text)
+target_include_directories(quimbara_sdl2_text PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>)
+target_link_libraries(quimbara_sdl2_text PUBLIC quimbara_sdl2 quimbara_text)
+target_compile_options(quimbara_sdl2_text PRIVATE -Wall -Wextra)

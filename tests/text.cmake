@@ -18,3 +18,13 @@ target_link_libraries(test_TextGl1 PRIVATE quimbara_base_text text_test_support 
     GTest::gtest_main)
 target_compile_options(test_TextGl1 PRIVATE -Wall -Wextra)
 gtest_discover_tests(test_TextGl1 DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+# Gl3Text and SdlText on pixels read back from an OpenGL 3.3 core context
+# (EGL, no display) and SDL2's software renderer.
+add_executable(test_TextFaces ${CMAKE_CURRENT_SOURCE_DIR}/text/test_TextFaces.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/BackendTargets.cpp)
+target_include_directories(test_TextFaces PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
+target_link_libraries(test_TextFaces PRIVATE quimbara_gl3_text quimbara_sdl2_text quimbara_offscreen
+    text_test_support GTest::gtest GTest::gtest_main)
+target_compile_options(test_TextFaces PRIVATE -Wall -Wextra)
+gtest_discover_tests(test_TextFaces DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
