@@ -61,3 +61,11 @@ foreach(example text-gl1 text-gl3 text-sdl2)
     target_include_directories(${example} PRIVATE ${PROJECT_SOURCE_DIR}/examples/text-common)
     target_compile_options(${example} PRIVATE -Wall -Wextra)
 endforeach()
+
+# The text benchmark (bench/bench_text.cpp) draws with CTrueTypeFont against
+# CFont's glyph sheet from bin/data/.
+if(TARGET quimbara_bench)
+    target_link_libraries(quimbara_bench PRIVATE quimbara_base_text)
+    target_compile_definitions(quimbara_bench PRIVATE
+        BENCH_FONT_SHEET="${PROJECT_SOURCE_DIR}/bin/data/img/font8x8.png")
+endif()

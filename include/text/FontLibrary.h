@@ -106,7 +106,9 @@ public:
     std::shared_ptr<Font> font(const FontRequest& request);
 
     /// The file used when a request resolves to nothing usable; until set,
-    /// fontconfig's match for "sans-serif" (or nothing without fontconfig).
+    /// fontconfig's match for "sans-serif", or, in a build without
+    /// fontconfig, the file QUIMBARA_TEXT_FALLBACK_FILE names (the web's
+    /// /fonts/DejaVuSans.ttf), or none.
     void setFallback(const std::string& path);
 
     /// Serves `family` (with that bold and italic) from a font file, ahead

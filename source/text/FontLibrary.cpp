@@ -143,6 +143,10 @@ GlyphBitmap Font::render(uint32_t glyph, int phase, int phases) const {
 }
 
 FontLibrary::FontLibrary() : m_Files(std::make_unique<FontFiles>()) {
+#ifdef QUIMBARA_TEXT_FALLBACK_FILE
+    // A build without fontconfig (the web) names its fallback file.
+    m_Fallback = QUIMBARA_TEXT_FALLBACK_FILE;
+#endif
     FontRequest sans;
     sans.family = kDefaultFamily;
     Resolved system;
