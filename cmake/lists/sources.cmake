@@ -72,4 +72,5 @@ set(QUIMBARA_TEXT_SOURCES
 # Quimbara::maptext: the painter's text setter (a map's text objects set as
 # the editor sets them) on top of Quimbara::text.
 set(QUIMBARA_MAPTEXT_SOURCES
+    ${QUIMBARA_ROOT}/source/maptext/FontTable.cpp
     ${QUIMBARA_ROOT}/source/maptext/MapTextSetter.cpp)
