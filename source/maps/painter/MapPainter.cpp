@@ -363,6 +363,25 @@ void MapPainter::releaseTextures() {
     m_Texts.clear();
 }
 
+namespace {
+
+// Puts a text quad on its page's texture, its texture coordinates made
+// shares of the page's size; false when the page cannot be had.
+bool onTextPage(const std::map<TextureId, TextPage>& pages, PaintQuad& quad) {
+    const auto found = pages.find(quad.texture);
+    if (found == pages.end()) return false;
+    const TextPage& page = found->second;
+    if (page.texture == 0 || page.width <= 0 || page.height <= 0) return false;
+    quad.texture = page.texture;
+    for (int k = 0; k < 4; ++k) {
+        quad.u[k] /= static_cast<float>(page.width);
+        quad.v[k] /= static_cast<float>(page.height);
+    }
+    return true;
+}
+
+}  // namespace
+
 // Every text object of the map is set once, then the setter's pictures are
 // had as textures: setting may add to a picture until the last object, so
 // texture coordinates are made fractions of its size only then. A quad whose
@@ -380,18 +399,7 @@ void MapPainter::setTexts(TextureSource& textures) {
     for (auto& entry : m_Texts) {
         std::vector<PaintQuad>& quads = entry.second;
         quads.erase(std::remove_if(quads.begin(), quads.end(),
-                                   [&](PaintQuad& quad) {
-                                       const auto page = pages.find(quad.texture);
-                                       if (page == pages.end() || page->second.texture == 0 ||
-                                           page->second.width <= 0 || page->second.height <= 0)
-                                           return true;
-                                       quad.texture = page->second.texture;
-                                       for (int k = 0; k < 4; ++k) {
-                                           quad.u[k] /= static_cast<float>(page->second.width);
-                                           quad.v[k] /= static_cast<float>(page->second.height);
-                                       }
-                                       return false;
-                                   }),
+                                   [&](PaintQuad& quad) { return !onTextPage(pages, quad); }),
                     quads.end());
     }
 }
