@@ -4,7 +4,9 @@
 // The page (web/pages/viewer.html) writes the chosen files into the page's
 // file system and calls the functions below. The map is drawn on WebGL by
 // quimbara::Gl3MapView (the gl3 sink), which keeps the map it held when a
-// new one is refused.
+// new one is refused. Its text objects are set with the DejaVu fonts the
+// page preloads into /fonts/, families resolved by quimbara's table as a
+// desktop's fontconfig resolves them, so the picture stays tmxrender's.
 
 #include <emscripten.h>
 
@@ -22,8 +24,10 @@
 #include <SDL/SDL.h>
 
 #include "Camera2D.h"
+#include "FontTable.h"
 #include "Gl3MapView.h"
 #include "MainLoop.h"
+#include "MapTextSetter.h"
 #include "ZipArchive.h"
 
 namespace {
@@ -31,14 +35,16 @@ namespace {
 constexpr int kWidth = 960, kHeight = 640;
 constexpr float kSmallestZoom = 1.0f / 16, kLargestZoom = 16;
 constexpr int kLongestStepMs = 100;  // a stalled tab does not race the animations
+constexpr const char* kFontFolder = "/fonts";  // where web/CMakeLists.txt preloads them
 
 struct Viewer {
+    quimbara::MapTextSetter text;                 // the maps' text objects, before the level
     std::unique_ptr<quimbara::Gl3MapView> level;  // made once the context exists
     quimbara::Camera2D camera{kWidth, kHeight};
     bool loaded = false;
     bool animating = true;
     std::string problem;  // the last refusal's reason
-    std::string text;     // what the last text query returned
+    std::string answer;   // what the last text query returned
 };
 
 Viewer* viewer = nullptr;
@@ -141,9 +147,9 @@ EMSCRIPTEN_KEEPALIVE int viewer_unzip(const char* zipPath, const char* folder) {
 
 // The loaded map's layers, one a line (see listLayers); empty before a map.
 EMSCRIPTEN_KEEPALIVE const char* viewer_layers() {
-    viewer->text.clear();
-    if (viewer->loaded) listLayers(viewer->level->map().layers, 0, viewer->text);
-    return viewer->text.c_str();
+    viewer->answer.clear();
+    if (viewer->loaded) listLayers(viewer->level->map().layers, 0, viewer->answer);
+    return viewer->answer.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void viewer_set_layer_visible(const char* name, int visible) {
@@ -192,6 +198,8 @@ int main(int, char**) {
         return 1;
     }
     viewer->level = std::make_unique<quimbara::Gl3MapView>();
+    quimbara::addDejaVuFamilies(viewer->text.fonts(), kFontFolder);
+    viewer->level->setTextSetter(&viewer->text);
     if (!viewer->level->problem().empty()) std::printf("%s\n", viewer->level->problem().c_str());
     Uint32 last = SDL_GetTicks();
     quimbara::runMainLoop([last]() mutable {
