@@ -24,7 +24,9 @@
 /// Loading and drawing need a current OpenGL context.
 class CTrueTypeFont : public CImage {
 public:
+    /// No font until loadFont; white, kerned.
     CTrueTypeFont();
+    /// Releases the atlas textures from the TextureManager.
     ~CTrueTypeFont() override;
     CTrueTypeFont(const CTrueTypeFont&) = delete;
     CTrueTypeFont& operator=(const CTrueTypeFont&) = delete;

@@ -27,6 +27,7 @@ class Gl3Text {
 public:
     /// Compiles the shader pair; problem() says why it could not.
     Gl3Text();
+    /// Deletes the program, buffers and atlas textures (same context current).
     ~Gl3Text();
     Gl3Text(const Gl3Text&) = delete;
     Gl3Text& operator=(const Gl3Text&) = delete;

@@ -26,6 +26,7 @@ class SdlText {
 public:
     /// Draws with `renderer`; pixel (0, 0) at the target's top-left.
     explicit SdlText(SDL_Renderer* renderer);
+    /// Destroys the atlas textures.
     ~SdlText();
     SdlText(const SdlText&) = delete;
     SdlText& operator=(const SdlText&) = delete;

@@ -37,6 +37,7 @@ struct GlyphBitmap {
 /// rasterised by FreeType. Made and kept by a FontLibrary; never copied.
 class Font {
 public:
+    /// Closes the face (the file's bytes go with the last font using them).
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -96,7 +97,9 @@ private:
 /// with one log line, and the fallback serves in its place.
 class FontLibrary {
 public:
+    /// A library with fontconfig's "sans-serif" (or the build's file) as fallback.
     FontLibrary();
+    /// Drops the library's fonts; fonts still held elsewhere stay usable.
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;

@@ -28,10 +28,12 @@ struct AtlasGlyph {
 /// rectangle of coverage in an atlas page (both in whole pixels).
 struct GlyphQuad {
     int page = 0;      ///< Atlas page to sample.
-    int x = 0, y = 0;  ///< Screen position of the top-left corner.
+    int x = 0;         ///< Screen x of the top-left corner.
+    int y = 0;         ///< Screen y of the top-left corner.
     int width = 0;     ///< Width on the screen and in the page.
     int height = 0;    ///< Height on the screen and in the page.
-    int u = 0, v = 0;  ///< Top-left corner in the page.
+    int u = 0;         ///< Left column in the page.
+    int v = 0;         ///< Top row in the page.
 };
 
 /// Glyph coverage (8 bits a pixel) baked on demand into atlas pages and
