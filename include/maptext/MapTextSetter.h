@@ -23,9 +23,14 @@ namespace quimbara {
 /// The map painter's text setter (see TextSetter) on FreeType and HarfBuzz.
 class MapTextSetter : public TextSetter {
 public:
+    /// A setter with fonts as fontconfig matches them and an empty atlas.
     MapTextSetter();
+    /// Sets the text in its box (see TextSetter::set), baking the glyphs
+    /// it needs into the atlas.
     void set(const TMXText& text, double width, double height,
              std::vector<PaintQuad>& quads) override;
+    /// The atlas pages and the solid picture as textures of `textures`,
+    /// uploaded again there only when the atlas changed.
     void pages(TextureSource& textures, std::map<TextureId, TextPage>& out) override;
     /// The fonts text is set in: add files to it where there is no
     /// fontconfig (the web) or to serve a family from a game's own file.
