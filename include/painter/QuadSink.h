@@ -21,7 +21,10 @@ struct MemoryPicture {
     /// How its pixels are stored: Coverage is one byte a pixel, shown as
     /// white with that alpha (a tint colours it); Rgba is four bytes a
     /// pixel, R, G, B and straight (not premultiplied) alpha.
-    enum class Format { Coverage, Rgba };
+    enum class Format {
+        Coverage,  ///< One byte a pixel: white with that alpha.
+        Rgba       ///< Four bytes a pixel: R, G, B, straight alpha.
+    };
     Format format = Format::Coverage;  ///< How `pixels` is stored.
     int width = 0;                     ///< Columns.
     int height = 0;                    ///< Rows.
