@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "QuadSink.h"
-#include "TextSetter.h"
 #include "TMXGeometry.h"
 #include "TMXMap.h"
+#include "TextSetter.h"
 
 // Decides what a map looks like, as the map editor draws it, and hands it
 // to a sink as textured quads: tile layers in every orientation and render

@@ -109,8 +109,8 @@ void MapTextSetter::addLine(float left, float right, int top, int thickness, int
     const int x1 = static_cast<int>(std::lround(right));
     for (int x = static_cast<int>(std::lround(left)); x < x1; x += kSolidSide)
         for (int y = top; y < top + thickness; y += kSolidSide)
-            if (cutQuad(x, y, std::min(x + kSolidSide, x1), std::min(y + kSolidSide, top + thickness),
-                        0, 0, boxW, boxH, quad))
+            if (cutQuad(x, y, std::min(x + kSolidSide, x1),
+                        std::min(y + kSolidSide, top + thickness), 0, 0, boxW, boxH, quad))
                 quads.push_back(quad);
 }
 

@@ -131,8 +131,8 @@ TEST(MemoryPicturesTest, Gl3Sink) {
     quimbara::Gl3Sink sink;
     ASSERT_TRUE(sink.ready()) << sink.problem();
     // Map pixels to clip space, y down.
-    const float projection[16] = {2.0f / kSide, 0, 0, 0, 0, -2.0f / kSide, 0, 0,
-                                  0,            0, 1, 0, -1, 1,           0, 1};
+    const float projection[16] = {2.0f / kSide, 0, 0, 0, 0, -2.0f / kSide, 0, 0, 0, 0, 1, 0,
+                                  -1,           1, 0, 1};
     Backend backend{"gl3", [&]() -> TextureSource& { return textures; },
                     [&](const PaintQuad& quad) {
                         target.clear();

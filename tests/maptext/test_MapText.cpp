@@ -67,7 +67,8 @@ TEST(MapTextTest, QuadsStayInTheBoxOneTexelPerPixel) {
         int width, height;
         bool lines;
     };
-    const Case cases[] = {{"roomy", 400, 60, true}, {"narrow", 50, 14, true}, {"plain", 400, 60, false}};
+    const Case cases[] = {
+        {"roomy", 400, 60, true}, {"narrow", 50, 14, true}, {"plain", 400, 60, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MapTextSetter setter;
@@ -80,8 +81,10 @@ TEST(MapTextTest, QuadsStayInTheBoxOneTexelPerPixel) {
         ASSERT_FALSE(quads.empty());
         int solid = 0;
         for (const PaintQuad& q : quads) {
-            const float left = *std::min_element(q.x, q.x + 4), right = *std::max_element(q.x, q.x + 4);
-            const float top = *std::min_element(q.y, q.y + 4), bottom = *std::max_element(q.y, q.y + 4);
+            const float left = *std::min_element(q.x, q.x + 4),
+                        right = *std::max_element(q.x, q.x + 4);
+            const float top = *std::min_element(q.y, q.y + 4),
+                        bottom = *std::max_element(q.y, q.y + 4);
             EXPECT_GE(left, 0);
             EXPECT_LE(right, c.width);
             EXPECT_GE(top, 0);

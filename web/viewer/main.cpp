@@ -34,7 +34,7 @@ namespace {
 
 constexpr int kWidth = 960, kHeight = 640;
 constexpr float kSmallestZoom = 1.0f / 16, kLargestZoom = 16;
-constexpr int kLongestStepMs = 100;  // a stalled tab does not race the animations
+constexpr int kLongestStepMs = 100;            // a stalled tab does not race the animations
 constexpr const char* kFontFolder = "/fonts";  // where web/CMakeLists.txt preloads them
 
 struct Viewer {
