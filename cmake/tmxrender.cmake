@@ -22,11 +22,11 @@ target_compile_options(quimbara_offscreen PRIVATE -Wall -Wextra)
 
 add_executable(tmxrender ${PROJECT_SOURCE_DIR}/source/tools/tmxrender/main.cpp)
 target_link_libraries(tmxrender PRIVATE tmxrender_job quimbara_offscreen quimbara_base
-    quimbara_gl3 quimbara_cpu)
+    quimbara_gl3 quimbara_cpu quimbara_maptext)
 target_compile_options(tmxrender PRIVATE -Wall -Wextra)
 
 add_executable(tmxrender-sdl2 ${PROJECT_SOURCE_DIR}/source/tools/tmxrender/main_sdl2.cpp)
-target_link_libraries(tmxrender-sdl2 PRIVATE tmxrender_job quimbara_sdl2)
+target_link_libraries(tmxrender-sdl2 PRIVATE tmxrender_job quimbara_sdl2 quimbara_maptext)
 target_compile_options(tmxrender-sdl2 PRIVATE -Wall -Wextra)
 add_dependencies(tmxrender tmxrender-sdl2)
 

@@ -50,6 +50,8 @@ for target in $TARGETS; do
     # libFuzzer adds to and prunes the first corpus directory it is given, so
     # it works on a copy and the committed seeds stay as they are.
     mkdir -p "$work/corpus" "$work/run"
+    # The font seeds are made from the system's DejaVu at run time.
+    [ "$name" = FontFile ] && /usr/bin/python3 "$ROOT/scripts/make_fuzz_corpus.py" FontFile
     if [ -d "$ROOT/fuzz/corpus/$name" ]; then
         cp "$ROOT/fuzz/corpus/$name/"* "$work/corpus/" 2>/dev/null || true
     fi

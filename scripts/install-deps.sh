@@ -13,6 +13,8 @@ clang libclang-rt-14-dev valgrind
 nlohmann-json3-dev libsimdjson-dev tiled libegl-dev
 libstb-dev libsdl2-dev libre2-dev
 unicode-data
+libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core
+fonts-dejavu-extra
 "
 
 missing=""

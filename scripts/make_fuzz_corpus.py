@@ -301,7 +301,27 @@ def zip_seeds():
     write("ZipArchive", "leaves.zip", archive([("../up.txt", "x")], zipfile.ZIP_STORED))
 
 
+DEJAVU = "/usr/share/fonts/truetype/dejavu"
+
+
+def font_seeds():
+    """The DejaVu faces Debian installs, read where they lie (not copied
+    into the project), and each one's table directory alone, for FontFile."""
+    for face in ("DejaVuSans.ttf", "DejaVuSansMono-Bold.ttf", "DejaVuSerif-Italic.ttf"):
+        path = os.path.join(DEJAVU, face)
+        if not os.path.exists(path):
+            continue
+        with open(path, "rb") as f:
+            data = f.read()
+        write("FontFile", face, data)
+        tables = int.from_bytes(data[4:6], "big")
+        write("FontFile", face + ".directory", data[:12 + 16 * tables])
+
+
 if __name__ == "__main__":
+    if sys.argv[1:] == ["FontFile"]:
+        font_seeds()
+        sys.exit(0)
     zip_seeds()
     world_seeds()
     base64_seeds()

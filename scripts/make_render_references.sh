@@ -5,6 +5,8 @@
 # check_references.py fails when any pixel of them changes. Remake them only
 # when a change of drawing is meant, with the tmxrender that draws it:
 #   scripts/make_render_references.sh build/tmxrender
+# Text objects are left out (--no-text): their glyphs come from the fonts
+# installed, and tests/text_objects.cmake measures them against the editor.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 TMXRENDER=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -13,8 +15,8 @@ mkdir -p "$OUT"
 cd "$ROOT/tests/data/render/editor"
 for map in *.tmx; do
     name=${map%.tmx}
-    "$TMXRENDER" "$map" "$OUT/$name.png" >/dev/null
+    "$TMXRENDER" "$map" "$OUT/$name.png" --no-text >/dev/null
     if grep -q "<animation" "$map"; then
-        "$TMXRENDER" "$map" "$OUT/$name-1730ms.png" --advance-animations 1730 >/dev/null
+        "$TMXRENDER" "$map" "$OUT/$name-1730ms.png" --advance-animations 1730 --no-text >/dev/null
     fi
 done

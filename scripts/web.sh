@@ -6,8 +6,9 @@
 #   scripts/web.sh
 #   python3 -m http.server -d build-web 8000     # http://localhost:8000/demo.html
 #
-# Installs Debian's emscripten, chromium, libstb-dev and unicode-data when
-# missing (as root or through sudo). TinyXML, zlib, zstd, simdjson and RE2 are built for
+# Installs Debian's emscripten, chromium, libstb-dev and unicode-data when missing (as
+# root or through sudo). TinyXML, zlib, zstd, simdjson, RE2, FreeType and
+# HarfBuzz are built for
 # the web from Debian's source packages of the machine's own suites (apt-get
 # source, through a private copy of the apt sources with deb-src lines: the
 # machine's apt set-up is not changed), once: build-web/deps/ keeps them for
@@ -191,6 +192,46 @@ build_re2() {
     mark_built re2-tables
 }
 
+# FreeType with the modules TrueType and OpenType faces need (no bitmap
+# fonts, no PNG, no Brotli; WOFF through the zlib above), listed in a
+# module header of its own.
+build_freetype() {
+    built freetype && return 0
+    fetch_source freetype
+    src="$DEPS/src/freetype"
+    printf '%s\n' "FT_USE_MODULE(FT_Module_Class, autofit_module_class)" \
+        "FT_USE_MODULE(FT_Driver_ClassRec, tt_driver_class)" \
+        "FT_USE_MODULE(FT_Driver_ClassRec, cff_driver_class)" \
+        "FT_USE_MODULE(FT_Module_Class, psaux_module_class)" \
+        "FT_USE_MODULE(FT_Module_Class, psnames_module_class)" \
+        "FT_USE_MODULE(FT_Module_Class, pshinter_module_class)" \
+        "FT_USE_MODULE(FT_Module_Class, sfnt_module_class)" \
+        "FT_USE_MODULE(FT_Renderer_Class, ft_smooth_renderer_class)" >"$DEPS/ftmodule-web.h"
+    CFLAGS_WEB="-O2 -DFT2_BUILD_LIBRARY -DFT_CONFIG_OPTION_SYSTEM_ZLIB -I$src/include -I$PREFIX/include -DFT_CONFIG_MODULES_H=\"$DEPS/ftmodule-web.h\""
+    archive freetype "$src"/src/base/ftsystem.c "$src"/src/base/ftinit.c \
+        "$src"/src/base/ftdebug.c "$src"/src/base/ftbase.c "$src"/src/base/ftbbox.c \
+        "$src"/src/base/ftbitmap.c "$src"/src/base/ftglyph.c "$src"/src/base/ftsynth.c \
+        "$src"/src/autofit/autofit.c "$src"/src/truetype/truetype.c "$src"/src/cff/cff.c \
+        "$src"/src/psaux/psaux.c "$src"/src/psnames/psnames.c "$src"/src/pshinter/pshinter.c \
+        "$src"/src/sfnt/sfnt.c "$src"/src/smooth/smooth.c "$src"/src/gzip/ftgzip.c
+    mkdir -p "$PREFIX/include/freetype2"
+    cp -r "$src"/include/ft2build.h "$src"/include/freetype "$PREFIX/include/freetype2/"
+    mark_built freetype
+}
+
+# HarfBuzz as its one unit (harfbuzz.cc) with its own OpenType functions:
+# no FreeType, GLib or ICU, no threads.
+build_harfbuzz() {
+    built harfbuzz && return 0
+    fetch_source harfbuzz
+    src="$DEPS/src/harfbuzz/src"
+    CFLAGS_WEB="-O2 -std=c++17 -DHB_NO_MT -fno-exceptions"
+    archive harfbuzz "$src"/harfbuzz.cc
+    mkdir -p "$PREFIX/include/harfbuzz"
+    cp "$src"/hb.h "$src"/hb-*.h "$PREFIX/include/harfbuzz/"
+    mark_built harfbuzz
+}
+
 # stb_image is one header (the maps decode pictures with it); Debian's copy
 # is the one the desktop build compiles.
 build_stb() {
@@ -208,6 +249,8 @@ build_dependencies() {
     build_tinyxml
     build_simdjson
     build_re2
+    build_freetype
+    build_harfbuzz
     build_stb
     echo "web.sh: dependencies ready in $(($(date +%s) - start)) s"
 }

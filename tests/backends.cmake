@@ -92,3 +92,13 @@ target_compile_definitions(test_SdlTileLoop PRIVATE
 target_compile_options(test_SdlTileLoop PRIVATE -Wall -Wextra)
 gtest_discover_tests(test_SdlTileLoop DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED bench_level)
+
+# In-memory pictures (glyph atlases) on the CPU, gl3 and SDL2 sinks.
+add_executable(test_MemoryPictures ${CMAKE_CURRENT_SOURCE_DIR}/backends/test_MemoryPictures.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/support/BackendTargets.cpp)
+target_include_directories(test_MemoryPictures PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support
+    ${PROJECT_SOURCE_DIR}/source/cpu ${PROJECT_SOURCE_DIR}/source/gl3 ${PROJECT_SOURCE_DIR}/source/sdl2)
+target_link_libraries(test_MemoryPictures PRIVATE quimbara_cpu quimbara_gl3 quimbara_sdl2
+    quimbara_offscreen GTest::gtest GTest::gtest_main)
+target_compile_options(test_MemoryPictures PRIVATE -Wall -Wextra)
+gtest_discover_tests(test_MemoryPictures DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

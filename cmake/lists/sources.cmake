@@ -58,3 +58,19 @@ set(QUIMBARA_BASE_SOURCES
     ${QUIMBARA_ROOT}/source/maploader/TMXLoaderQueries.cpp
     ${QUIMBARA_ROOT}/source/maploader/TMXRenderer.cpp
     ${QUIMBARA_ROOT}/source/maploader/WorldViewGl11.cpp)
+
+# Quimbara::text: TrueType fonts found, checked and loaded (FreeType),
+# shaped and laid out (HarfBuzz), and glyphs baked into an atlas; no OpenGL
+# and no SDL. FontFiles.cpp asks fontconfig where the build has it.
+set(QUIMBARA_TEXT_SOURCES
+    ${QUIMBARA_ROOT}/source/text/FontFileCheck.cpp
+    ${QUIMBARA_ROOT}/source/text/FontFiles.cpp
+    ${QUIMBARA_ROOT}/source/text/FontLibrary.cpp
+    ${QUIMBARA_ROOT}/source/text/GlyphAtlas.cpp
+    ${QUIMBARA_ROOT}/source/text/TextLayout.cpp)
+
+# Quimbara::maptext: the painter's text setter (a map's text objects set as
+# the editor sets them) on top of Quimbara::text.
+set(QUIMBARA_MAPTEXT_SOURCES
+    ${QUIMBARA_ROOT}/source/maptext/FontTable.cpp
+    ${QUIMBARA_ROOT}/source/maptext/MapTextSetter.cpp)

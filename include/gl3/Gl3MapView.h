@@ -41,6 +41,7 @@ namespace quimbara {
 
 class Camera2D;
 class QuadSink;
+class TextSetter;
 struct LayerSpan;
 class Gl3Shapes;
 
@@ -138,6 +139,10 @@ public:
     /// Shows or hides one layer: the index-th of every kind, depth first in
     /// document order (MapCore::setLayerVisibleAt); false for one outside.
     bool setLayerVisibleAt(int index, bool visible);
+    /// Draws the text objects of the maps loaded from now on with `setter`
+    /// (a MapTextSetter, from Quimbara::maptext), which must outlive them;
+    /// null, as by default, leaves text objects out.
+    void setTextSetter(TextSetter* setter);
 
 private:
     struct State;

@@ -145,6 +145,10 @@ public:
     /// Shows or hides every layer of that name (of any kind); hidden layers
     /// are left out by drawAllLayers(). False when no layer has the name.
     bool setLayerVisible(const std::string& name, bool visible);
+    /// Draws the text objects of the maps loaded from now on with `setter`
+    /// (a quimbara::MapTextSetter, from Quimbara::maptext), which must
+    /// outlive them; null, as by default, leaves text objects out.
+    void setTextSetter(quimbara::TextSetter* setter) { m_TextSetter = setter; }
 
     /// Top-left corner of a cell in world pixels, on an orthogonal grid
     /// (getCellCenter gives a cell's middle on every orientation).
@@ -185,6 +189,7 @@ private:
 
     quimbara::MapCore m_Core;
     std::string m_Problem;
+    quimbara::TextSetter* m_TextSetter = nullptr;
 };
 
 #endif

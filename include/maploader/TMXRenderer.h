@@ -13,6 +13,7 @@
 
 namespace quimbara {
 class MapPainter;
+class TextSetter;
 struct LayerSpan;
 }  // namespace quimbara
 
@@ -38,6 +39,9 @@ public:
     /// apply to the tiles of tile layers drawn from it.
     explicit TMXRenderer(std::unique_ptr<CMultiImage> firstSheet);
     ~TMXRenderer() override;
+    /// Draws the map's text objects with `setter` (see MapPainter); only
+    /// before the map is prepared.
+    void setTextSetter(quimbara::TextSetter* setter);
 
     TMXRenderer(const TMXRenderer&) = delete;
     TMXRenderer& operator=(const TMXRenderer&) = delete;

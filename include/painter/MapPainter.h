@@ -13,6 +13,7 @@
 #include "QuadSink.h"
 #include "TMXGeometry.h"
 #include "TMXMap.h"
+#include "TextSetter.h"
 
 /// \class quimbara::MapPainter
 /// Decides what a map looks like, as the map editor draws it, and hands it
@@ -89,6 +90,10 @@ public:
 
     /// How the first tileset's tiles are drawn from now on (SheetLook).
     void setFirstSheetLook(const SheetLook& look) { m_FirstLook = look; }
+    /// Sets the text objects of the maps prepared from now on with
+    /// `setter` (which must outlive the painter's use of it); null, as by
+    /// default, leaves text objects out.
+    void setTextSetter(TextSetter* setter) { m_TextSetter = setter; }
 
     /// Moves every animation on by that many milliseconds: a frame is left
     /// once more than its duration has passed on it; one of no duration is
@@ -168,6 +173,10 @@ private:
     void paintObjects(QuadSink& sink, const TMXLayer& layer, const Look& look,
                       const PaintRect* view);
     bool placeObject(const TMXObject& object, ObjectPlace& place) const;
+    bool placeText(const TMXObject& object, ObjectPlace& place) const;
+    void paintText(QuadSink& sink, const TMXObject& object, const ObjectPlace& place,
+                   const Look& look) const;
+    void setTexts(TextureSource& textures);
     static void fitInObject(const TMXObject& object, ObjectPlace& place);
     static void onWholePixels(ObjectPlace& place);
     bool reachesInto(const TMXObject& object, const ObjectPlace& place,
@@ -192,6 +201,10 @@ private:
         int width = 0, height = 0;
     };
     std::map<const TMXLayer*, Picture> m_Pictures;
+    TextSetter* m_TextSetter = nullptr;
+    // Each text object's quads, set once by prepare(), upright about its
+    // box's top-left corner.
+    std::map<const TMXObject*, std::vector<PaintQuad>> m_Texts;
     std::unique_ptr<BlockCache> m_Blocks;
     /// The map's layers in depth-first document order, each with the
     /// positions in that order of the group holding it (kNoGroup for a

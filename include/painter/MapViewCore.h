@@ -47,6 +47,10 @@ public:
     /// Where the loads look for the files a map names (TMXReader's rule
     /// unless set).
     void setPathRule(TMXReader::PathRule rule) { m_Core.setPathRule(rule); }
+    /// Draws the text objects of the maps loaded from now on with `setter`
+    /// (see MapPainter), which must outlive them; null, as by default,
+    /// leaves text objects out.
+    void setTextSetter(TextSetter* setter) { m_TextSetter = setter; }
     /// Where the loads look for a named file that is not at its path (see
     /// MapCore::onMissingFile).
     void onMissingFile(TMXReader::MissingFileHook hook) { m_Core.onMissingFile(std::move(hook)); }
@@ -97,6 +101,7 @@ private:
     Pictures* pictures() const;
 
     MapCore m_Core;
+    TextSetter* m_TextSetter = nullptr;
 };
 
 }  // namespace quimbara

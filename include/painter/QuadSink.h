@@ -15,6 +15,29 @@ namespace quimbara {
 /// A backend's name for a texture; 0 names none.
 using TextureId = uint32_t;
 
+/// A picture the program makes in memory rather than reads from a file (a
+/// glyph atlas), handed to a backend to show as a texture.
+struct MemoryPicture {
+    /// How its pixels are stored: Coverage is one byte a pixel, shown as
+    /// white with that alpha (a tint colours it); Rgba is four bytes a
+    /// pixel, R, G, B and straight (not premultiplied) alpha.
+    enum class Format {
+        Coverage,  ///< One byte a pixel: white with that alpha.
+        Rgba       ///< Four bytes a pixel: R, G, B, straight alpha.
+    };
+    Format format = Format::Coverage;  ///< How `pixels` is stored.
+    int width = 0;                     ///< Columns.
+    int height = 0;                    ///< Rows.
+    const uint8_t* pixels = nullptr;   ///< Rows from the top, packed with no gap.
+    /// Changes whenever the pixels or the size change, so that a backend
+    /// uploads the picture again only then.
+    uint64_t version = 0;
+};
+
+/// A picture's pixels as straight RGBA8 (a coverage byte c becoming white
+/// with alpha c); empty for a picture with no pixels.
+void memoryPictureRgba(const MemoryPicture& picture, std::vector<uint8_t>& rgba);
+
 /// Where a map's images come from. The painter asks once for each image the
 /// map names and never loads anything itself.
 class TextureSource {
@@ -26,6 +49,13 @@ public:
     virtual TextureId texture(const TMXImage& image) = 0;
     /// The size of a texture's picture in pixels; false for an unknown one.
     virtual bool size(TextureId texture, int& width, int& height) const = 0;
+    /// The texture showing an in-memory picture, kept under `key` (a number
+    /// the caller gives each of its pictures, such as the address of what
+    /// holds it): the same key gives the same texture, whose pixels are
+    /// uploaded again only when the picture's version differs from the one
+    /// last given (sampled nearest, clamped to its edges, as a map's
+    /// pictures are). 0 when it cannot be had.
+    virtual TextureId memoryTexture(uint64_t key, const MemoryPicture& picture) = 0;
 };
 
 /// One textured quad. Its corners are, in this order, the picture's top-left,

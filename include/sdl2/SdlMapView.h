@@ -15,6 +15,7 @@ struct SDL_Renderer;
 namespace quimbara {
 class Camera2D;
 class QuadSink;
+class TextSetter;
 struct LayerSpan;
 }  // namespace quimbara
 
@@ -120,6 +121,10 @@ public:
     /// Shows or hides every layer of that name (at any depth); false when no
     /// layer has it.
     bool setLayerVisible(const std::string& name, bool visible);
+    /// Draws the text objects of the maps loaded from now on with `setter`
+    /// (a MapTextSetter, from Quimbara::maptext), which must outlive them;
+    /// null, as by default, leaves text objects out.
+    void setTextSetter(TextSetter* setter);
 
 private:
     struct State;

@@ -42,6 +42,24 @@ TextureId CpuTextures::texture(const TMXImage& image) {
     return found != m_ByImage.end() ? found->second : 0;
 }
 
+TextureId CpuTextures::memoryTexture(uint64_t key, const MemoryPicture& picture) {
+    auto found = m_ByMemoryKey.find(key);
+    if (found == m_ByMemoryKey.end()) {
+        m_Textures.push_back({std::string(), ImagePixels(), true});
+        const TextureId made = static_cast<TextureId>(m_Textures.size());
+        found = m_ByMemoryKey.emplace(key, std::make_pair(made, picture.version + 1)).first;
+    }
+    auto& [texture, version] = found->second;
+    if (version != picture.version) {
+        ImagePixels& pixels = m_Textures[texture - 1].pixels;
+        memoryPictureRgba(picture, pixels.rgba);
+        pixels.width = pixels.rgba.empty() ? 0 : picture.width;
+        pixels.height = pixels.rgba.empty() ? 0 : picture.height;
+        version = picture.version;
+    }
+    return texture;
+}
+
 bool CpuTextures::size(TextureId texture, int& width, int& height) const {
     const ImagePixels* picture = pixels(texture);
     if (picture == nullptr) return false;

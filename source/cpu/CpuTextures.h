@@ -18,7 +18,8 @@
 // read the same bytes (8-bit samples, 16-bit ones cut to their high byte,
 // palettes and their transparent entries expanded, no gamma applied); the
 // other formats' decoders may differ (JPEG's do), so a picture that is not
-// a PNG is marked, and the CPU sink refuses to draw from it.
+// a PNG is marked, and the CPU sink refuses to draw from it. In-memory
+// pictures (glyph atlases) are kept as RGBA copies, exact like a PNG's.
 namespace quimbara {
 
 class CpuTextures : public MapTextures {
@@ -26,6 +27,7 @@ public:
     bool load(const TMXImage& image) override;
     TextureId texture(const TMXImage& image) override;
     bool size(TextureId texture, int& width, int& height) const override;
+    TextureId memoryTexture(uint64_t key, const MemoryPicture& picture) override;
 
     // The decoded picture of a texture; null for an unknown one.
     const ImagePixels* pixels(TextureId texture) const;
@@ -44,6 +46,8 @@ private:
         bool png;
     };
     std::map<Key, TextureId> m_ByImage;
+    // In-memory pictures: texture and the version its pixels are of, by key.
+    std::map<uint64_t, std::pair<TextureId, uint64_t>> m_ByMemoryKey;
     std::vector<Entry> m_Textures;
 };
 

@@ -175,6 +175,8 @@ const TMXMap& Gl3MapView::map() const { return m_State->core.map(); }
 
 TMXPixelRect Gl3MapView::pixelBounds() const { return m_State->core.pixelBounds(); }
 
+void Gl3MapView::setTextSetter(TextSetter* setter) { m_State->core.setTextSetter(setter); }
+
 bool Gl3MapView::setLayerVisible(const std::string& name, bool visible) {
     return m_State->core.setLayerVisible(name, visible);
 }

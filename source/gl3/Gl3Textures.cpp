@@ -1,5 +1,7 @@
 #include "Gl3Textures.h"
 
+#include <vector>
+
 #include "ImageFile.h"
 
 namespace quimbara {
@@ -44,6 +46,34 @@ bool Gl3Textures::load(const TMXImage& image) {
 TextureId Gl3Textures::texture(const TMXImage& image) {
     const auto found = m_ByImage.find(keyOf(image));
     return found != m_ByImage.end() ? found->second : 0;
+}
+
+// A picture's new pixels go into the texture it already has, so that its
+// name stays; the texture bound before is bound again after.
+TextureId Gl3Textures::memoryTexture(uint64_t key, const MemoryPicture& picture) {
+    std::vector<uint8_t> rgba;
+    auto found = m_ByMemoryKey.find(key);
+    if (found != m_ByMemoryKey.end() && found->second.second == picture.version)
+        return found->second.first;
+    memoryPictureRgba(picture, rgba);
+    const uint8_t blank[4] = {0, 0, 0, 0};
+    const int width = rgba.empty() ? 1 : picture.width, height = rgba.empty() ? 1 : picture.height;
+    const uint8_t* pixels = rgba.empty() ? blank : rgba.data();
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    if (found == m_ByMemoryKey.end()) {
+        const GLuint made = makeNearestTexture(width, height, pixels);
+        if (made == 0) return 0;
+        found = m_ByMemoryKey.emplace(key, std::make_pair(made, picture.version)).first;
+    } else {
+        glBindTexture(GL_TEXTURE_2D, found->second.first);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels);
+        found->second.second = picture.version;
+    }
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+    m_Sizes[found->second.first] = {picture.width, picture.height};
+    return found->second.first;
 }
 
 bool Gl3Textures::size(TextureId texture, int& width, int& height) const {

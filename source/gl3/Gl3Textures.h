@@ -30,6 +30,7 @@ public:
     bool load(const TMXImage& image) override;
     TextureId texture(const TMXImage& image) override;
     bool size(TextureId texture, int& width, int& height) const override;
+    TextureId memoryTexture(uint64_t key, const MemoryPicture& picture) override;
 
 private:
     using Key = std::pair<std::string, int64_t>;
@@ -37,6 +38,8 @@ private:
 
     std::map<Key, GLuint> m_ByImage;
     std::map<GLuint, std::pair<int, int>> m_Sizes;
+    // In-memory pictures: texture and the version its pixels are of, by key.
+    std::map<uint64_t, std::pair<GLuint, uint64_t>> m_ByMemoryKey;
 };
 
 }  // namespace quimbara

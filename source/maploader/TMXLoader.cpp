@@ -43,6 +43,7 @@ bool TMXLoader::loadMap(const char* mapName) {
         return false;
     }
     std::unique_ptr<TMXRenderer> pictures(new TMXRenderer(newFirstSheet()));
+    pictures->setTextSetter(m_TextSetter);
     const bool loaded = m_Core.load(mapName, std::move(pictures), true);
     m_Problem = m_Core.problem();
     return loaded;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include <SDL/SDL_image.h>
 
@@ -160,6 +161,25 @@ bool clearPictureRect(const TMXPixelRect& r, const GLfloat colour[4]) {
     return true;
 }
 
+// Fills a texture with an in-memory picture as RGBA8, sampled nearest and
+// clamped like the map's pictures, leaving the texture that was bound so.
+void uploadMemoryPicture(GLuint texture, const quimbara::MemoryPicture& picture) {
+    std::vector<uint8_t> rgba;
+    quimbara::memoryPictureRgba(picture, rgba);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const bool empty = rgba.empty();
+    const uint8_t blank[4] = {0, 0, 0, 0};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, empty ? 1 : picture.width, empty ? 1 : picture.height,
+                 0, GL_RGBA, GL_UNSIGNED_BYTE, empty ? blank : rgba.data());
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+}
+
 }  // namespace
 
 // The textures the renderer loaded, for the painter: an image is known by
@@ -188,6 +208,30 @@ struct TMXRenderer::Textures : quimbara::TextureSource {
         height = found->second.second;
         return true;
     }
+    // In-memory pictures are textures of their own, made on first need and
+    // filled again when the picture's version changes.
+    quimbara::TextureId memoryTexture(uint64_t key,
+                                      const quimbara::MemoryPicture& picture) override {
+        auto found = byMemoryKey.find(key);
+        if (found == byMemoryKey.end()) {
+            GLuint made = 0;
+            glGenTextures(1, &made);
+            if (made == 0) return 0;
+            found = byMemoryKey.emplace(key, std::make_pair(made, picture.version + 1)).first;
+        }
+        auto& [texture, version] = found->second;
+        if (version != picture.version) {
+            uploadMemoryPicture(texture, picture);
+            sizes[texture] = {picture.width, picture.height};
+            version = picture.version;
+        }
+        return texture;
+    }
+    ~Textures() override {
+        for (const auto& entry : byMemoryKey) glDeleteTextures(1, &entry.second.first);
+    }
+    // Texture and the version its pixels are of, by key.
+    std::map<uint64_t, std::pair<GLuint, uint64_t>> byMemoryKey;
 };
 
 TMXRenderer::TMXRenderer(std::unique_ptr<CMultiImage> firstSheet)
@@ -196,6 +240,8 @@ TMXRenderer::TMXRenderer(std::unique_ptr<CMultiImage> firstSheet)
       m_Painter(new quimbara::MapPainter()) {}
 
 TMXRenderer::~TMXRenderer() {}
+
+void TMXRenderer::setTextSetter(quimbara::TextSetter* setter) { m_Painter->setTextSetter(setter); }
 
 bool TMXRenderer::loadTilesetImage(const TMXTileset& tileset, size_t index) {
     CMultiImage* sheet = m_FirstSheet.get();

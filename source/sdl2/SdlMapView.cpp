@@ -126,6 +126,8 @@ const TMXMap& SdlMapView::map() const { return m_State->core.map(); }
 
 TMXPixelRect SdlMapView::pixelBounds() const { return m_State->core.pixelBounds(); }
 
+void SdlMapView::setTextSetter(TextSetter* setter) { m_State->core.setTextSetter(setter); }
+
 bool SdlMapView::setLayerVisible(const std::string& name, bool visible) {
     return m_State->core.setLayerVisible(name, visible);
 }

@@ -75,6 +75,18 @@ SDL_Texture* SdlPatches::make(const RasterQuad& quad, const ImagePixels& picture
     return texture;
 }
 
+void SdlPatches::forget(TextureId texture) {
+    for (auto kept = m_Kept.begin(); kept != m_Kept.end();) {
+        if (kept->first.texture != texture) {
+            ++kept;
+            continue;
+        }
+        m_KeptPixels -= size_t(kept->first.quad.width) * size_t(kept->first.quad.height);
+        SDL_DestroyTexture(kept->second);
+        kept = m_Kept.erase(kept);
+    }
+}
+
 void SdlPatches::letGo() {
     for (const auto& kept : m_Kept) SDL_DestroyTexture(kept.second);
     m_Kept.clear();

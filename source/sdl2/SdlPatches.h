@@ -29,6 +29,8 @@ public:
     // on first use; null when SDL cannot make it.
     SDL_Texture* patch(TextureId texture, const RasterQuad& quad, const ImagePixels& picture);
     size_t kept() const { return m_Kept.size(); }
+    // Lets go of the patches drawn from a texture whose pixels changed.
+    void forget(TextureId texture);
 
 private:
     struct Key {

@@ -6,7 +6,8 @@ namespace quimbara {
 
 SdlTextures::~SdlTextures() {
     m_Patches.reset();
-    for (const Entry& entry : m_Textures) SDL_DestroyTexture(entry.texture);
+    for (const Entry& entry : m_Textures)
+        if (entry.texture != nullptr) SDL_DestroyTexture(entry.texture);
 }
 
 SdlTextures::Key SdlTextures::keyOf(const TMXImage& image) {
@@ -18,29 +19,67 @@ bool SdlTextures::load(const TMXImage& image) {
     if (m_ByImage.count(key) != 0) return true;
     ImagePixels pixels;
     if (!decodeImage(image.path, image.trans, pixels)) return false;
-    // RGBA32 is the bytes R, G, B, A in memory, whatever the machine's order.
-    SDL_Texture* texture = SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_RGBA32,
-                                             SDL_TEXTUREACCESS_STATIC, pixels.width, pixels.height);
-    if (texture == nullptr) return false;
-    if (SDL_UpdateTexture(texture, nullptr, pixels.rgba.data(), pixels.width * 4) != 0) {
-        SDL_DestroyTexture(texture);
-        return false;
-    }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    std::vector<bool> opaque(pixels.rgba.size() / 4);
-    for (size_t i = 0; i < opaque.size(); ++i) opaque[i] = pixels.rgba[i * 4 + 3] == 255;
-    m_Textures.push_back({texture,
-                          pixels.width,
-                          pixels.height,
-                          image.path,
-                          image.trans,
-                          nullptr,
-                          std::move(opaque),
-                          {},
-                          SDL_BLENDMODE_BLEND});
+    Entry entry{nullptr, 0, 0, image.path, image.trans, nullptr, {}, {}, SDL_BLENDMODE_BLEND};
+    if (!fill(entry, std::move(pixels))) return false;
+    entry.pixels.reset();  // decoded again when a quad drawn on the CPU needs them
+    m_Textures.push_back(std::move(entry));
     m_ByImage[key] = static_cast<TextureId>(m_Textures.size());
     return true;
+}
+
+// Puts the pixels into the entry's texture (a new one when it has none or
+// one of another size) and notes which are opaque; the pixels are kept.
+bool SdlTextures::fill(Entry& entry, ImagePixels pixels) {
+    if (entry.texture != nullptr && (entry.width != pixels.width || entry.height != pixels.height)) {
+        SDL_DestroyTexture(entry.texture);
+        entry.texture = nullptr;
+    }
+    if (entry.texture == nullptr) {
+        // RGBA32 is the bytes R, G, B, A in memory, whatever the machine's order.
+        entry.texture = SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_RGBA32,
+                                          SDL_TEXTUREACCESS_STATIC, pixels.width, pixels.height);
+        if (entry.texture == nullptr) return false;
+        SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeNearest);
+        entry.mode = SDL_BLENDMODE_BLEND;
+    }
+    if (SDL_UpdateTexture(entry.texture, nullptr, pixels.rgba.data(), pixels.width * 4) != 0) {
+        SDL_DestroyTexture(entry.texture);
+        entry.texture = nullptr;
+        return false;
+    }
+    entry.width = pixels.width;
+    entry.height = pixels.height;
+    entry.opaque.assign(pixels.rgba.size() / 4, false);
+    for (size_t i = 0; i < entry.opaque.size(); ++i) entry.opaque[i] = pixels.rgba[i * 4 + 3] == 255;
+    entry.opaqueParts.clear();
+    entry.pixels.reset(new ImagePixels(std::move(pixels)));
+    return true;
+}
+
+TextureId SdlTextures::memoryTexture(uint64_t key, const MemoryPicture& picture) {
+    auto found = m_ByMemoryKey.find(key);
+    if (found != m_ByMemoryKey.end() && found->second.second == picture.version)
+        return found->second.first;
+    ImagePixels pixels;
+    memoryPictureRgba(picture, pixels.rgba);
+    pixels.width = pixels.rgba.empty() ? 1 : picture.width;
+    pixels.height = pixels.rgba.empty() ? 1 : picture.height;
+    if (pixels.rgba.empty()) pixels.rgba.assign(4, 0);
+    if (found == m_ByMemoryKey.end()) {
+        Entry entry{nullptr, 0, 0, std::string(), std::nullopt, nullptr, {}, {},
+                    SDL_BLENDMODE_BLEND};
+        if (!fill(entry, std::move(pixels))) return 0;
+        m_Textures.push_back(std::move(entry));
+        const TextureId made = static_cast<TextureId>(m_Textures.size());
+        m_ByMemoryKey.emplace(key, std::make_pair(made, picture.version));
+        return made;
+    }
+    const TextureId texture = found->second.first;
+    m_Patches->forget(texture);
+    if (!fill(m_Textures[texture - 1], std::move(pixels))) return 0;
+    found->second.second = picture.version;
+    return texture;
 }
 
 TextureId SdlTextures::texture(const TMXImage& image) {

@@ -21,7 +21,8 @@
 // scaled nearest. A texture's name is its place in the set, from 1. The
 // textures are destroyed with the set, and so are the patches of quads drawn
 // on the CPU from them (SdlPatches), for which a picture is decoded once
-// more and kept the first time such a quad needs its texels.
+// more and kept the first time such a quad needs its texels. An in-memory
+// picture (a glyph atlas) keeps its pixels from the start.
 namespace quimbara {
 
 class SdlTextures : public MapTextures {
@@ -35,6 +36,7 @@ public:
     bool load(const TMXImage& image) override;
     TextureId texture(const TMXImage& image) override;
     bool size(TextureId texture, int& width, int& height) const override;
+    TextureId memoryTexture(uint64_t key, const MemoryPicture& picture) override;
     // The renderer's texture of that name, blended by alpha; null for none.
     SDL_Texture* get(TextureId texture) const;
     // The same texture set up to copy the part `source` of its picture
@@ -52,6 +54,7 @@ private:
     struct Entry;
     static void useBlendMode(const Entry& entry, SDL_BlendMode mode);
     static bool opaquePart(const Entry& entry, const SDL_Rect& part);
+    bool fill(Entry& entry, ImagePixels pixels);
 
     SDL_Renderer* m_Renderer;
     std::map<Key, TextureId> m_ByImage;
@@ -69,6 +72,8 @@ private:
         mutable SDL_BlendMode mode;
     };
     std::vector<Entry> m_Textures;
+    // In-memory pictures: texture and the version its pixels are of, by key.
+    std::map<uint64_t, std::pair<TextureId, uint64_t>> m_ByMemoryKey;
     std::unique_ptr<SdlPatches> m_Patches;
 };
 

@@ -20,7 +20,7 @@ using quimbara::QuadBlock;
 
 namespace {
 
-constexpr quimbara::TextureId kSheet = 7, kPicture = 9;
+constexpr quimbara::TextureId kSheet = 7, kPicture = 9, kAtlas = 11;
 
 // The sheet is 64 x 64 pixels of 16 x 16 tiles, 4 a row; the picture of
 // image layers 40 x 30.
@@ -32,8 +32,16 @@ public:
     bool size(quimbara::TextureId texture, int& w, int& h) const override {
         if (texture == kSheet) w = 64, h = 64;
         if (texture == kPicture) w = 40, h = 30;
-        return texture == kSheet || texture == kPicture;
+        if (texture == kAtlas) w = atlasWidth, h = atlasHeight;
+        return texture == kSheet || texture == kPicture || texture == kAtlas;
     }
+    // In-memory pictures (glyph atlases) all show as kAtlas; the last
+    // one's size is kept.
+    quimbara::TextureId memoryTexture(uint64_t, const quimbara::MemoryPicture& picture) override {
+        atlasWidth = picture.width, atlasHeight = picture.height;
+        return kAtlas;
+    }
+    int atlasWidth = 0, atlasHeight = 0;
 };
 
 // A quad as recorded, with the move of the layer it came in.
@@ -959,4 +967,127 @@ TEST(MapPainterTest, StretchesThatMeetPaintAsOne) {
          {quimbara::LayerSpan{0, n}, quimbara::LayerSpan{3, 2}, quimbara::LayerSpan{n, n},
           quimbara::LayerSpan{SIZE_MAX, 0}})
         EXPECT_TRUE(paintSpan(painter, span).empty());
+}
+
+namespace {
+
+// Sets every text as one 10 x 5 quad at (1, 2) in its box, over page 3 of a
+// 20 x 10 picture at its (4, 6), in the text's colour; remembers the boxes
+// it was asked about.
+class OneQuadSetter : public quimbara::TextSetter {
+public:
+    void set(const TMXText& text, double width, double height,
+             std::vector<PaintQuad>& quads) override {
+        asked.push_back({width, height});
+        PaintQuad quad;
+        quad.texture = 3;
+        const float xs[4] = {1, 11, 11, 1}, ys[4] = {2, 2, 7, 7};
+        for (int k = 0; k < 4; ++k) {
+            quad.x[k] = xs[k], quad.y[k] = ys[k];
+            quad.u[k] = xs[k] + 3, quad.v[k] = ys[k] + 4;
+        }
+        quad.colour[0] = float((text.color >> 16) & 0xFF) / 255;
+        quad.colour[3] = float(text.color >> 24) / 255;
+        quads.push_back(quad);
+    }
+    void pages(quimbara::TextureSource& textures,
+               std::map<quimbara::TextureId, quimbara::TextPage>& out) override {
+        const uint8_t pixels[200] = {};
+        quimbara::MemoryPicture picture;
+        picture.width = 20, picture.height = 10, picture.pixels = pixels, picture.version = 1;
+        out[3] = {textures.memoryTexture(99, picture), 20, 10};
+    }
+    std::vector<std::pair<double, double>> asked;
+};
+
+TMXObject textObject(double x, double y, double rotation) {
+    TMXObject object;
+    object.shape = TMXShape::Text;
+    object.x = x, object.y = y, object.width = 30, object.height = 12;
+    object.rotation = rotation;
+    object.text.text = "words";
+    object.text.color = 0x80FF0000u;
+    return object;
+}
+
+}  // namespace
+
+// A text object's quads stand about its box's top-left corner: an upright
+// box moved there to the nearest whole pixel, a turned one handed over with
+// the corner as origin; on an isometric map the corner is projected and the
+// box stays upright. Texture coordinates become shares of the page; the
+// colour is the text's times the layer's opacity, untinted.
+TEST(MapPainterTest, TextObjectsStandOnTheirCorner) {
+    struct Case {
+        const char* name;
+        TMXOrientation orientation;
+        double x, y, rotation;
+        float left, top;             // the quad's box's top-left corner as handed over
+        double originX, originY;     // for a turned box
+    };
+    const Case cases[] = {
+        {"upright", TMXOrientation::Orthogonal, 12.4, 7.6, 0, 13, 10, 0, 0},
+        {"turned", TMXOrientation::Orthogonal, 12.4, 7.6, 30, 1, 2, 12.4, 7.6},
+        // Isometric 32 x 16 on 4 rows: (16, 0) is one tile across, drawn at
+        // x = 64 + 16, y = 8.
+        {"isometric", TMXOrientation::Isometric, 16, 0, 0, 81, 10, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMXMap map = c.orientation == TMXOrientation::Isometric
+                         ? mapOf(c.orientation, 32, 16, 4, 4)
+                         : mapOf(c.orientation, 16, 16, 4, 4);
+        TMXLayer layer;
+        layer.type = TMXLayerType::Objects;
+        layer.opacity = 0.5;
+        layer.tintColor = 0xFF00FF00u;
+        layer.objects.push_back(textObject(c.x, c.y, c.rotation));
+        map.layers.push_back(layer);
+        OneQuadSetter setter;
+        MapPainter painter;
+        painter.setTextSetter(&setter);
+        const std::vector<Painted> quads = paint(painter, map);
+        ASSERT_EQ(quads.size(), 1u);
+        ASSERT_EQ(setter.asked.size(), 1u);
+        EXPECT_EQ(setter.asked[0], std::make_pair(30.0, 12.0));
+        const PaintQuad& q = quads[0].quad;
+        EXPECT_EQ(q.texture, kAtlas);
+        EXPECT_EQ(box(q), (std::vector<float>{c.left, c.top, c.left + 10, c.top + 5}));
+        EXPECT_FLOAT_EQ(q.u[0], 4.0f / 20);
+        EXPECT_FLOAT_EQ(q.v[2], 11.0f / 10);
+        EXPECT_EQ(q.originX, c.originX);
+        EXPECT_EQ(q.originY, c.originY);
+        EXPECT_EQ(q.rotation, c.rotation);
+        EXPECT_FLOAT_EQ(q.colour[0], 1);
+        EXPECT_FLOAT_EQ(q.colour[3], 0.5f * 128 / 255);
+    }
+}
+
+// Without a setter, and for hidden objects or empty text, no text is drawn;
+// text objects keep their place among tile objects in a top-down layer.
+TEST(MapPainterTest, TextObjectsDrawnOnlyWhenSetAndShown) {
+    TMXMap map = mapOf(TMXOrientation::Orthogonal, 16, 16, 4, 4);
+    TMXLayer layer;
+    layer.type = TMXLayerType::Objects;
+    layer.objects.push_back(textObject(0, 40, 0));
+    TMXObject tile;
+    tile.gid = 1, tile.x = 0, tile.y = 30;
+    layer.objects.push_back(tile);
+    layer.objects.push_back(textObject(0, 20, 0));
+    layer.objects.back().visible = false;
+    layer.objects.push_back(textObject(0, 10, 0));
+    layer.objects.back().text.text.clear();
+    map.layers.push_back(layer);
+    MapPainter plain;
+    const std::vector<Painted> tilesOnly = paint(plain, map);
+    ASSERT_EQ(tilesOnly.size(), 1u);
+    EXPECT_EQ(tilesOnly[0].quad.texture, kSheet);
+    OneQuadSetter setter;
+    MapPainter painter;
+    painter.setTextSetter(&setter);
+    const std::vector<Painted> quads = paint(painter, map);
+    ASSERT_EQ(quads.size(), 2u);
+    // Sorted by y: the tile object (y 30) before the text (y 40).
+    EXPECT_EQ(quads[0].quad.texture, kSheet);
+    EXPECT_EQ(quads[1].quad.texture, kAtlas);
 }

@@ -5,8 +5,9 @@
 
 For each picture of RENDER_DIR/expected/ (written by
 scripts/make_render_references.sh), draws the map of RENDER_DIR/editor/ it
-names (NAME.png, or NAME-MSms.png with the animations moved on by MS) and
-compares size and every pixel. Lists every map that differs and fails then.
+names (NAME.png, or NAME-MSms.png with the animations moved on by MS),
+without its text objects as the pictures were drawn, and compares size and
+every pixel. Lists every map that differs and fails then.
 Needs Debian's /usr/bin/python3 with PIL.
 """
 import os
@@ -19,7 +20,7 @@ from PIL import Image, ImageChops
 
 
 def drawn(tmxrender, editor_dir, name, advance, out):
-    args = [tmxrender, name + ".tmx", out]
+    args = [tmxrender, name + ".tmx", out, "--no-text"]
     if advance:
         args += ["--advance-animations", advance]
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}

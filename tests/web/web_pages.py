@@ -19,7 +19,10 @@ runs animations, and refuses broken maps with their reason shown, keeping
 the map it showed; viewer_checks.py drives the viewer further as a user
 does (folders, loose files and zips of maps whose files live in other
 folders, refusals, layer boxes, Home, the inspector, reloading, worlds,
-and the real maps of ../shared/real_maps when they are there).
+and the real maps of ../shared/real_maps when they are there);
+the viewer draws maps of text objects as tmxrender draws them (the fonts
+the page packs, families resolved by a table, against fontconfig's on
+the desktop).
 
 Needs Debian's /usr/bin/python3 (python3-pil, python3-xlib, python3-websocket),
 Xvfb and chromium.
@@ -446,6 +449,26 @@ def parallax_session(browser, url, root):
         page.close()
 
 
+TEXT_MAPS = "tests/data/text"
+# Every attribute of text objects, and turned ones on an isometric map.
+VIEWER_TEXT_MAPS = ("attributes.tmx", "rotation.tmx", "isometric.tmx")
+
+
+def viewer_text_session(browser, url, render, root, work):
+    page = browser.open(url + "viewer.html")
+    try:
+        page.wait_for("document.getElementById('status').textContent.startsWith('Running')", 60,
+                      "the viewer to run")
+        for name in VIEWER_TEXT_MAPS:
+            map_file = os.path.join(root, TEXT_MAPS, name)
+            reference = tmxrender(render, map_file, os.path.join(work, "text-" + name + ".png"))
+            choose(page, [map_file])
+            check(problem_shown(page) == "", "%s was refused: %r" % (name, problem_shown(page)))
+            check_picture(page.element_shot("#canvas"), reference, name + "'s text objects")
+        no_errors(page, "viewer (text objects)")
+    finally:
+        page.close()
+
 def save_viewer_shot(browser, url, root, out):
     """The viewer page showing the showcase's level, for the README."""
     folder = os.path.join(root, "bin", "data", "maps")
@@ -491,6 +514,7 @@ def main():
                 viewer_session(browser, server.url, render, root, work)
                 parallax_session(browser, server.url, root)
                 viewer_checks.run(browser, server.url, render, root, work)
+                viewer_text_session(browser, server.url, render, root, work)
                 if shot:
                     save_viewer_shot(browser, server.url, root, shot)
             except BrowserFailure as failure:

@@ -6,7 +6,10 @@
 // page's file system, a folder per choice, and calls the functions below.
 // A map is drawn on WebGL by quimbara::Gl3MapView, a world by
 // quimbara::Gl3WorldView (maps streamed in and out as the view moves); a
-// refused choice leaves what was shown before.
+// refused choice leaves what was shown before. Text objects are set with the
+// DejaVu fonts the page preloads into /fonts/, families resolved by
+// quimbara's table as a desktop's fontconfig resolves them, so the picture
+// stays tmxrender's.
 
 #include <emscripten.h>
 
@@ -24,21 +27,26 @@
 
 #include "Camera2D.h"
 #include "ChosenFiles.h"
+#include "FontTable.h"
 #include "Gl3MapView.h"
 #include "Gl3WorldView.h"
 #include "Inspector.h"
 #include "MainLoop.h"
+#include "MapTextSetter.h"
+#include "MapTextSetter.h"
 #include "ZipArchive.h"
 
 namespace {
 
 constexpr int kWidth = 960, kHeight = 640;
 constexpr float kSmallestZoom = 1.0f / 16, kLargestZoom = 16;
-constexpr int kLongestStepMs = 100;  // a stalled tab does not race the animations
+constexpr int kLongestStepMs = 100;            // a stalled tab does not race the animations
+constexpr const char* kFontFolder = "/fonts";  // where web/CMakeLists.txt preloads them
 
 enum class Shown { Nothing, Map, World };
 
 struct Viewer {
+    quimbara::MapTextSetter textSetter;           // the maps' text objects, before the maps
     std::unique_ptr<quimbara::Gl3MapView> level;  // made once the context exists
     std::unique_ptr<quimbara::Gl3WorldView> world;
     Shown shown = Shown::Nothing;
@@ -160,6 +168,7 @@ bool loadWorld(const std::string& path) {
     auto world = std::make_unique<quimbara::Gl3WorldView>([] {
         auto map = std::make_unique<quimbara::Gl3MapView>();
         map->onMissingFile(viewer->chosen.missingFileHook());
+        map->setTextSetter(&viewer->textSetter);
         return map;
     });
     if (!world->load(path)) return refuse(path, world->problem());
@@ -322,6 +331,8 @@ int main(int, char**) {
     }
     viewer->level = std::make_unique<quimbara::Gl3MapView>();
     viewer->level->onMissingFile(viewer->chosen.missingFileHook());
+    quimbara::addDejaVuFamilies(viewer->textSetter.fonts(), kFontFolder);
+    viewer->level->setTextSetter(&viewer->textSetter);
     if (!viewer->level->problem().empty()) std::printf("%s\n", viewer->level->problem().c_str());
     Uint32 last = SDL_GetTicks();
     quimbara::runMainLoop([last]() mutable {

@@ -224,6 +224,8 @@ struct MapPainter::Look {
     double offsetX = 0, offsetY = 0;
     double parallaxX = 1, parallaxY = 1;
     float r = 1, g = 1, b = 1, a = 1;
+    // The opacity alone, without the tint's alpha: what text is drawn with.
+    float opacity = 1;
     bool visible = true;
 
     Look then(const TMXLayer& layer) const {
@@ -233,6 +235,7 @@ struct MapPainter::Look {
         look.parallaxX *= layer.parallaxX;
         look.parallaxY *= layer.parallaxY;
         look.a *= static_cast<float>(layer.opacity);
+        look.opacity *= static_cast<float>(layer.opacity);
         // The editor multiplies the colour by the tint's colour and the
         // opacity by the tint's alpha, once each: a half-transparent white
         // tint draws the tile unchanged at half its opacity.
@@ -350,6 +353,7 @@ void MapPainter::prepare(const TMXMap& map, TextureSource& textures) {
     }
     measureReach();
     orderLayers();
+    setTexts(textures);
     m_Blocks->blocks.clear();
     m_Blocks->tileByTile.clear();
     m_Blocks->drawOrder.clear();
@@ -360,6 +364,48 @@ void MapPainter::releaseTextures() {
     m_Blocks->drawOrder.clear();
     m_Art.clear();
     m_Pictures.clear();
+    m_Texts.clear();
+}
+
+namespace {
+
+// Puts a text quad on its page's texture, its texture coordinates made
+// shares of the page's size; false when the page cannot be had.
+bool onTextPage(const std::map<TextureId, TextPage>& pages, PaintQuad& quad) {
+    const auto found = pages.find(quad.texture);
+    if (found == pages.end()) return false;
+    const TextPage& page = found->second;
+    if (page.texture == 0 || page.width <= 0 || page.height <= 0) return false;
+    quad.texture = page.texture;
+    for (int k = 0; k < 4; ++k) {
+        quad.u[k] /= static_cast<float>(page.width);
+        quad.v[k] /= static_cast<float>(page.height);
+    }
+    return true;
+}
+
+}  // namespace
+
+// Every text object of the map is set once, then the setter's pictures are
+// had as textures: setting may add to a picture until the last object, so
+// texture coordinates are made fractions of its size only then. A quad whose
+// picture cannot be had is dropped.
+void MapPainter::setTexts(TextureSource& textures) {
+    m_Texts.clear();
+    if (m_TextSetter == nullptr) return;
+    for (const TMXLayer* layer : layersDepthFirst(m_Map->layers))
+        for (const TMXObject& object : layer->objects)
+            if (object.gid == 0 && object.shape == TMXShape::Text && !object.text.text.empty())
+                m_TextSetter->set(object.text, object.width, object.height, m_Texts[&object]);
+    if (m_Texts.empty()) return;
+    std::map<TextureId, TextPage> pages;
+    m_TextSetter->pages(textures, pages);
+    for (auto& entry : m_Texts) {
+        std::vector<PaintQuad>& quads = entry.second;
+        quads.erase(std::remove_if(quads.begin(), quads.end(),
+                                   [&](PaintQuad& quad) { return !onTextPage(pages, quad); }),
+                    quads.end());
+    }
 }
 
 // How far the tiles of the map's tilesets reach beyond their cells, and
@@ -994,10 +1040,11 @@ void MapPainter::paintObjects(QuadSink& sink, const TMXLayer& layer, const Look&
     };
     std::vector<Placed> order;
     for (const TMXObject& object : layer.objects) {
-        if (object.gid == 0 || !object.visible) continue;
+        if (!object.visible) continue;
         Placed placed{&object, ObjectPlace()};
-        if (placeObject(object, placed.place) &&
-            (view == nullptr || reachesInto(object, placed.place, *view)))
+        const bool placedHere =
+            object.gid != 0 ? placeObject(object, placed.place) : placeText(object, placed.place);
+        if (placedHere && (view == nullptr || reachesInto(object, placed.place, *view)))
             order.push_back(placed);
     }
     if (!layer.indexDrawOrder)
@@ -1008,12 +1055,49 @@ void MapPainter::paintObjects(QuadSink& sink, const TMXLayer& layer, const Look&
     look.colourOf(quad);
     for (const Placed& placed : order) {
         const ObjectPlace& place = placed.place;
+        if (placed.object->gid == 0) {
+            paintText(sink, *placed.object, place, look);
+            continue;
+        }
         quad.texture = place.image.texture;
         flippedQuad(place.image.rect, placed.object->gid, place.left, place.top, place.w, place.h,
                     quad);
         quad.originX = place.x;
         quad.originY = place.y;
         quad.rotation = placed.object->rotation;
+        sink.quad(quad);
+    }
+}
+
+// A text object's box stands with its top-left corner on the object's
+// place; only that corner is projected (on an isometric map the box stays
+// upright), and the box turns about it.
+bool MapPainter::placeText(const TMXObject& object, ObjectPlace& place) const {
+    if (m_Texts.count(&object) == 0) return false;
+    m_Geometry->objectToScreen(object.x, object.y, place.x, place.y);
+    place.w = static_cast<float>(object.width);
+    place.h = static_cast<float>(object.height);
+    return true;
+}
+
+// The text's quads in its colour times the layer's opacity. An upright box
+// is moved to the nearest whole pixel, as the glyphs were set on whole
+// pixels within it; a turned one is handed over with its corners about the
+// object's place.
+void MapPainter::paintText(QuadSink& sink, const TMXObject& object, const ObjectPlace& place,
+                           const Look& look) const {
+    const std::vector<PaintQuad>& quads = m_Texts.find(&object)->second;
+    const bool turned = object.rotation != 0;
+    const float moveX = turned ? 0.0f : static_cast<float>(std::round(place.x));
+    const float moveY = turned ? 0.0f : static_cast<float>(std::round(place.y));
+    for (PaintQuad quad : quads) {
+        for (int k = 0; k < 4; ++k) quad.x[k] += moveX, quad.y[k] += moveY;
+        quad.colour[3] *= look.opacity;
+        if (turned) {
+            quad.originX = place.x;
+            quad.originY = place.y;
+            quad.rotation = object.rotation;
+        }
         sink.quad(quad);
     }
 }

@@ -9,7 +9,10 @@ namespace quimbara {
 // textures: declared last, it is destroyed first.
 class MapViewCore::Pictures : public MapPictures {
 public:
-    explicit Pictures(std::unique_ptr<MapTextures> textures) : m_Textures(std::move(textures)) {}
+    Pictures(std::unique_ptr<MapTextures> textures, TextSetter* setter)
+        : m_Textures(std::move(textures)) {
+        m_Painter.setTextSetter(setter);
+    }
 
     // A sheet that cannot be loaded is forgiven when its tileset has no
     // tiles to draw.
@@ -40,7 +43,7 @@ MapViewCore::Pictures* MapViewCore::pictures() const {
 // loader's.
 bool MapViewCore::load(const std::string& path, std::unique_ptr<MapTextures> textures) {
     std::unique_ptr<Pictures> pictures;
-    if (textures) pictures.reset(new Pictures(std::move(textures)));
+    if (textures) pictures.reset(new Pictures(std::move(textures), m_TextSetter));
     return m_Core.load(path, std::move(pictures), false);
 }
 

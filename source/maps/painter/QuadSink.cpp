@@ -9,6 +9,18 @@ uint64_t freshBlockVersion() {
     return ++last;
 }
 
+void memoryPictureRgba(const MemoryPicture& picture, std::vector<uint8_t>& rgba) {
+    rgba.clear();
+    if (picture.pixels == nullptr || picture.width <= 0 || picture.height <= 0) return;
+    const size_t count = size_t(picture.width) * size_t(picture.height);
+    if (picture.format == MemoryPicture::Format::Rgba) {
+        rgba.assign(picture.pixels, picture.pixels + count * 4);
+        return;
+    }
+    rgba.resize(count * 4, 255);
+    for (size_t i = 0; i < count; ++i) rgba[i * 4 + 3] = picture.pixels[i];
+}
+
 void appendQuad(QuadBlock& block, const PaintQuad& quad) {
     const int index = static_cast<int>(block.positions.size() / 8);
     for (int k = 0; k < 4; ++k) {

@@ -52,7 +52,7 @@ void unpremultiply(std::vector<uint8_t>& rgba) {
 void printUsage() {
     std::cerr
         << "usage: tmxrender [--backend cpu|gl1|gl3|sdl2] MAP OUT.png [--advance-animations MS] "
-           "[--hide-layer NAME]...\n"
+           "[--hide-layer NAME]... [--no-text]\n"
            "       tmxrender WORLD.world OUT.png\n";
 }
 
@@ -66,6 +66,8 @@ bool parseArguments(int argc, char** argv, Options& options) {
             options.advance = true;
         } else if (arg == "--hide-layer" && hasValue) {
             options.hiddenLayers.emplace_back(argv[++i]);
+        } else if (arg == "--no-text") {
+            options.drawText = false;
         } else if (arg == "--backend" && hasValue) {
             if (!parseBackend(argv[++i], options.backend)) return false;
         } else if (arg.rfind("--", 0) == 0) {

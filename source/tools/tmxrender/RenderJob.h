@@ -31,6 +31,8 @@ struct Options {
     int advanceMs = 0;
     bool advance = false;
     std::vector<std::string> hiddenLayers;
+    // Whether text objects are drawn (--no-text leaves them out).
+    bool drawText = true;
 };
 
 // A picture: the map-pixel rectangle it shows and its RGBA rows from the top.

@@ -11,6 +11,8 @@
 // - --advance-animations MS moves every tile animation on by MS ms first;
 // - --hide-layer NAME hides every layer whose name equals NAME ignoring
 //   case (repeatable); a name no layer has is reported and otherwise ignored;
+// - text objects are drawn as the editor draws them (quimbara::MapTextSetter,
+//   fonts as fontconfig matches them); --no-text leaves them out;
 // - colours are written non-premultiplied, as the editor's PNGs are.
 // A .world file is drawn whole through a quimbara::WorldView (gl1 only): the
 // picture is the rectangle holding every map, each map at its place, loaded
@@ -50,6 +52,7 @@
 #include "CpuTextures.h"
 #include "Gl3MapView.h"
 #include "Log.h"
+#include "MapTextSetter.h"
 #include "MapViewCore.h"
 #include "OffscreenContext.h"
 #include "RenderJob.h"
@@ -118,6 +121,8 @@ int renderGl1(const Options& options) {
     OffscreenContext context;
     if (!context.open()) return fail("OpenGL", context.problem());
     TMXLoader loader;
+    quimbara::MapTextSetter text;
+    if (options.drawText) loader.setTextSetter(&text);
     std::string problem;
     if (!loadQuietly(loader, options.mapPath, problem)) return fail(options.mapPath, problem);
     if (options.advance) loader.update(options.advanceMs);
@@ -171,6 +176,8 @@ int renderGl3(const Options& options) {
     OffscreenContext context;
     if (!context.open(OffscreenContext::Profile::Core33)) return fail("OpenGL", context.problem());
     quimbara::Gl3MapView view;
+    quimbara::MapTextSetter text;
+    if (options.drawText) view.setTextSetter(&text);
     if (!view.load(options.mapPath)) return fail(options.mapPath, view.problem());
     std::vector<std::string> missing;
     Picture picture = pictureOfView(view, options, missing);
@@ -196,6 +203,7 @@ public:
     bool load(const Options& options) {
         const quimbara::LogLevel level = quimbara::logLevel();
         quimbara::setLogLevel(quimbara::LogLevel::Off);
+        if (options.drawText) m_Core.setTextSetter(&m_Text);
         const bool loaded = m_Core.load(
             options.mapPath, std::unique_ptr<quimbara::MapTextures>(new quimbara::CpuTextures));
         quimbara::setLogLevel(level);
@@ -236,6 +244,8 @@ private:
                 double(m_Picture.height)};
     }
 
+    // Declared before the core, whose painter holds it: destroyed after.
+    quimbara::MapTextSetter m_Text;
     quimbara::MapViewCore m_Core;
     Picture m_Picture;
     std::vector<std::string> m_MissingLayers;

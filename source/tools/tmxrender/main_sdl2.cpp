@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Log.h"
+#include "MapTextSetter.h"
 #include "RenderJob.h"
 #include "SdlMapView.h"
 
@@ -36,6 +37,8 @@ int render(const Options& options) {
     std::unique_ptr<SDL_Renderer, RendererFree> renderer(SDL_CreateSoftwareRenderer(surface.get()));
     if (!renderer) return fail("SDL2", SDL_GetError());
     quimbara::SdlMapView view(renderer.get());
+    quimbara::MapTextSetter text;
+    if (options.drawText) view.setTextSetter(&text);
     if (!view.load(options.mapPath)) return fail(options.mapPath, view.problem());
     std::vector<std::string> missing;
     Picture picture = pictureOfView(view, options, missing);
