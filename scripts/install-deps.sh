@@ -12,7 +12,7 @@ xvfb xdotool x11-utils imagemagick python3 python3-pil python3-xlib zstd
 clang libclang-rt-14-dev valgrind
 nlohmann-json3-dev libsimdjson-dev tiled libegl-dev
 libstb-dev libsdl2-dev libre2-dev
-libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core
+libfreetype-dev libharfbuzz-dev libfontconfig-dev fontconfig fonts-dejavu-core
 "
 
 missing=""
