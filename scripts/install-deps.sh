@@ -13,7 +13,7 @@ clang libclang-rt-14-dev valgrind
 nlohmann-json3-dev libsimdjson-dev tiled libegl-dev
 libstb-dev libsdl2-dev libre2-dev
 unicode-data
-libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-dejavu-core
+libfreetype-dev libharfbuzz-dev libfontconfig-dev fontconfig fonts-dejavu-core
 fonts-dejavu-extra
 "
 

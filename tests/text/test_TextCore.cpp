@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -39,17 +40,28 @@ size_t visibleGlyphs(const TextLayout& layout, const Font& font) {
 
 }  // namespace
 
+// What `fc-match` picks for a family with bold and italic: the file.
+std::string fcMatch(const std::string& family, bool bold, bool italic) {
+    const std::string pattern = family + (bold ? ":bold" : "") + (italic ? ":italic" : "");
+    FILE* out = popen(("fc-match -f '%{file}' '" + pattern + "'").c_str(), "r");
+    std::string file;
+    if (!out) return file;
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, out)) file.append(buffer, n);
+    pclose(out);
+    return file;
+}
+
 TEST(FontLibrary, ResolvesFamiliesAsFcMatchDoes) {
     struct Case {
         const char* family;
         bool bold, italic;
-        const char* file;
+        const char* file;  // on a machine whose only fonts are DejaVu's
     };
     const Case cases[] = {
         {"sans-serif", false, false, "DejaVuSans.ttf"},
         {"Arial", false, false, "DejaVuSans.ttf"},
         {"No Such Family", false, false, "DejaVuSans.ttf"},
-        {"", false, false, "DejaVuSans.ttf"},
         {"serif", false, false, "DejaVuSerif.ttf"},
         {"Times New Roman", false, false, "DejaVuSerif.ttf"},
         {"monospace", false, false, "DejaVuSansMono.ttf"},
@@ -61,15 +73,22 @@ TEST(FontLibrary, ResolvesFamiliesAsFcMatchDoes) {
     FontLibrary library;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family);
+        const std::string expected = fcMatch(c.family, c.bold, c.italic);
+        ASSERT_FALSE(expected.empty()) << "fc-match answered nothing";
         const FontLibrary::Resolved resolved = library.resolve({c.family, 16, c.bold, c.italic});
-        EXPECT_EQ(fileName(resolved.path), c.file);
-        // DejaVu has every style: nothing is synthesised.
-        EXPECT_FALSE(resolved.syntheticBold);
-        EXPECT_FALSE(resolved.syntheticItalic);
+        EXPECT_EQ(resolved.path, expected);
         std::shared_ptr<Font> font = library.font({c.family, 16, c.bold, c.italic});
         ASSERT_TRUE(font);
-        EXPECT_EQ(fileName(font->file()), c.file);
+        EXPECT_EQ(font->file(), expected);
+        // With DejaVu alone, the files are known, and every style is real.
+        if (expected.rfind(texttest::kDejaVuDir, 0) == 0) {
+            EXPECT_EQ(fileName(expected), c.file);
+            EXPECT_FALSE(resolved.syntheticBold);
+            EXPECT_FALSE(resolved.syntheticItalic);
+        }
     }
+    // An empty family is sans-serif's.
+    EXPECT_EQ(library.resolve({"", 16, false, false}).path, fcMatch("sans-serif", false, false));
 }
 
 TEST(FontLibrary, SharesFontsAndSynthesisesMissingStyles) {
