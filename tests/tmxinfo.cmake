@@ -1,5 +1,5 @@
 # tmxinfo against the map editor: each map of the editor's examples and of
-# tests/data/maps/ and tests/data/model/ is exported by the editor (Debian's
+# tests/data/maps/, tests/data/model/ and tests/data/wang/ is exported by the editor (Debian's
 # `tiled`, headless) and by tmxinfo, and the two JSON documents must agree
 # (tests/tmxinfo/compare_export.py says how they are compared). Maps the
 # editor itself cannot export are skipped and named in the output.

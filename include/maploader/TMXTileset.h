@@ -9,6 +9,7 @@
 #include "TMXImage.h"
 #include "TMXLayer.h"
 #include "TMXProperties.h"
+#include "TMXWangSet.h"
 
 // A tileset: either one image cut into tiles, or a collection of images, one
 // per tile. Its tiles are numbered from 0; a map's gid g names tile
@@ -89,6 +90,8 @@ struct TMXTileset {
     TMXImage image;                           // empty for an image collection
     std::vector<TMXTile> tiles;               // the tiles with data of their own, by id
     TMXProperties properties;
+    /// Wang sets (and old files' terrains as one corner set), in file order.
+    std::vector<TMXWangSet> wangSets;
 
     bool isCollection() const { return image.empty(); }
     // The data of a tile; null for a tile with none.

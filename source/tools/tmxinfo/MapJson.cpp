@@ -182,6 +182,35 @@ json MapJson::tileset(const TMXTileset& tileset) const {
         if (written.size() > 1) tiles.push_back(std::move(written));
     }
     if (!tiles.empty()) out["tiles"] = std::move(tiles);
+    if (!tileset.wangSets.empty()) {
+        json sets = json::array();
+        for (const TMXWangSet& set : tileset.wangSets) sets.push_back(wangSet(set, fileDir));
+        out["wangsets"] = std::move(sets);
+    }
+    return out;
+}
+
+json MapJson::wangSet(const TMXWangSet& set, const fs::path& fileDir) const {
+    json out;
+    out["name"] = set.name;
+    if (!set.className.empty()) out["class"] = set.className;
+    out["type"] = wangTypeName(set.type);
+    out["tile"] = set.tile;
+    if (!set.properties.empty()) out["properties"] = properties(set.properties, fileDir);
+    out["colors"] = json::array();
+    for (const TMXWangColor& color : set.colors) {
+        json written = {{"name", color.name},
+                        {"color", colorText(color.color)},
+                        {"tile", color.tile},
+                        {"probability", number(color.probability)}};
+        if (!color.className.empty()) written["class"] = color.className;
+        if (!color.properties.empty())
+            written["properties"] = properties(color.properties, fileDir);
+        out["colors"].push_back(std::move(written));
+    }
+    out["wangtiles"] = json::array();
+    for (const TMXWangTile& tile : set.tiles)
+        out["wangtiles"].push_back({{"tileid", tile.tileId}, {"wangid", tile.wangId}});
     return out;
 }
 

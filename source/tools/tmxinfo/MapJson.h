@@ -12,8 +12,8 @@
 // Writes a TMXMap in the map editor's JSON map format, with the keys and
 // values the editor writes when it exports a map with its tilesets embedded
 // and its templates detached, except that tile data are always plain arrays
-// of gids and the editor's own settings (versions, compression level, grid,
-// Wang sets) are left out.
+// of gids and the editor's own settings (versions, compression level, grid)
+// are left out.
 //
 // Paths in the JSON (images, file properties) are relative to the folder of
 // the JSON file, as the editor writes them, so the writer needs to know both
@@ -28,6 +28,8 @@ public:
     nlohmann::json tileset(const TMXTileset& tileset) const;
     // A tile's own data; only its "id" when it has none.
     nlohmann::json tile(const TMXTile& tile, const std::filesystem::path& fileDir) const;
+    /// A Wang set with its colours and tiles, as the editor writes one.
+    nlohmann::json wangSet(const TMXWangSet& set, const std::filesystem::path& fileDir) const;
     nlohmann::json layer(const TMXLayer& layer) const;
     nlohmann::json object(const TMXObject& object) const;
     nlohmann::json text(const TMXText& text) const;
