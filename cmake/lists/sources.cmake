@@ -17,11 +17,13 @@ set(QUIMBARA_MAPS_SOURCES
     ${QUIMBARA_ROOT}/source/maps/model/TMXLayerData.cpp
     ${QUIMBARA_ROOT}/source/maps/model/base64.cpp
     ${QUIMBARA_ROOT}/source/maps/model/TMXWangSet.cpp
+    ${QUIMBARA_ROOT}/source/maps/model/TMXProject.cpp
     ${QUIMBARA_ROOT}/source/maps/readers/ImageFile.cpp
     ${QUIMBARA_ROOT}/source/maps/readers/JsonLayerArrays.cpp
     ${QUIMBARA_ROOT}/source/maps/readers/TMXJsonReading.cpp
     ${QUIMBARA_ROOT}/source/maps/readers/TMXReadContext.cpp
     ${QUIMBARA_ROOT}/source/maps/readers/TMXWangReading.cpp
+    ${QUIMBARA_ROOT}/source/maps/readers/TMXProjectReading.cpp
     ${QUIMBARA_ROOT}/source/maps/readers/TMXXml.cpp
     ${QUIMBARA_ROOT}/source/maps/readers/TMXXmlReading.cpp
     ${QUIMBARA_ROOT}/source/maps/readers/XmlLayerText.cpp

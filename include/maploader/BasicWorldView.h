@@ -32,6 +32,8 @@
 // moved to its place.
 namespace quimbara {
 
+class TMXProject;
+
 template <typename MapView>
 struct WorldViewAdapter;
 
@@ -86,6 +88,9 @@ public:
         if (std::isfinite(margin) && margin >= 0) m_Margin = margin;
     }
     void setMaxLoaded(size_t maps) { m_MaxLoaded = std::max<size_t>(maps, 1); }
+    /// The project whose property types every map loaded from now on is
+    /// given (each map view's setProject); null for none.
+    void setProject(std::shared_ptr<const TMXProject> project) { m_Project = std::move(project); }
 
     // Advances the animations of every loaded map.
     void update(int elapsedMs) {
@@ -180,6 +185,7 @@ private:
         const WorldMap& map = m_World.maps()[index];
         if (slot.failed && (!check || stampOf(map.path) == slot.stamp)) return;
         std::unique_ptr<MapView> view = m_MakeView();
+        view->setProject(m_Project);
         const Stamp stamp = stampOf(map.path);
         if (!Adapter::load(*view, map.path)) {
             if (!slot.failed)
@@ -210,6 +216,7 @@ private:
     }
 
     MakeView m_MakeView;
+    std::shared_ptr<const TMXProject> m_Project;
     TMXWorld m_World;
     std::vector<Slot> m_Slots;  // one per map of the world
     size_t m_Loaded = 0;

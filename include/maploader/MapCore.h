@@ -41,6 +41,9 @@ public:
     // Where the loads look for the files a map names: TMXReader's base
     // order (data/maps/ first) unless set.
     void setPathRule(TMXReader::PathRule rule) { m_PathRule = rule; }
+    /// The project the loads apply to each map (TMXReader::setProject);
+    /// null for none.
+    void setProject(std::shared_ptr<const TMXProject> project) { m_Project = std::move(project); }
     // The files of the map held, for reloading it when they change; every
     // load keeps it told what it read and which map it took.
     ReloadWatch& reloadWatch() { return m_Watch; }
@@ -70,6 +73,7 @@ private:
     std::string m_Problem;
     TMXReader::PathRule m_PathRule = TMXReader::PathRule::DataMapsFirst;
     ReloadWatch m_Watch;
+    std::shared_ptr<const TMXProject> m_Project;
 };
 
 }  // namespace quimbara

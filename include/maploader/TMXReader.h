@@ -2,10 +2,15 @@
 #define TMXREADER_H
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "TMXMap.h"
+
+namespace quimbara {
+class TMXProject;
+}
 
 // Reads a map file in the editor's TMX format into a TMXMap: the map, its
 // tilesets (embedded, or external .tsx files), every layer (tile layers with
@@ -53,6 +58,11 @@ public:
     void setPathRule(PathRule rule) { m_PathRule = rule; }
     void onTilesetImage(TilesetImageHook hook) { m_Hook = std::move(hook); }
     void onOtherImageSize(ImageSizeHook hook) { m_OtherSizes = std::move(hook); }
+    /// The project whose property types each map read is given (see
+    /// TMXProject.h); null (the default) for none, the map as its files say.
+    void setProject(std::shared_ptr<const quimbara::TMXProject> project) {
+        m_Project = std::move(project);
+    }
 
     // Fills `map` (emptied first) from the file. False when the file cannot be
     // read or is not well-formed (nothing written) or when the map or a part
@@ -77,6 +87,7 @@ private:
     PathRule m_PathRule = PathRule::DataMapsFirst;
     TilesetImageHook m_Hook;
     ImageSizeHook m_OtherSizes;
+    std::shared_ptr<const quimbara::TMXProject> m_Project;
     std::string m_Problem;
     bool m_ProblemWritten = false;
     std::vector<std::string> m_Files;

@@ -44,6 +44,10 @@ public:
     // Where the loads look for the files a map names (TMXReader's rule
     // unless set).
     void setPathRule(TMXReader::PathRule rule) { m_Core.setPathRule(rule); }
+    /// The project the loads apply to each map (MapCore::setProject).
+    void setProject(std::shared_ptr<const TMXProject> project) {
+        m_Core.setProject(std::move(project));
+    }
     // The files of the map held, for reloading it when they change; the
     // loads keep it told.
     ReloadWatch& reloadWatch() { return m_Core.reloadWatch(); }

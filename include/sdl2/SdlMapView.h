@@ -51,6 +51,10 @@ public:
     // that cannot be decoded or made a texture); the map held before stays,
     // and is drawn as before.
     bool load(const std::string& path);
+    /// The project whose property types each load applies to the map
+    /// (quimbara::TMXProject, TMXReader::setProject); null (the default)
+    /// for none. It takes effect from the next load.
+    void setProject(std::shared_ptr<const TMXProject> project);
     const std::string& problem() const;
     // Loads the map again when its file or a file it names (tilesets,
     // templates, pictures) has changed on disk since the load; true when the

@@ -31,6 +31,10 @@ Gl3MapView::Gl3MapView() : m_State(new State()) {
 
 Gl3MapView::~Gl3MapView() = default;
 
+void Gl3MapView::setProject(std::shared_ptr<const TMXProject> project) {
+    m_State->core.setProject(std::move(project));
+}
+
 bool Gl3MapView::load(const std::string& path) {
     if (!m_State->sink.ready()) {
         m_State->problem = m_State->sink.problem();

@@ -81,6 +81,7 @@ bool MapCore::loadInto(const std::string& path, State& state, bool logging) {
     TMXReader reader;
     reader.setLogging(logging);
     reader.setPathRule(m_PathRule);
+    reader.setProject(m_Project);
     reader.onTilesetImage([&state, &pictures](const TMXTileset& tileset) {
         return pictures.loadTilesetImage(tileset, state.map.tilesets.size() - 1);
     });

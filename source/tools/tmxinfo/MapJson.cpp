@@ -350,6 +350,12 @@ json MapJson::text(const TMXText& text) const {
     return out;
 }
 
+// Read with a project, an enum value stored as a number is written as its
+// names.
+bool MapJson::namedEnum(const TMXProperty& property) {
+    return property.type == TMXPropertyType::Int && !property.enumNames.empty();
+}
+
 json MapJson::properties(const TMXProperties& properties, const fs::path& fileDir) const {
     json out = json::array();
     for (const auto& [name, property] : byName(properties)) {
@@ -361,6 +367,7 @@ json MapJson::properties(const TMXProperties& properties, const fs::path& fileDi
         // An unset colour is written by the editor as an empty string.
         if (property->type == TMXPropertyType::Color && property->value.empty())
             written["type"] = propertyTypeName(TMXPropertyType::String);
+        if (namedEnum(*property)) written["type"] = propertyTypeName(TMXPropertyType::String);
         out.push_back(std::move(written));
     }
     return out;
@@ -370,6 +377,7 @@ json MapJson::properties(const TMXProperties& properties, const fs::path& fileDi
 // class property's members, where the editor writes it absolute.
 json MapJson::propertyValue(const TMXProperty& property, const fs::path& fileDir,
                             bool member) const {
+    if (namedEnum(property)) return property.enumNames;
     switch (property.type) {
         case TMXPropertyType::String:
         case TMXPropertyType::Color: return property.value;

@@ -46,6 +46,9 @@ public:
     // A colour as the editor writes a map's, a layer's or a text's:
     // "#rrggbb" when opaque, else "#aarrggbb".
     static std::string colorText(uint32_t argb);
+    /// Whether a property is an enum value stored as a number and named
+    /// by a project, which is written as its names.
+    static bool namedEnum(const TMXProperty& property);
 
 private:
     void addTileData(const TMXLayer& layer, nlohmann::json& out) const;

@@ -36,6 +36,7 @@ int render(const Options& options) {
     std::unique_ptr<SDL_Renderer, RendererFree> renderer(SDL_CreateSoftwareRenderer(surface.get()));
     if (!renderer) return fail("SDL2", SDL_GetError());
     quimbara::SdlMapView view(renderer.get());
+    view.setProject(options.project);
     if (!view.load(options.mapPath)) return fail(options.mapPath, view.problem());
     std::vector<std::string> missing;
     Picture picture = pictureOfView(view, options, missing);
@@ -74,5 +75,6 @@ int main(int argc, char** argv) {
         return kUsage;
     }
     quimbara::setLogLevel(quimbara::LogLevel::Off);
+    if (!loadProject(options)) return kRefused;
     return render(options);
 }
