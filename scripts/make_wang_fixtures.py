@@ -128,6 +128,20 @@ LEGACY_XML = """  <wangsets>
   </wangsets>
 """
 
+# The same kind of old set in JSON: edge and corner colours in lists of
+# their own (the edge colours come first in the set's one list), a wangid as
+# eight numbers counted in those lists.
+LEGACY_JSON = [{
+    "name": "Old", "tile": 3,
+    "edgecolors": [{"name": "E1", "color": "#123456", "tile": -1, "probability": 1},
+                   {"name": "E2", "color": "#0000ff", "tile": -1, "probability": 1}],
+    "cornercolors": [{"name": "C1", "color": "#ff0000", "tile": -1, "probability": 1},
+                     {"name": "C2", "color": "#00ff00", "tile": 2, "probability": 0.5}],
+    "wangtiles": [{"tileid": 0, "wangid": [0, 1, 0, 1, 0, 1, 0, 1],
+                   "dflip": False, "hflip": False, "vflip": False},
+                  {"tileid": 1, "wangid": [1, 2, 1, 2, 1, 2, 1, 2]},
+                  {"tileid": 2, "wangid": [2, 0, 0, 0, 0, 0, 3, 0]}]}]
+
 # Refused parts: wangids too long, too short, naming colour 3 of two, not a
 # number, a hex number too long; a set of 300 colours (255 are kept).
 HOSTILE_XML = """  <wangsets>
@@ -172,6 +186,7 @@ def main():
     write(OUT, "terrains.tmx", tmx_map(tileset_xml(TERRAINS_XML), "1.2"))
     write(OUT, "terrains.tmj", json_map(TERRAINS_JSON))
     write(OUT, "legacy_wang.tmx", tmx_map(tileset_xml(LEGACY_XML), "1.2"))
+    write(OUT, "legacy_wang.tmj", json_map({"wangsets": LEGACY_JSON}))
     # The editor refuses a map with a wrong wangid, so this one is not
     # compared with its export (its name says so to the comparison).
     write(OUT, "hostile_wang.tmx.bad", tmx_map(tileset_xml(HOSTILE_XML)))

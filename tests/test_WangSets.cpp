@@ -161,6 +161,22 @@ TEST(WangSets, OldSetsMapCornerAndEdgeColoursThroughTheirOwnLists) {
     EXPECT_EQ(tilesOf(set), expected);
 }
 
+TEST(WangSets, OldJsonSetsListEdgeColoursFirst) {
+    const MapRead read = readMap(kWang + "legacy_wang.tmj");
+    ASSERT_TRUE(read.ok) << read.problem;
+    const TMXWangSet& set = onlySet(read);
+    EXPECT_EQ(set.type, TMXWangType::Mixed);
+    ASSERT_EQ(set.colors.size(), 4u);
+    // E1 = 1, E2 = 2, C1 = 3, C2 = 4; edge 3 (past the edge list) kept.
+    const char* names[] = {"E1", "E2", "C1", "C2"};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(set.colors[i].name, names[i]);
+    const std::vector<std::pair<int, WangId>> expected = {
+        {0, {0, 3, 0, 3, 0, 3, 0, 3}},
+        {1, {1, 4, 1, 4, 1, 4, 1, 4}},
+        {2, {2, 0, 0, 0, 0, 0, 3, 0}}};
+    EXPECT_EQ(tilesOf(set), expected);
+}
+
 TEST(WangSets, HostileWangidsAndSetsAreWarnedOfAndBounded) {
     const MapRead read = readMap(kWang + "hostile_wang.tmx.bad");
     ASSERT_TRUE(read.ok) << read.problem;

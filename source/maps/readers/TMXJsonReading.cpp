@@ -557,9 +557,11 @@ void JsonReading::readWangSet(const JsonObject& o, TMXWangSet& set) {
     set.tile = intMember(o, "tile", -1);
     readProperties(o, set.properties);
     TMXReadContext::LegacyWangColors legacy;
+    // Old files' edge colours come first in the one list, as the editor
+    // reads them.
     readWangColors(o, "colors", set, nullptr);
-    readWangColors(o, "cornercolors", set, &legacy.corners);
     readWangColors(o, "edgecolors", set, &legacy.edges);
+    readWangColors(o, "cornercolors", set, &legacy.corners);
     const bool old = !legacy.corners.empty() || !legacy.edges.empty();
     forEachObject(o, "wangtiles", [&](const JsonObject& tile) {
         const std::optional<std::vector<int64_t>> wangId = numbersMember(tile, "wangid");
