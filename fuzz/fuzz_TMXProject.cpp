@@ -51,17 +51,20 @@ bool prepareMap() {
         R"({"name":"l","type":"int","propertytype":"Level","value":5}])";
     const std::string map =
         R"({"type":"map","orientation":"orthogonal","width":2,"height":1,"tilewidth":8,)"
-        R"("tileheight":8,"infinite":false,)" + classA + "," + props +
+        R"("tileheight":8,"infinite":false,)" +
+        classA + "," + props +
         R"(,"tilesets":[{"firstgid":1,"name":"t","tilewidth":8,"tileheight":8,)" + classA +
         R"(,"image":"tiles.bmp","imagewidth":64,"imageheight":64,)"
-        R"("tiles":[{"id":0,)" + classA + "," + props + R"(}],)"
-        R"("wangsets":[{"name":"w","type":"corner","tile":-1,)" + classA +
-        R"(,"colors":[{"name":"c","color":"#ff0000","tile":-1,"probability":1,)" + classA +
+        R"("tiles":[{"id":0,)" +
+        classA + "," + props +
+        R"(}],)"
+        R"("wangsets":[{"name":"w","type":"corner","tile":-1,)" +
+        classA + R"(,"colors":[{"name":"c","color":"#ff0000","tile":-1,"probability":1,)" + classA +
         R"(}],"wangtiles":[{"tileid":0,"wangid":[0,1,0,1,0,1,0,1]}]}]}],)"
         R"("layers":[{"type":"tilelayer","name":"g","width":2,"height":1,"data":[1,2],)" +
         classA + "," + props +
-        R"(},{"type":"objectgroup","name":"o","objects":[{"id":1,"x":0,"y":0,)" + classA +
-        "," + props + "}]}]}";
+        R"(},{"type":"objectgroup","name":"o","objects":[{"id":1,"x":0,"y":0,)" + classA + "," +
+        props + "}]}]}";
     return fuzzsupport::writeFile(mapPath(), map);
 }
 

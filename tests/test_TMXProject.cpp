@@ -119,7 +119,7 @@ TEST(TMXProject, ClassPropertiesHoldTheWholeClassNestedDefaultsIncluded) {
         // its other properties.
         const TMXProperties& map = r.map.properties;
         EXPECT_EQ(names(map), (std::vector<std::string>{"name", "speed", "inner", "target", "icon",
-                                                         "alive", "hero"}));
+                                                        "alive", "hero"}));
         EXPECT_EQ(at(map, "name").value, "none");
         EXPECT_DOUBLE_EQ(map.getFloat("speed"), 3);
         EXPECT_EQ(map.getObject("target"), 0);
@@ -155,15 +155,15 @@ TEST(TMXProject, EnumValuesAreNamedOrWarnedOfAndKept) {
         const char* names;  // empty when outside the enum (or no flag set)
     };
     const Case cases[] = {
-        {"dir", "S", "S"},                     // string storage
-        {"level", "2", "High"},                // int storage: index 2
-        {"tags", "Fire,Poison", "Fire,Poison"},// string flags
-        {"bits", "5", "A,C"},                  // int flags: bits 0 and 2
-        {"nobits", "0", ""},                   // int flags: none set
-        {"baddir", "Up", ""},                  // not a name
-        {"badlevel", "3", ""},                 // past the last index
-        {"badbits", "8", ""},                  // bit 3 of 3 values
-        {"badtags", "Fire,Wind", ""},          // one name unknown
+        {"dir", "S", "S"},                       // string storage
+        {"level", "2", "High"},                  // int storage: index 2
+        {"tags", "Fire,Poison", "Fire,Poison"},  // string flags
+        {"bits", "5", "A,C"},                    // int flags: bits 0 and 2
+        {"nobits", "0", ""},                     // int flags: none set
+        {"baddir", "Up", ""},                    // not a name
+        {"badlevel", "3", ""},                   // past the last index
+        {"badbits", "8", ""},                    // bit 3 of 3 values
+        {"badtags", "Fire,Wind", ""},            // one name unknown
     };
     for (const char* file : kMaps) {
         const Read r = readWith(file, project());
@@ -237,11 +237,11 @@ std::string classType(const std::string& name, const std::vector<std::string>& m
     std::string members;
     for (const std::string& inner : memberClasses)
         members += std::string(members.empty() ? "" : ",") + R"({"name":"m)" +
-                   std::to_string(members.size()) + R"(","type":"class","propertyType":")" +
-                   inner + R"(","value":{}})";
+                   std::to_string(members.size()) + R"(","type":"class","propertyType":")" + inner +
+                   R"(","value":{}})";
     for (int i = 0; i < extraMembers; ++i)
-        members += std::string(members.empty() ? "" : ",") + R"({"name":"x)" +
-                   std::to_string(i) + R"(","type":"int","value":1})";
+        members += std::string(members.empty() ? "" : ",") + R"({"name":"x)" + std::to_string(i) +
+                   R"(","type":"int","value":1})";
     return R"({"name":")" + name + R"(","type":"class","members":[)" + members + "]}";
 }
 
@@ -253,8 +253,7 @@ std::string projectOf(const std::vector<std::string>& types) {
 
 std::string enumOf(size_t values) {
     std::string all;
-    for (size_t i = 0; i < values; ++i)
-        all += (i == 0 ? "\"v" : ",\"v") + std::to_string(i) + "\"";
+    for (size_t i = 0; i < values; ++i) all += (i == 0 ? "\"v" : ",\"v") + std::to_string(i) + "\"";
     return R"({"name":"E","type":"enum","storageType":"string","values":[)" + all + "]}";
 }
 

@@ -63,11 +63,10 @@ TEST(WangSets, ModernSetsReadAsWrittenWithTheLastOfARepeatedTile) {
     EXPECT_DOUBLE_EQ(ground.colors[0].properties.getFloat("speed"), 1.5);
     EXPECT_EQ(ground.colors[1].name, "Water");
     EXPECT_EQ(ground.colors[1].tile, 3);
-    const std::vector<std::pair<int, WangId>> groundTiles = {
-        {0, {0, 1, 0, 1, 0, 1, 0, 1}},
-        {1, {0, 2, 0, 1, 0, 1, 0, 1}},
-        {2, {0, 2, 0, 2, 0, 1, 0, 1}},
-        {4, {0, 2, 0, 2, 0, 2, 0, 2}}};
+    const std::vector<std::pair<int, WangId>> groundTiles = {{0, {0, 1, 0, 1, 0, 1, 0, 1}},
+                                                             {1, {0, 2, 0, 1, 0, 1, 0, 1}},
+                                                             {2, {0, 2, 0, 2, 0, 1, 0, 1}},
+                                                             {4, {0, 2, 0, 2, 0, 2, 0, 2}}};
     EXPECT_EQ(tilesOf(ground), groundTiles);
     EXPECT_EQ(ground.colorNumber("Water"), 2);
     EXPECT_EQ(ground.colorNumber("Lava"), 0);
@@ -75,7 +74,8 @@ TEST(WangSets, ModernSetsReadAsWrittenWithTheLastOfARepeatedTile) {
 
     EXPECT_EQ(sets[1].type, TMXWangType::Edge);
     EXPECT_EQ(sets[1].tile, -1);
-    EXPECT_EQ(tilesOf(sets[1]), (std::vector<std::pair<int, WangId>>{{2, {1, 0, 1, 0, 0, 0, 0, 0}}}));
+    EXPECT_EQ(tilesOf(sets[1]),
+              (std::vector<std::pair<int, WangId>>{{2, {1, 0, 1, 0, 0, 0, 0, 0}}}));
     EXPECT_EQ(sets[2].type, TMXWangType::Mixed);
     EXPECT_EQ(sets[2].colors.at(0).color, 0xFF000080u);
 }
@@ -130,10 +130,9 @@ TEST(WangSets, OldTerrainsBecomeTheCornerSetTheEditorMakes) {
         EXPECT_EQ(set.colors[0].properties.getInt("speed"), 3) << file;
         // "tl,tr,bl,br" = "0,1,,2": top-right Water (2), bottom-right Sand
         // (3), bottom-left none, top-left Grass (1).
-        const std::vector<std::pair<int, WangId>> expected = {
-            {0, {0, 1, 0, 1, 0, 1, 0, 1}},
-            {1, {0, 2, 0, 3, 0, 0, 0, 1}},
-            {4, {0, 0, 0, 2, 0, 0, 0, 0}}};
+        const std::vector<std::pair<int, WangId>> expected = {{0, {0, 1, 0, 1, 0, 1, 0, 1}},
+                                                              {1, {0, 2, 0, 3, 0, 0, 0, 1}},
+                                                              {4, {0, 0, 0, 2, 0, 0, 0, 0}}};
         EXPECT_EQ(tilesOf(set), expected) << file;
         // The tile keeps its own probability.
         ASSERT_NE(read.map.tilesets[0].tile(1), nullptr);
@@ -170,10 +169,9 @@ TEST(WangSets, OldJsonSetsListEdgeColoursFirst) {
     // E1 = 1, E2 = 2, C1 = 3, C2 = 4; edge 3 (past the edge list) kept.
     const char* names[] = {"E1", "E2", "C1", "C2"};
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(set.colors[i].name, names[i]);
-    const std::vector<std::pair<int, WangId>> expected = {
-        {0, {0, 3, 0, 3, 0, 3, 0, 3}},
-        {1, {1, 4, 1, 4, 1, 4, 1, 4}},
-        {2, {2, 0, 0, 0, 0, 0, 3, 0}}};
+    const std::vector<std::pair<int, WangId>> expected = {{0, {0, 3, 0, 3, 0, 3, 0, 3}},
+                                                          {1, {1, 4, 1, 4, 1, 4, 1, 4}},
+                                                          {2, {2, 0, 0, 0, 0, 0, 3, 0}}};
     EXPECT_EQ(tilesOf(set), expected);
 }
 
@@ -184,7 +182,8 @@ TEST(WangSets, HostileWangidsAndSetsAreWarnedOfAndBounded) {
     ASSERT_EQ(sets.size(), 2u);
     // Too long, too short, colour 3 of 2, not a number, too many hex
     // digits: each left out with its warning; the good tile 5 kept.
-    EXPECT_EQ(tilesOf(sets[0]), (std::vector<std::pair<int, WangId>>{{5, {0, 2, 0, 2, 0, 2, 0, 2}}}));
+    EXPECT_EQ(tilesOf(sets[0]),
+              (std::vector<std::pair<int, WangId>>{{5, {0, 2, 0, 2, 0, 2, 0, 2}}}));
     // 300 colours: 255 kept (one byte names them), one warning.
     EXPECT_EQ(sets[1].colors.size(), 255u);
     const std::vector<std::string> warnings = read.warnings();

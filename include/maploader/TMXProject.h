@@ -52,11 +52,11 @@ struct TMXEnumType {
     /// flags), or as its index (a bit mask for flags).
     enum class Storage { String, Int };
 
-    int id = 0;                        ///< the editor's id of the type
-    std::string name;                  ///< the enum's name
-    Storage storage = Storage::String; ///< how values are stored
-    bool valuesAsFlags = false;        ///< whether a value is a set of names
-    std::vector<std::string> values;   ///< the names, in order
+    int id = 0;                         ///< the editor's id of the type
+    std::string name;                   ///< the enum's name
+    Storage storage = Storage::String;  ///< how values are stored
+    bool valuesAsFlags = false;         ///< whether a value is a set of names
+    std::vector<std::string> values;    ///< the names, in order
 
     /// The names a stored value stands for ("A", or "A,B" for flags, in the
     /// enum's order); false when it is not a value of the enum.

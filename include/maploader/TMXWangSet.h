@@ -27,12 +27,12 @@ constexpr int kWangPlaces = 8;
 
 /// One colour of a Wang set; it is colour number (index + 1) in wangids.
 struct TMXWangColor {
-    std::string name;       ///< the colour's name
-    std::string className;  ///< its class (editors 1.9+)
-    uint32_t color = 0;     ///< shown colour, 0xAARRGGBB
-    int tile = -1;          ///< tile id that pictures it; -1 for none
-    double probability = 1; ///< weight of its tiles when the editor fills
-    TMXProperties properties; ///< custom properties
+    std::string name;          ///< the colour's name
+    std::string className;     ///< its class (editors 1.9+)
+    uint32_t color = 0;        ///< shown colour, 0xAARRGGBB
+    int tile = -1;             ///< tile id that pictures it; -1 for none
+    double probability = 1;    ///< weight of its tiles when the editor fills
+    TMXProperties properties;  ///< custom properties
 };
 
 /// The colours of one tile of a Wang set: 0 for none, n for the set's
@@ -44,13 +44,13 @@ struct TMXWangTile {
 
 /// A Wang set of a tileset.
 struct TMXWangSet {
-    std::string name;       ///< the set's name
-    std::string className;  ///< its class (editors 1.9+)
+    std::string name;                       ///< the set's name
+    std::string className;                  ///< its class (editors 1.9+)
     TMXWangType type = TMXWangType::Mixed;  ///< what its colours mark
-    int tile = -1;          ///< tile id that pictures it; -1 for none
-    TMXProperties properties;         ///< custom properties
-    std::vector<TMXWangColor> colors; ///< colour n of wangids is colors[n - 1]
-    std::vector<TMXWangTile> tiles;   ///< the tiles with colours, by tile id
+    int tile = -1;                          ///< tile id that pictures it; -1 for none
+    TMXProperties properties;               ///< custom properties
+    std::vector<TMXWangColor> colors;       ///< colour n of wangids is colors[n - 1]
+    std::vector<TMXWangTile> tiles;         ///< the tiles with colours, by tile id
 
     /// The colours of a tile of the set; null when the tile has none.
     const TMXWangTile* wangTile(int tileId) const;

@@ -217,8 +217,7 @@ TYPED_TEST(WorldViewsTest, AProjectReachesEveryMapLoaded) {
     const WorkingDirectory inRoot(root.path());
     ASSERT_TRUE(inRoot.entered());
 
-    std::unique_ptr<typename TestFixture::MapView> view =
-        TypeParam::makeMap(this->target);
+    std::unique_ptr<typename TestFixture::MapView> view = TypeParam::makeMap(this->target);
     view->setProject(project);
     ASSERT_TRUE(view->load("map.tmx")) << view->problem();
     EXPECT_EQ(view->getMapProperties().getString("name"), "none");

@@ -61,8 +61,8 @@ void MapGame::cellsWithWangColor(int layer, const std::string& wangSet, const st
         const TMXWangTile* tile = wangTileOf(gid, wangSet, &set);
         const int wanted = tile != nullptr ? set->colorNumber(color) : 0;
         lastGid = gid;
-        lastHas = wanted != 0 && std::find(tile->wangId.begin(), tile->wangId.end(), wanted) !=
-                                     tile->wangId.end();
+        lastHas = wanted != 0 &&
+                  std::find(tile->wangId.begin(), tile->wangId.end(), wanted) != tile->wangId.end();
         return lastHas;
     };
     // Where chunks overlap, a cell holds what gidAt (and so getGid) says.

@@ -233,9 +233,8 @@ bool TMXProject::check() {
         size_t count = 0;
         for (const TMXProperty& member : type.members.list) {
             count += 1;
-            const TMXClassType* inner = member.type == TMXPropertyType::Class
-                                            ? findClass(member.propertyType)
-                                            : nullptr;
+            const TMXClassType* inner =
+                member.type == TMXPropertyType::Class ? findClass(member.propertyType) : nullptr;
             if (inner != nullptr) {
                 if (!visit(*inner)) return false;
                 count += expanded[inner->name];

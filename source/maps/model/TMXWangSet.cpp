@@ -22,8 +22,9 @@ std::array<uint8_t, kWangPlaces> mirrored(const std::array<uint8_t, kWangPlaces>
 }  // namespace
 
 const TMXWangTile* TMXWangSet::wangTile(int tileId) const {
-    auto found = std::lower_bound(tiles.begin(), tiles.end(), tileId,
-                                  [](const TMXWangTile& t, int wanted) { return t.tileId < wanted; });
+    auto found =
+        std::lower_bound(tiles.begin(), tiles.end(), tileId,
+                         [](const TMXWangTile& t, int wanted) { return t.tileId < wanted; });
     return found != tiles.end() && found->tileId == tileId ? &*found : nullptr;
 }
 

@@ -162,8 +162,8 @@ private:
             added = m_Project.add(std::move(type));
         }
         if (!added)
-            problem = "more than " + std::to_string(TMXProject::kMaxPropertyTypes) +
-                      " property types";
+            problem =
+                "more than " + std::to_string(TMXProject::kMaxPropertyTypes) + " property types";
         return added;
     }
 
@@ -239,8 +239,7 @@ bool TMXProject::load(const std::string& path) {
         return false;
     }
     try {
-        const std::filesystem::path folder =
-            std::filesystem::absolute(path, error).parent_path();
+        const std::filesystem::path folder = std::filesystem::absolute(path, error).parent_path();
         if (!ProjectReading(*this, folder).read(object, m_Problem)) {
             m_Problem = path + ": " + m_Problem + "; project refused";
             clear();

@@ -2,7 +2,6 @@
 // may make, wangids in their three forms, and old terrains turned into the
 // corner Wang set the editor makes of them.
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -20,10 +19,9 @@ constexpr size_t kMaxWangTiles = size_t(1) << 22;
 constexpr size_t kLegacyWangIdDigits = 8;
 // The colours the editor gives terrains it turns into Wang colours, in
 // order; past the last it starts again.
-constexpr uint32_t kTerrainPalette[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFF7700,
-                                        0xFF00E9FF, 0xFFFF00D8, 0xFFFFFF00, 0xFFA000FF,
-                                        0xFF00FFA1, 0xFFFFA8A8, 0xFFB4A8FF, 0xFF96FFA7,
-                                        0xFF8E7848, 0xFF5A5A5A, 0xFF0E7A46};
+constexpr uint32_t kTerrainPalette[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFF7700, 0xFF00E9FF,
+                                        0xFFFF00D8, 0xFFFFFF00, 0xFFA000FF, 0xFF00FFA1, 0xFFFFA8A8,
+                                        0xFFB4A8FF, 0xFF96FFA7, 0xFF8E7848, 0xFF5A5A5A, 0xFF0E7A46};
 // Where a terrain's corners (top-left, top-right, bottom-left,
 // bottom-right, as old files list them) lie in a wangid.
 constexpr TMXWangPlace kTerrainCorners[] = {TMXWangPlace::TopLeft, TMXWangPlace::TopRight,
@@ -103,7 +101,8 @@ bool TMXReadContext::acceptWangTile(const TMXWangSet& set) {
 void TMXReadContext::addWangTile(TMXWangSet& set, int tileId, const std::string& wangId,
                                  const LegacyWangColors& legacy) {
     std::vector<int64_t> numbers;
-    const bool hex = wangId.size() > 2 && wangId[0] == '0' && (wangId[1] == 'x' || wangId[1] == 'X');
+    const bool hex =
+        wangId.size() > 2 && wangId[0] == '0' && (wangId[1] == 'x' || wangId[1] == 'X');
     if (hex) {
         const std::string digits = wangId.substr(2);
         if (digits.size() > kLegacyWangIdDigits ||
@@ -155,8 +154,9 @@ void TMXReadContext::addWangTile(TMXWangSet& set, int tileId, const std::vector<
 void TMXReadContext::finishWangSet(TMXWangSet& set) {
     // A stable sort keeps a repeated tile's entries in file order, so the
     // last one read is the last of its run.
-    std::stable_sort(set.tiles.begin(), set.tiles.end(),
-                     [](const TMXWangTile& a, const TMXWangTile& b) { return a.tileId < b.tileId; });
+    std::stable_sort(
+        set.tiles.begin(), set.tiles.end(),
+        [](const TMXWangTile& a, const TMXWangTile& b) { return a.tileId < b.tileId; });
     std::vector<TMXWangTile> kept;
     kept.reserve(set.tiles.size());
     for (const TMXWangTile& tile : set.tiles) {

@@ -386,8 +386,8 @@ void XmlReading::readWangSet(const TiXmlElement& elem, TMXWangSet& set) {
     for (const TiXmlElement* child = elem.FirstChildElement(); child != nullptr && !stopped();
          child = child->NextSiblingElement()) {
         const std::string& name = child->ValueStr();
-        const bool colour = name == "wangcolor" || name == "wangcornercolor" ||
-                            name == "wangedgecolor";
+        const bool colour =
+            name == "wangcolor" || name == "wangcornercolor" || name == "wangedgecolor";
         if (colour && m_Context.acceptWangColor(set)) {
             enter(*child);
             set.colors.emplace_back();
