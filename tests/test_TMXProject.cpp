@@ -305,3 +305,32 @@ TEST(TMXProject, ProjectsThatCannotHoldAreRefusedWithWhy) {
     EXPECT_FALSE(missing.load(kDir + "missing.tiled-project"));
     EXPECT_NE(missing.problem().find("cannot be read"), std::string::npos);
 }
+
+TEST(TMXProject, TheMembersAMapTakesAreBoundedWithOneWarning) {
+    // 2000 objects of a class of 1000 members would take two million.
+    TempFile types(projectOf({classType("Big", {}, 1000)}), ".tiled-project");
+    auto big = std::make_shared<TMXProject>();
+    ASSERT_TRUE(big->load(types.path())) << big->problem();
+    std::string objects;
+    for (int i = 1; i <= 2000; ++i)
+        objects += R"(<object id=")" + std::to_string(i) + R"(" class="Big" x="0" y="0"/>)";
+    TempFile map(R"(<?xml version="1.0"?><map version="1.10" orientation="orthogonal" )"
+                 R"(width="1" height="1" tilewidth="8" tileheight="8"><objectgroup name="o">)" +
+                     objects + "</objectgroup></map>",
+                 ".tmx");
+    TMXReader reader;
+    reader.setLogging(false);
+    reader.setProject(big);
+    TMXMap read;
+    CaptureStdout out;
+    ASSERT_TRUE(reader.read(map.path(), read));
+    const std::vector<std::string> lines = splitLines(out.stop());
+    size_t members = 0;
+    for (const TMXObject& object : read.layers.at(0).objects)
+        members += object.properties.list.size();
+    EXPECT_EQ(members, TMXProject::kMaxAppliedMembers);
+    // The first objects are whole; the warning is written once.
+    EXPECT_EQ(read.layers[0].objects[0].properties.list.size(), 1000u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("would add more than"), std::string::npos) << lines[0];
+}

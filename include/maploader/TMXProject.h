@@ -77,7 +77,7 @@ public:
     /// Members a class may expand to, nested classes' counted in.
     static constexpr size_t kMaxExpandedMembers = size_t(1) << 16;
     /// Members all the classes applied to one map may add together.
-    static constexpr size_t kMaxAppliedMembers = size_t(1) << 22;
+    static constexpr size_t kMaxAppliedMembers = size_t(1) << 20;
 
     /// Reads a project file, replacing the types held. False, the types
     /// emptied, when it cannot be read or is refused; problem() says why.

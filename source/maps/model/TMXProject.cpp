@@ -79,7 +79,7 @@ private:
         TMXProperties filled;
         for (const TMXProperty& member : type.members.list) {
             const TMXProperty* given = own.find(member.name);
-            if (given == nullptr && !spend()) return;
+            if (given == nullptr && !spend()) continue;  // past the budget: own values only
             TMXProperty property = given != nullptr ? adopt(*given, member) : member;
             resolve(property, depth);
             filled.list.push_back(std::move(property));
