@@ -74,9 +74,28 @@ void walkLayers(const TMXMap& map, const std::vector<TMXLayer>& layers, ModelSee
     }
 }
 
+// A Wang set's tiles are sorted by id (wangTile() searches them by halves)
+// and name only colours the set has.
+void walkWangSets(const TMXTileset& tileset, ModelSeen& seen) {
+    for (const TMXWangSet& set : tileset.wangSets) {
+        seen.properties += lookUp(set.properties);
+        for (const TMXWangColor& color : set.colors) seen.properties += lookUp(color.properties);
+        for (size_t i = 0; i < set.tiles.size(); ++i) {
+            if (i > 0 && set.tiles[i - 1].tileId >= set.tiles[i].tileId)
+                fail("a Wang set's tiles are not sorted by id");
+            if (set.wangTile(set.tiles[i].tileId) != &set.tiles[i])
+                fail("wangTile() misses a tile the set holds");
+            for (uint8_t color : set.tiles[i].wangId)
+                if (color > set.colors.size()) fail("a wangid names a colour the set lacks");
+            ++seen.tiles;
+        }
+    }
+}
+
 void walkTilesets(const TMXMap& map, ModelSeen& seen) {
     for (const TMXTileset& tileset : map.tilesets) {
         seen.properties += lookUp(tileset.properties);
+        walkWangSets(tileset, seen);
         for (size_t i = 1; i < tileset.tiles.size(); ++i)
             if (tileset.tiles[i - 1].id >= tileset.tiles[i].id)
                 fail("a tileset's tiles are not sorted by id");

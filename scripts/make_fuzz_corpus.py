@@ -316,6 +316,60 @@ def font_seeds():
         write("FontFile", face, data)
         tables = int.from_bytes(data[4:6], "big")
         write("FontFile", face + ".directory", data[:12 + 16 * tables])
+def wang_seeds():
+    """The Wang set and terrain fixtures (tests/data/wang/) for both map
+    readers' targets."""
+    fixtures = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data",
+                            "wang")
+    for name in sorted(os.listdir(fixtures)):
+        target = {".tmx": "TMXReader", ".bad": "TMXReader", ".tmj": "TMXJsonReader"}.get(
+            os.path.splitext(name)[1])
+        if target:
+            with open(os.path.join(fixtures, name), "rb") as f:
+                write(target, name.replace(".tmx.bad", "_bad.tmx"), f.read())
+
+
+def project_seeds():
+    """Projects for the project target: the fixture project, and projects
+    of classes that contain themselves, nest deeply or expand widely, and
+    enums of both storages with flags, naming the types its map uses."""
+    fixture = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data",
+                           "project", "types.tiled-project")
+    with open(fixture, "rb") as f:
+        write("TMXProject", "types.tiled-project", f.read())
+
+    def klass(name, members, use_as=None):
+        entry = {"name": name, "type": "class", "members": members}
+        if use_as is not None:
+            entry["useAs"] = use_as
+        return entry
+
+    def member(name, kind="int", value=1, property_type=None):
+        entry = {"name": name, "type": kind, "value": value}
+        if property_type:
+            entry["propertyType"] = property_type
+        return entry
+
+    def project(types):
+        return json.dumps({"propertyTypes": types})
+
+    seeds = {
+        "self": [klass("A", [member("a", "class", {}, "A")])],
+        "loop": [klass("A", [member("b", "class", {}, "B")]),
+                 klass("B", [member("a", "class", {}, "A")])],
+        "deep": [klass("A" if i == 0 else f"C{i}",
+                       [member("n", "class", {}, f"C{i + 1}")] if i < 15 else [member("x")])
+                 for i in range(16)],
+        "wide": [klass("A", [member(f"m{j}", "class", {"hp": 2}, "Stats") for j in range(8)]),
+                 klass("Stats", [member("hp"), member("d", "string", "E", "Dir")])],
+        "enums": [{"name": "Dir", "type": "enum", "storageType": "string",
+                   "values": ["N", "E"], "valuesAsFlags": True},
+                  {"name": "Level", "type": "enum", "storageType": "int",
+                   "values": ["a", "b", "c"], "valuesAsFlags": True},
+                  klass("A", [member("k")], ["map", "object"])],
+    }
+    for name, types in seeds.items():
+        write("TMXProject", f"{name}.tiled-project", project(types))
 
 
 if __name__ == "__main__":
@@ -330,3 +384,5 @@ if __name__ == "__main__":
     tmx_seeds()
     tmx_reader_seeds()
     json_reader_seeds()
+    wang_seeds()
+    project_seeds()

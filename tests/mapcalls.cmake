@@ -5,10 +5,11 @@
 # Quimbara::maps + Quimbara::gl3 only (Gl3MapView on an EGL 3.3 core
 # context). Each writes every call's answers for the same maps, in the same
 # order, to a file; the views' files must equal the loader's. The maps: the
-# project's fixtures of every orientation (scripts/make_*_fixtures.py), its
-# hostile ones (refusals must read alike too), the editor's examples when
-# installed, and the real-map corpus (QUIMBARA_REAL_MAPS) read from a copy
-# outside the project whose pictures are painted by its placeholders tool.
+# project's fixtures of every orientation and of Wang sets
+# (scripts/make_*_fixtures.py), its hostile ones (refusals must read alike
+# too), the editor's examples when installed, and the real-map corpus
+# (QUIMBARA_REAL_MAPS) read from a copy outside the project whose pictures
+# are painted by its placeholders tool.
 #
 # This file is both the CTest fragment and the script the test runs (cmake
 # -P, with BASE, SDL2, GL3, OUT, FIXTURES, EXAMPLES and REAL_MAPS set).
@@ -31,6 +32,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
         ${CMAKE_CURRENT_SOURCE_DIR}/data/model/*.tmx
         ${CMAKE_CURRENT_SOURCE_DIR}/data/maps/*.tmx
         ${CMAKE_CURRENT_SOURCE_DIR}/data/json/*.tmj
+        ${CMAKE_CURRENT_SOURCE_DIR}/data/wang/*.tmx ${CMAKE_CURRENT_SOURCE_DIR}/data/wang/*.tmj
         ${CMAKE_CURRENT_SOURCE_DIR}/data/hostile/*.tmx)
     file(GLOB examples /usr/share/doc/tiled/examples/*.tmx /usr/share/doc/tiled/examples/*/*.tmx)
     string(REPLACE ";" "|" fixtures "${fixtures}")

@@ -16,10 +16,14 @@ set(QUIMBARA_PAINTER_SOURCES
 set(QUIMBARA_MAPS_SOURCES
     ${QUIMBARA_ROOT}/source/maps/model/TMXLayerData.cpp
     ${QUIMBARA_ROOT}/source/maps/model/base64.cpp
+    ${QUIMBARA_ROOT}/source/maps/model/TMXWangSet.cpp
+    ${QUIMBARA_ROOT}/source/maps/model/TMXProject.cpp
     ${QUIMBARA_ROOT}/source/maps/readers/ImageFile.cpp
     ${QUIMBARA_ROOT}/source/maps/readers/JsonLayerArrays.cpp
     ${QUIMBARA_ROOT}/source/maps/readers/TMXJsonReading.cpp
     ${QUIMBARA_ROOT}/source/maps/readers/TMXReadContext.cpp
+    ${QUIMBARA_ROOT}/source/maps/readers/TMXWangReading.cpp
+    ${QUIMBARA_ROOT}/source/maps/readers/TMXProjectReading.cpp
     ${QUIMBARA_ROOT}/source/maps/readers/TMXXml.cpp
     ${QUIMBARA_ROOT}/source/maps/readers/TMXXmlReading.cpp
     ${QUIMBARA_ROOT}/source/maps/readers/XmlLayerText.cpp
@@ -32,6 +36,7 @@ set(QUIMBARA_MAPS_SOURCES
     ${QUIMBARA_ROOT}/source/maps/core/MapCore.cpp
     ${QUIMBARA_ROOT}/source/maps/core/MapGame.cpp
     ${QUIMBARA_ROOT}/source/maps/core/MapGameCollisions.cpp
+    ${QUIMBARA_ROOT}/source/maps/core/MapGameWang.cpp
     ${QUIMBARA_ROOT}/source/maps/core/MapPictures.cpp
     ${QUIMBARA_ROOT}/source/maps/core/ObjectOutline.cpp
     ${QUIMBARA_ROOT}/source/maps/files/FileStamps.cpp

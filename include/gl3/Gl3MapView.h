@@ -61,6 +61,10 @@ public:
     /// is drawn as before.
     ///@{
     bool load(const std::string& path);
+    /// The project whose property types each load applies to the map
+    /// (quimbara::TMXProject, TMXReader::setProject); null (the default)
+    /// for none. It takes effect from the next load.
+    void setProject(std::shared_ptr<const TMXProject> project);
     const std::string& problem() const;
     /// Where the loads look for a file the map names that is not at its
     /// path (TMXReader::MissingFileHook): a page holding files chosen

@@ -33,6 +33,8 @@
 /// moved to its place.
 namespace quimbara {
 
+class TMXProject;
+
 template <typename MapView>
 struct WorldViewAdapter;
 
@@ -94,6 +96,9 @@ public:
     }
     /// The most maps kept loaded at once (at least 1); kDefaultMaxLoaded until set.
     void setMaxLoaded(size_t maps) { m_MaxLoaded = std::max<size_t>(maps, 1); }
+    /// The project whose property types every map loaded from now on is
+    /// given (each map view's setProject); null for none.
+    void setProject(std::shared_ptr<const TMXProject> project) { m_Project = std::move(project); }
 
     /// Advances the animations of every loaded map.
     void update(int elapsedMs) {
@@ -189,6 +194,7 @@ private:
         const WorldMap& map = m_World.maps()[index];
         if (slot.failed && (!check || stampOf(map.path) == slot.stamp)) return;
         std::unique_ptr<MapView> view = m_MakeView();
+        view->setProject(m_Project);
         const Stamp stamp = stampOf(map.path);
         if (!Adapter::load(*view, map.path)) {
             if (!slot.failed)
@@ -219,6 +225,7 @@ private:
     }
 
     MakeView m_MakeView;
+    std::shared_ptr<const TMXProject> m_Project;
     TMXWorld m_World;
     std::vector<Slot> m_Slots;  // one per map of the world
     size_t m_Loaded = 0;

@@ -44,6 +44,9 @@ public:
     /// Where the loads look for the files a map names: TMXReader's base
     /// order (data/maps/ first) unless set.
     void setPathRule(TMXReader::PathRule rule) { m_PathRule = rule; }
+    /// The project the loads apply to each map (TMXReader::setProject);
+    /// null for none.
+    void setProject(std::shared_ptr<const TMXProject> project) { m_Project = std::move(project); }
     /// Where the loads look for a named file that is not at its path
     /// (TMXReader::MissingFileHook); nowhere unless set.
     void onMissingFile(TMXReader::MissingFileHook hook) { m_Missing = std::move(hook); }
@@ -81,6 +84,7 @@ private:
     TMXReader::PathRule m_PathRule = TMXReader::PathRule::DataMapsFirst;
     TMXReader::MissingFileHook m_Missing;
     ReloadWatch m_Watch;
+    std::shared_ptr<const TMXProject> m_Project;
 };
 
 }  // namespace quimbara

@@ -1,6 +1,7 @@
 #ifndef QUIMBARA_MAPGAME_H
 #define QUIMBARA_MAPGAME_H
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -125,6 +126,29 @@ public:
     const TMXProperties& getTileProperties(uint32_t gid) const;
     ///@}
 
+    // ---- Wang sets --------------------------------------------------------
+    // A cell's tile is coloured by the Wang set of that name of the tile's
+    // tileset (old files' terrains are its set "Terrains"). Colours are
+    // numbers: 0 for none, n for the set's colour n (TMXWangSet::colors).
+
+    /// The colours at a cell's eight places (TMXWangPlace order: edges and
+    /// corners clockwise from the top), turned with the cell's flips as its
+    /// tile is drawn. False, all 0, for an empty cell, a layer index
+    /// outside, or a tile the set does not colour.
+    bool getWangColors(int layer, int col, int row, const std::string& wangSet,
+                       std::array<int, kWangPlaces>& colors) const;
+    /// The colour at one place of a cell (see getWangColors); 0 for none.
+    int getWangColor(int layer, int col, int row, const std::string& wangSet,
+                     TMXWangPlace place) const;
+    /// The name of a cell's colour at one place; empty for none.
+    std::string getWangColorName(int layer, int col, int row, const std::string& wangSet,
+                                 TMXWangPlace place) const;
+    /// The cells (col, row) of a tile layer whose tile has the set's colour
+    /// of that name at any of its places, row by row from the top, each row
+    /// left to right. Results replace what the vector held.
+    void cellsWithWangColor(int layer, const std::string& wangSet, const std::string& color,
+                            std::vector<std::pair<int, int>>& cells) const;
+
 protected:
     MapGame() = default;
     MapGame(const MapGame&) = delete;
@@ -147,6 +171,10 @@ protected:
     }
 
 private:
+    // The Wang set of that name of a gid's tileset and the tile's colours
+    // in it; null when there are none.
+    const TMXWangTile* wangTileOf(uint32_t gid, const std::string& wangSet,
+                                  const TMXWangSet** set) const;
     void collectCells(int layer, float x, float y, float w, float h,
                       const std::function<bool(uint32_t gid)>& keep,
                       std::vector<std::pair<int, int>>& cells) const;

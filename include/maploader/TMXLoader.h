@@ -68,6 +68,10 @@ public:
     /// read, tiles of no size, layer data in an unknown form or corrupt). A
     /// false result keeps the map held before the call; true replaces it.
     bool loadMap(const char* mapName);
+    /// The project whose property types each load applies to the map
+    /// (quimbara::TMXProject, TMXReader::setProject); null (the default)
+    /// for none. It takes effect from the next load.
+    void setProject(std::shared_ptr<const quimbara::TMXProject> project);
     /// Why the last load failed, in one line: the "Warning: " line that
     /// refused it, or, for a file that cannot be read or parsed (which
     /// prints nothing), "Error loading <map>: cannot be read or is not

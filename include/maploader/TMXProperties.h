@@ -60,6 +60,10 @@ struct TMXProperty {
     std::string value;
     /// A class property's members.
     TMXProperties members;
+    /// Read with a project (quimbara::TMXProject): an enum-valued
+    /// property's names ("A", or "A,B" for flags) whatever its storage;
+    /// empty otherwise, and for a value outside its enum.
+    std::string enumNames;
 };
 
 /// The type named by a property's "type" attribute ("string" when absent);

@@ -2,10 +2,15 @@
 #define TMXREADER_H
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "TMXMap.h"
+
+namespace quimbara {
+class TMXProject;
+}
 
 /// Reads a map file in the editor's TMX format into a TMXMap: the map, its
 /// tilesets (embedded, or external .tsx files), every layer (tile layers with
@@ -63,6 +68,11 @@ public:
     /// Measures every other picture (collection tiles, image layers) in place of the built-in
     /// reader of image headers.
     void onOtherImageSize(ImageSizeHook hook) { m_OtherSizes = std::move(hook); }
+    /// The project whose property types each map read is given (see
+    /// TMXProject.h); null (the default) for none, the map as its files say.
+    void setProject(std::shared_ptr<const quimbara::TMXProject> project) {
+        m_Project = std::move(project);
+    }
     /// Sets where missing named files are looked for (see MissingFileHook).
     void onMissingFile(MissingFileHook hook) { m_Missing = std::move(hook); }
 
@@ -89,6 +99,7 @@ private:
     PathRule m_PathRule = PathRule::DataMapsFirst;
     TilesetImageHook m_Hook;
     ImageSizeHook m_OtherSizes;
+    std::shared_ptr<const quimbara::TMXProject> m_Project;
     MissingFileHook m_Missing;
     std::string m_Problem;
     bool m_ProblemWritten = false;

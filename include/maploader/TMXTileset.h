@@ -9,6 +9,7 @@
 #include "TMXImage.h"
 #include "TMXLayer.h"
 #include "TMXProperties.h"
+#include "TMXWangSet.h"
 
 /// One frame of a tile's animation.
 struct TMXFrame {
@@ -121,6 +122,8 @@ struct TMXTileset {
     std::vector<TMXTile> tiles;               ///< the tiles with data of their own, by id
     /// The tileset's custom properties.
     TMXProperties properties;
+    /// Wang sets (and old files' terrains as one corner set), in file order.
+    std::vector<TMXWangSet> wangSets;
 
     /// True for a collection of images, one per tile.
     bool isCollection() const { return image.empty(); }

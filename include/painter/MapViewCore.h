@@ -47,6 +47,10 @@ public:
     /// Where the loads look for the files a map names (TMXReader's rule
     /// unless set).
     void setPathRule(TMXReader::PathRule rule) { m_Core.setPathRule(rule); }
+    /// The project the loads apply to each map (MapCore::setProject).
+    void setProject(std::shared_ptr<const TMXProject> project) {
+        m_Core.setProject(std::move(project));
+    }
     /// Draws the text objects of the maps loaded from now on with `setter`
     /// (see MapPainter), which must outlive them; null, as by default,
     /// leaves text objects out.

@@ -55,6 +55,10 @@ public:
     /// and is drawn as before.
     ///@{
     bool load(const std::string& path);
+    /// The project whose property types each load applies to the map
+    /// (quimbara::TMXProject, TMXReader::setProject); null (the default)
+    /// for none. It takes effect from the next load.
+    void setProject(std::shared_ptr<const TMXProject> project);
     const std::string& problem() const;
     ///@}
     /// Loads the map again when its file or a file it names (tilesets,

@@ -39,6 +39,10 @@ void Gl3MapView::onMissingFile(TMXReader::MissingFileHook hook) {
     m_State->core.onMissingFile(std::move(hook));
 }
 
+void Gl3MapView::setProject(std::shared_ptr<const TMXProject> project) {
+    m_State->core.setProject(std::move(project));
+}
+
 bool Gl3MapView::load(const std::string& path) {
     if (!m_State->sink.ready()) {
         m_State->problem = m_State->sink.problem();

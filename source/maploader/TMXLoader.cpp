@@ -36,6 +36,10 @@ void TMXLoader::cleanup() { renderer().release(); }
 // The core reads the map with the reader's lines on, loading each
 // tileset's sheet as the reader reaches it so that the lines come out in
 // document order.
+void TMXLoader::setProject(std::shared_ptr<const quimbara::TMXProject> project) {
+    m_Core.setProject(std::move(project));
+}
+
 bool TMXLoader::loadMap(const char* mapName) {
     m_Problem.clear();
     if (mapName == nullptr) {

@@ -27,6 +27,10 @@ bool SdlMapView::load(const std::string& path) {
                               std::unique_ptr<MapTextures>(new SdlTextures(m_State->renderer)));
 }
 
+void SdlMapView::setProject(std::shared_ptr<const TMXProject> project) {
+    m_State->core.setProject(std::move(project));
+}
+
 const std::string& SdlMapView::problem() const { return m_State->core.problem(); }
 
 bool SdlMapView::reloadIfChanged() {

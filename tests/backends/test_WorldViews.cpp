@@ -4,6 +4,8 @@
 // view drawing one big map of the world's cells (tests/data/world/, made by
 // scripts/make_world_fixtures.py).
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "Gl3WorldView.h"
 #include "MapFolder.h"
 #include "SdlWorldView.h"
+#include "TMXProject.h"
 
 namespace {
 
@@ -193,6 +196,40 @@ TYPED_TEST(WorldViewsTest, MapsFindTheirFilesBesideThemselves) {
     const uint8_t* p = &drawn[(size_t(4) * kWidth + 4) * 4];
     EXPECT_EQ(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2], kCopy) << this->logged;
     EXPECT_EQ(p[3], 255);
+}
+
+// A project given to a world view reaches every map it loads, as it does a
+// map view; without one the maps are as their files say. The project's
+// map (tests/data/project/) is of class Stats, whose member "name"
+// defaults to "none".
+TYPED_TEST(WorldViewsTest, AProjectReachesEveryMapLoaded) {
+    using namespace mapfolder;
+    auto project = std::make_shared<quimbara::TMXProject>();
+    ASSERT_TRUE(project->load(TEST_DATA_DIR "/project/types.tiled-project")) << project->problem();
+    TempFolder root;
+    for (const char* file : {"map.tmx", "sheet.png"}) {
+        std::ifstream in(std::string(TEST_DATA_DIR "/project/") + file, std::ios::binary);
+        root.write(file, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    root.write("project.world",
+               "{\"maps\": [{\"fileName\": \"map.tmx\", \"x\": 0, \"y\": 0, \"width\": 32, "
+               "\"height\": 16}], \"type\": \"world\"}");
+    const WorkingDirectory inRoot(root.path());
+    ASSERT_TRUE(inRoot.entered());
+
+    std::unique_ptr<typename TestFixture::MapView> view = TypeParam::makeMap(this->target);
+    view->setProject(project);
+    ASSERT_TRUE(view->load("map.tmx")) << view->problem();
+    EXPECT_EQ(view->getMapProperties().getString("name"), "none");
+
+    for (const bool given : {true, false}) {
+        this->world->setProject(given ? project : nullptr);
+        ASSERT_TRUE(this->loadWorld("project.world")) << this->world->problem();
+        this->drawWorld(0, 0, kWidth, kHeight);
+        ASSERT_NE(this->world->mapView(0), nullptr) << this->logged;
+        EXPECT_EQ(this->world->mapView(0)->getMapProperties().getString("name", "unset"),
+                  given ? "none" : "unset");
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 // the names, ids and gids the map has, and how far its cells reach.
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -307,6 +308,45 @@ void writeData(std::ostream& out, const Face& face, const TMXMap& map,
     }
 }
 
+// The Wang calls for each Wang set name the map's tilesets have (and one
+// they lack): every place of a bounded number of cells of each layer, and
+// the cells of each colour.
+template <class Face>
+void writeWang(std::ostream& out, const Face& face, const TMXMap& map) {
+    std::set<std::string> sets = {"no such set"};
+    std::set<std::pair<std::string, std::string>> colours;
+    for (const TMXTileset& tileset : map.tilesets)
+        for (const TMXWangSet& set : tileset.wangSets) {
+            sets.insert(set.name);
+            for (const TMXWangColor& colour : set.colors) colours.insert({set.name, colour.name});
+        }
+    if (sets.size() == 1) return;
+    std::vector<std::pair<int, int>> cells;
+    std::array<int, kWangPlaces> places{};
+    for (int layer = -1; layer <= face.getNumLayers(); ++layer) {
+        face.cellsIn(layer, -1e30f, -1e30f, 2e30f, 2e30f, cells);
+        if (cells.size() > 200) cells.resize(200);
+        cells.push_back({-1, -1});
+        for (const std::string& set : sets)
+            for (const auto& [col, row] : cells) {
+                if (!face.getWangColors(layer, col, row, set, places)) continue;
+                out << "wang " << layer << " '" << set << "' " << col << "," << row << ":";
+                for (int place = 0; place < kWangPlaces; ++place)
+                    out << " " << places[size_t(place)] << "="
+                        << face.getWangColorName(layer, col, row, set, TMXWangPlace(place));
+                out << "\n";
+            }
+        for (const auto& [set, colour] : colours) {
+            face.cellsWithWangColor(layer, set, colour, cells);
+            out << "wangcells " << layer << " '" << set << "' '" << colour << "' " << cells.size()
+                << ":";
+            for (size_t i = 0; i < cells.size() && i < 200; ++i)
+                out << " " << cells[i].first << "," << cells[i].second;
+            out << "\n";
+        }
+    }
+}
+
 // Every call of the faces' shared set, on the map the face holds.
 template <class Face>
 void writeMapCalls(std::ostream& out, const Face& face, const TMXMap& map) {
@@ -319,6 +359,7 @@ void writeMapCalls(std::ostream& out, const Face& face, const TMXMap& map) {
     writeCells(out, face, map);
     writeCollisions(out, face, map, names);
     writeData(out, face, map, names, objects);
+    writeWang(out, face, map);
 }
 
 }  // namespace mapcalls

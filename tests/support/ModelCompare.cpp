@@ -14,6 +14,11 @@ std::string show(const std::string& s) { return "'" + s + "'"; }
 std::string show(bool b) { return b ? "true" : "false"; }
 std::string show(int v) { return std::to_string(v); }
 std::string show(uint32_t v) { return std::to_string(v); }
+std::string show(const std::vector<int>& v) {
+    std::string out;
+    for (int n : v) out += (out.empty() ? "" : ",") + std::to_string(n);
+    return "[" + out + "]";
+}
 std::string show(double v) {
     std::ostringstream out;
     out << std::setprecision(17) << v;
@@ -94,6 +99,7 @@ private:
     void image(const TMXImage& a, const TMXImage& b);
     void tileset(const TMXTileset& a, const TMXTileset& b);
     void tile(const TMXTile& a, const TMXTile& b);
+    void wangSet(const TMXWangSet& a, const TMXWangSet& b);
     void layer(const TMXLayer& a, const TMXLayer& b);
     void object(const TMXObject& a, const TMXObject& b);
     void text(const TMXText& a, const TMXText& b);
@@ -177,6 +183,29 @@ void Comparer::tileset(const TMXTileset& a, const TMXTileset& b) {
     inside("image", [&] { image(a.image, b.image); });
     each("tiles", a.tiles, b.tiles, [&](const TMXTile& x, const TMXTile& y) { tile(x, y); });
     inside("properties", [&] { properties(a.properties, b.properties); });
+    each("wangSets", a.wangSets, b.wangSets,
+         [&](const TMXWangSet& x, const TMXWangSet& y) { wangSet(x, y); });
+}
+
+void Comparer::wangSet(const TMXWangSet& a, const TMXWangSet& b) {
+    same("name", a.name, b.name);
+    same("className", a.className, b.className);
+    sameEnum("type", a.type, b.type);
+    same("tile", a.tile, b.tile);
+    inside("properties", [&] { properties(a.properties, b.properties); });
+    each("colors", a.colors, b.colors, [&](const TMXWangColor& x, const TMXWangColor& y) {
+        same("name", x.name, y.name);
+        same("className", x.className, y.className);
+        same("color", x.color, y.color);
+        same("tile", x.tile, y.tile);
+        same("probability", x.probability, y.probability);
+        inside("properties", [&] { properties(x.properties, y.properties); });
+    });
+    each("tiles", a.tiles, b.tiles, [&](const TMXWangTile& x, const TMXWangTile& y) {
+        same("tileId", x.tileId, y.tileId);
+        same("wangId", std::vector<int>(x.wangId.begin(), x.wangId.end()),
+             std::vector<int>(y.wangId.begin(), y.wangId.end()));
+    });
 }
 
 void Comparer::tile(const TMXTile& a, const TMXTile& b) {

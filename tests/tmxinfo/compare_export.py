@@ -50,8 +50,8 @@ import zlib
 EDITOR_EXAMPLES = "/usr/share/doc/tiled/examples"
 # Keys about the editor or editing aids, which ours may leave out whatever
 # their value.
-EDITOR_KEYS = {"version", "tiledversion", "compressionlevel", "editorsettings", "wangsets",
-               "terrains", "grid", "encoding", "compression"}
+EDITOR_KEYS = {"version", "tiledversion", "compressionlevel", "editorsettings", "grid",
+               "encoding", "compression"}
 # Keys whose values need not match: first gids, which the editor renumbers
 # (packing each tileset after the last tile of the one before); gids compare
 # as the tiles they resolve to instead.
@@ -542,7 +542,7 @@ def run_test(tmxinfo, project_root):
             return 1
         examples = unpacked_examples(scratch)
         maps = [("examples/" + label, path) for label, path in maps_under(examples, examples)]
-        for fixtures in ("tests/data/maps", "tests/data/model"):
+        for fixtures in ("tests/data/maps", "tests/data/model", "tests/data/wang"):
             folder = os.path.join(project_root, fixtures)
             maps += maps_under(folder, project_root)
         if not maps:

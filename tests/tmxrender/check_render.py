@@ -40,6 +40,8 @@ PICTURE_CASES = [
     ("layers3.tmx", ["--hide-layer", "ROOF"], "a layer hidden by its name in other case"),
     ("layers3.tmx", ["--hide-layer", "walls", "--hide-layer", "Floor"], "two hidden layers"),
     ("twotilesets.tmx", ["--hide-layer", "nothing"], "an unknown layer name is ignored"),
+    ("layers3.tmx", ["--project", "MAPS/../project/types.tiled-project"],
+     "a map read with a project's types draws as without"),
 ]
 
 # (arguments, exit status, whether one line on standard error is expected);
@@ -56,6 +58,11 @@ STATUS_CASES = [
     (["MAPS/text_2x2.txt", "OUT"], 1, True),
     (["MAPS/flips.tmx", "/nonexistent-folder/out.png"], 1, True),
     (["MAPS/flips.tmx", "OUT", "--advance-animations", "250"], 0, False),
+    (["MAPS/flips.tmx", "OUT", "--project"], 2, False),
+    (["MAPS/flips.tmx", "OUT", "--project", "MAPS/no-such.tiled-project"], 1, True),
+    (["MAPS/flips.tmx", "OUT", "--project", "MAPS/flips.tmx"], 1, True),
+    (["--backend", "gl3", "MAPS/flips.tmx", "OUT", "--project",
+      "MAPS/../project/types.tiled-project"], 0, False),
 ]
 
 
@@ -133,6 +140,7 @@ def first_difference(got, want):
 
 def check_picture(tmxrender, maps, workdir, case):
     name, extra, what = case
+    extra = [a.replace("MAPS", maps) for a in extra]
     out = os.path.join(workdir, "picture.png")
     if os.path.exists(out):
         os.remove(out)

@@ -83,6 +83,7 @@ bool MapCore::loadInto(const std::string& path, State& state, bool logging) {
     reader.setLogging(logging);
     reader.setPathRule(m_PathRule);
     reader.onMissingFile(m_Missing);
+    reader.setProject(m_Project);
     reader.onTilesetImage([&state, &pictures](const TMXTileset& tileset) {
         return pictures.loadTilesetImage(tileset, state.map.tilesets.size() - 1);
     });

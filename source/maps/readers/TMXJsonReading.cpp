@@ -255,6 +255,14 @@ private:
     std::optional<int> tileIdOf(std::string_view key) const;
     void readTransformations(const JsonObject& o, TMXTileset& tileset);
     void readAnimation(const JsonObject& o, TMXTile& tile);
+    void readWangSets(const JsonObject& o, TMXTileset& tileset);
+    void readWangSet(const JsonObject& o, TMXWangSet& set);
+    void readWangColors(const JsonObject& o, const char* key, TMXWangSet& set,
+                        std::vector<int>* numbers);
+    void readTerrains(const JsonObject& o, TMXReadContext::LegacyTerrains& terrains);
+    // Whole numbers of an array member; other entries count as -1, which no
+    // wangid or terrain accepts.
+    std::optional<std::vector<int64_t>> numbersMember(const JsonObject& o, const char* key) const;
 
     void readLayers(const JsonObject& holder, std::vector<TMXLayer>& layers);
     void readLayer(const JsonObject& o, std::vector<TMXLayer>& layers);
@@ -287,6 +295,8 @@ private:
     TMXReadContext& m_Context;
     std::string m_Path;
     tmxjson::CutArrays& m_Cuts;
+    // The old terrains of the tileset being read; its tiles add their corners.
+    TMXReadContext::LegacyTerrains* m_Terrains = nullptr;
 };
 
 // ---- Members ------------------------------------------------------------------
@@ -507,7 +517,90 @@ void JsonReading::readTilesetContent(const JsonObject& o, TMXTileset& tileset, c
     readProperties(o, tileset.properties);
     if (member(o, "image")) readTilesetImage(o, tileset, from);
     readTransformations(o, tileset);
+    TMXReadContext::LegacyTerrains terrains;
+    readTerrains(o, terrains);
+    m_Terrains = &terrains;
     readTiles(o, tileset, from);
+    m_Terrains = nullptr;
+    readWangSets(o, tileset);
+    m_Context.convertTerrains(tileset, terrains);
+}
+
+std::optional<std::vector<int64_t>> JsonReading::numbersMember(const JsonObject& o,
+                                                               const char* key) const {
+    const std::optional<JsonArray> array = arrayMember(o, key);
+    if (!array) return std::nullopt;
+    std::vector<int64_t> numbers;
+    for (JsonValue entry : *array) {
+        int64_t n = -1;
+        if (entry.get_int64().get(n) != simdjson::SUCCESS) n = -1;
+        numbers.push_back(n);
+        // Longer than any wangid or terrain list: refused by length anyway.
+        if (numbers.size() > size_t(kWangPlaces)) break;
+    }
+    return numbers;
+}
+
+void JsonReading::readWangSets(const JsonObject& o, TMXTileset& tileset) {
+    forEachObject(o, "wangsets", [&](const JsonObject& entry) {
+        if (!m_Context.acceptWangSet(tileset)) return;
+        tileset.wangSets.emplace_back();
+        readWangSet(entry, tileset.wangSets.back());
+    });
+}
+
+// A Wang set; old files (editors 1.1 to 1.4) list corner and edge colours
+// apart, and number them apart in wangids.
+void JsonReading::readWangSet(const JsonObject& o, TMXWangSet& set) {
+    set.name = textMember(o, "name");
+    set.className = textMember(o, "class");
+    set.tile = intMember(o, "tile", -1);
+    readProperties(o, set.properties);
+    TMXReadContext::LegacyWangColors legacy;
+    // Old files' edge colours come first in the one list, as the editor
+    // reads them.
+    readWangColors(o, "colors", set, nullptr);
+    readWangColors(o, "edgecolors", set, &legacy.edges);
+    readWangColors(o, "cornercolors", set, &legacy.corners);
+    const bool old = !legacy.corners.empty() || !legacy.edges.empty();
+    forEachObject(o, "wangtiles", [&](const JsonObject& tile) {
+        const std::optional<std::vector<int64_t>> wangId = numbersMember(tile, "wangid");
+        m_Context.addWangTile(set, intMember(tile, "tileid", -1),
+                              wangId.value_or(std::vector<int64_t>()), old ? &legacy : nullptr);
+    });
+    const std::string type = textMember(o, "type");
+    if (!type.empty() && !parseWangType(type, set.type))
+        m_Context.warn("Wang set '" + set.name + "' type '" + type + "' is not known; mixed used");
+    if (type.empty() && (legacy.corners.empty() != legacy.edges.empty()))
+        set.type = legacy.edges.empty() ? TMXWangType::Corner : TMXWangType::Edge;
+    TMXReadContext::finishWangSet(set);
+}
+
+void JsonReading::readWangColors(const JsonObject& o, const char* key, TMXWangSet& set,
+                                 std::vector<int>* numbers) {
+    forEachObject(o, key, [&](const JsonObject& entry) {
+        if (!m_Context.acceptWangColor(set)) return;
+        TMXWangColor& color = set.colors.emplace_back();
+        color.name = textMember(entry, "name");
+        color.className = textMember(entry, "class");
+        color.color = colourMember(entry, "color").value_or(0);
+        color.tile = intMember(entry, "tile", -1);
+        color.probability = doubleMember(entry, "probability", 1);
+        readProperties(entry, color.properties);
+        if (numbers) numbers->push_back(static_cast<int>(set.colors.size()));
+    });
+}
+
+// Old files' terrains (editors 0.x to 1.4), each a colour of the corner set
+// they become.
+void JsonReading::readTerrains(const JsonObject& o, TMXReadContext::LegacyTerrains& terrains) {
+    forEachObject(o, "terrains", [&](const JsonObject& entry) {
+        TMXWangColor terrain;
+        terrain.name = textMember(entry, "name");
+        terrain.tile = intMember(entry, "tile", -1);
+        readProperties(entry, terrain.properties);
+        m_Context.addTerrain(terrains, std::move(terrain));
+    });
 }
 
 void JsonReading::readTransformations(const JsonObject& o, TMXTileset& tileset) {
@@ -619,6 +712,9 @@ void JsonReading::readTile(const JsonObject& o, int id, TMXTileset& tileset, con
     readProperties(o, tile.properties);
     if (member(o, "image")) readImage(o, tile.image, from);
     readAnimation(o, tile);
+    if (m_Terrains)
+        if (const std::optional<std::vector<int64_t>> corners = numbersMember(o, "terrain"))
+            m_Context.addTerrainTile(*m_Terrains, id, *corners);
     if (const std::optional<JsonObject> group = objectMember(o, "objectgroup")) {
         tile.objectGroup.emplace();
         readCommonLayer(*group, *tile.objectGroup);

@@ -14,6 +14,7 @@
 #include "ImageFile.h"
 #include "Log.h"
 #include "SizeLimits.h"
+#include "TMXProject.h"
 #include "TMXXml.h"
 
 namespace {
@@ -728,6 +729,7 @@ bool TMXReader::read(const std::string& path, TMXMap& map) {
         m_Problem = context.problem();
         m_ProblemWritten = context.problemWritten();
         m_Files = context.files();
+        if (read && m_Project) m_Project->apply(map);
         return read;
     } catch (const std::bad_alloc&) {
         m_Problem = "not enough memory to load " + path;

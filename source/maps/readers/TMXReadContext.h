@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TMXLayerData.h"
@@ -129,6 +130,51 @@ public:
     // A tileset read whole: a collection's tile count, animation checks.
     void finishTileset(TMXTileset& tileset);
 
+    // ---- Wang sets and old terrains (TMXWangReading.cpp) ----
+    // The numbers old files (editors 1.1 to 1.4) give their corner and edge
+    // colours in wangids, apart: the n-th corner colour's number in the
+    // set's one list of colours is corners[n - 1], and so for edges.
+    struct LegacyWangColors {
+        std::vector<int> corners, edges;
+    };
+    // An old file's terrains, kept until the tileset is read whole: each
+    // terrain as a colour, and each tile's wangid: terrain numbers (terrain
+    // index + 1, 0 for none) at its corner places.
+    struct LegacyTerrains {
+        std::vector<TMXWangColor> types;
+        std::vector<std::pair<int, std::vector<int64_t>>> tiles;
+    };
+    // Makes room for one more Wang set, colour or tile; false (with a
+    // warning, the part left out) past the bounds.
+    bool acceptWangSet(const TMXTileset& tileset);
+    bool acceptWangColor(const TMXWangSet& set);
+    bool acceptWangTile(const TMXWangSet& set);
+    // Adds a tile's colours given as a wangid's text: eight numbers with
+    // commas, or the old one number ("0x" and 8 hex digits, one per place
+    // from the lowest) whose corner and edge numbers `legacy` maps. A wangid
+    // of another length or naming a colour the set does not have is warned
+    // of and left out, as is a tile without colours.
+    void addWangTile(TMXWangSet& set, int tileId, const std::string& wangId,
+                     const LegacyWangColors& legacy);
+    // The same for a wangid given as numbers (JSON); `legacy` maps them
+    // when the set's colours were given apart.
+    void addWangTile(TMXWangSet& set, int tileId, const std::vector<int64_t>& wangId,
+                     const LegacyWangColors* legacy);
+    // A Wang set read whole: its tiles ordered by id, the last of a tile
+    // given twice kept.
+    static void finishWangSet(TMXWangSet& set);
+    // Adds an old file's terrain (its colour taken from the editor's
+    // palette); false past the bound of colours.
+    bool addTerrain(LegacyTerrains& terrains, TMXWangColor terrain);
+    // Notes a tile's terrain corners from the text "tl,tr,bl,br" (each a
+    // terrain index or empty).
+    void addTerrainTile(LegacyTerrains& terrains, int tileId, const std::string& corners);
+    // The same from four numbers (-1 for none), as JSON gives them.
+    void addTerrainTile(LegacyTerrains& terrains, int tileId, const std::vector<int64_t>& corners);
+    // Turns the terrains into the tileset's corner Wang set "Terrains", as
+    // the editor does when it opens such a file; nothing without terrains.
+    void convertTerrains(TMXTileset& tileset, LegacyTerrains& terrains);
+
     // Reads an external tileset file (either syntax) into `tileset`, the
     // map's last; false when refused.
     bool readTilesetFile(const std::string& source, const Source& from, TMXTileset& tileset);
@@ -165,6 +211,9 @@ private:
     size_t m_LayerCells = 0;
     int64_t m_TilesetTiles = 0;
     size_t m_Objects = 0;
+    size_t m_WangSets = 0;
+    size_t m_WangTiles = 0;
+    const TMXWangSet* m_FullWangSet = nullptr;  // the last set told it is full
     // Tileset files read so far, by identity, with their index in the map.
     std::map<std::string, int> m_TilesetFiles;
     // Template files read so far, by identity, and those being read.

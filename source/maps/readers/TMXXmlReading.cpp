@@ -103,7 +103,12 @@ private:
     bool readTilesetAttributes(const TiXmlElement& elem, TMXTileset& tileset);
     void readTilesetChildren(const TiXmlElement& elem, TMXTileset& tileset, const Source& from);
     void readTilesetImage(const TiXmlElement& elem, TMXTileset& tileset, const Source& from);
-    void readTile(const TiXmlElement& elem, TMXTileset& tileset, const Source& from);
+    void readTile(const TiXmlElement& elem, TMXTileset& tileset, const Source& from,
+                  TMXReadContext::LegacyTerrains& terrains);
+    void readWangSets(const TiXmlElement& elem, TMXTileset& tileset);
+    void readWangSet(const TiXmlElement& elem, TMXWangSet& set);
+    void readWangColor(const TiXmlElement& elem, TMXWangColor& color);
+    void readTerrainTypes(const TiXmlElement& elem, TMXReadContext::LegacyTerrains& terrains);
     bool readImage(const TiXmlElement& elem, TMXImage& image, const Source& from);
 
     void readTileLayer(const TiXmlElement& elem, TMXLayer& layer);
@@ -325,6 +330,7 @@ bool XmlReading::readTilesetAttributes(const TiXmlElement& elem, TMXTileset& til
 
 void XmlReading::readTilesetChildren(const TiXmlElement& elem, TMXTileset& tileset,
                                      const Source& from) {
+    TMXReadContext::LegacyTerrains terrains;
     for (const TiXmlElement* child = elem.FirstChildElement(); child != nullptr && !stopped();
          child = child->NextSiblingElement()) {
         const std::string& name = child->ValueStr();
@@ -335,7 +341,11 @@ void XmlReading::readTilesetChildren(const TiXmlElement& elem, TMXTileset& tiles
         } else if (name == "image") {
             readTilesetImage(*child, tileset, from);
         } else if (name == "tile") {
-            readTile(*child, tileset, from);
+            readTile(*child, tileset, from, terrains);
+        } else if (name == "wangsets") {
+            readWangSets(*child, tileset);
+        } else if (name == "terraintypes") {
+            readTerrainTypes(*child, terrains);
         } else if (name == "transformations") {
             enter(*child);
             TMXTransformations& allowed = tileset.transformations.emplace();
@@ -348,6 +358,99 @@ void XmlReading::readTilesetChildren(const TiXmlElement& elem, TMXTileset& tiles
         } else {
             skip(*child);
         }
+    }
+    m_Context.convertTerrains(tileset, terrains);
+}
+
+void XmlReading::readWangSets(const TiXmlElement& elem, TMXTileset& tileset) {
+    enter(elem);
+    for (const TiXmlElement* child = elem.FirstChildElement(); child != nullptr && !stopped();
+         child = child->NextSiblingElement()) {
+        if (child->ValueStr() != "wangset" || !m_Context.acceptWangSet(tileset)) {
+            skip(*child);
+            continue;
+        }
+        enter(*child);
+        tileset.wangSets.emplace_back();
+        readWangSet(*child, tileset.wangSets.back());
+    }
+}
+
+// A Wang set; old files (editors 1.1 to 1.4) list corner and edge colours
+// apart and write wangids as one hex number.
+void XmlReading::readWangSet(const TiXmlElement& elem, TMXWangSet& set) {
+    set.name = readText(elem, "name");
+    set.className = readText(elem, "class");
+    set.tile = readInt(elem, "tile", -1);
+    TMXReadContext::LegacyWangColors legacy;
+    for (const TiXmlElement* child = elem.FirstChildElement(); child != nullptr && !stopped();
+         child = child->NextSiblingElement()) {
+        const std::string& name = child->ValueStr();
+        const bool colour =
+            name == "wangcolor" || name == "wangcornercolor" || name == "wangedgecolor";
+        if (colour && m_Context.acceptWangColor(set)) {
+            enter(*child);
+            set.colors.emplace_back();
+            readWangColor(*child, set.colors.back());
+            const int number = static_cast<int>(set.colors.size());
+            if (name == "wangcornercolor") legacy.corners.push_back(number);
+            if (name == "wangedgecolor") legacy.edges.push_back(number);
+        } else if (name == "wangtile") {
+            enter(*child);
+            m_Context.addWangTile(set, readInt(*child, "tileid", -1), readText(*child, "wangid"),
+                                  legacy);
+        } else if (name == "properties") {
+            readProperties(*child, set.properties);
+        } else {
+            skip(*child);
+        }
+    }
+    const std::string type = readText(elem, "type");
+    if (!type.empty() && !parseWangType(type, set.type))
+        m_Context.warn("Wang set '" + set.name + "' type '" + type + "' is not known; mixed used");
+    if (type.empty() && (legacy.corners.empty() != legacy.edges.empty()))
+        set.type = legacy.edges.empty() ? TMXWangType::Corner : TMXWangType::Edge;
+    TMXReadContext::finishWangSet(set);
+}
+
+void XmlReading::readWangColor(const TiXmlElement& elem, TMXWangColor& color) {
+    color.name = readText(elem, "name");
+    color.className = readText(elem, "class");
+    color.color = readColour(elem, "color").value_or(0);
+    color.tile = readInt(elem, "tile", -1);
+    color.probability = readDouble(elem, "probability", 1);
+    for (const TiXmlElement* child = elem.FirstChildElement(); child != nullptr;
+         child = child->NextSiblingElement()) {
+        if (child->ValueStr() == "properties")
+            readProperties(*child, color.properties);
+        else
+            skip(*child);
+    }
+}
+
+// Old files' terrains (editors 0.x to 1.4), each a colour of the corner set
+// they become.
+void XmlReading::readTerrainTypes(const TiXmlElement& elem,
+                                  TMXReadContext::LegacyTerrains& terrains) {
+    enter(elem);
+    for (const TiXmlElement* child = elem.FirstChildElement(); child != nullptr && !stopped();
+         child = child->NextSiblingElement()) {
+        if (child->ValueStr() != "terrain") {
+            skip(*child);
+            continue;
+        }
+        enter(*child);
+        TMXWangColor terrain;
+        terrain.name = readText(*child, "name");
+        terrain.tile = readInt(*child, "tile", -1);
+        for (const TiXmlElement* inner = child->FirstChildElement(); inner != nullptr;
+             inner = inner->NextSiblingElement()) {
+            if (inner->ValueStr() == "properties")
+                readProperties(*inner, terrain.properties);
+            else
+                skip(*inner);
+        }
+        if (!m_Context.addTerrain(terrains, std::move(terrain))) return;
     }
 }
 
@@ -378,7 +481,8 @@ void XmlReading::readTilesetImage(const TiXmlElement& elem, TMXTileset& tileset,
     if (readImage(elem, tileset.image, from)) m_Context.cutTilesetImage(tileset);
 }
 
-void XmlReading::readTile(const TiXmlElement& elem, TMXTileset& tileset, const Source& from) {
+void XmlReading::readTile(const TiXmlElement& elem, TMXTileset& tileset, const Source& from,
+                          TMXReadContext::LegacyTerrains& terrains) {
     enter(elem);
     TMXTile tile;
     tile.id = readInt(elem, "id");
@@ -394,6 +498,8 @@ void XmlReading::readTile(const TiXmlElement& elem, TMXTileset& tileset, const S
     tile.imageWidth = readInt(elem, "width");
     tile.imageHeight = readInt(elem, "height");
     m_Context.checkTileRect(tile);
+    if (const char* corners = elem.Attribute("terrain"))
+        m_Context.addTerrainTile(terrains, tile.id, corners);
     for (const TiXmlElement* child = elem.FirstChildElement(); child != nullptr && !stopped();
          child = child->NextSiblingElement()) {
         const std::string& name = child->ValueStr();

@@ -182,6 +182,35 @@ json MapJson::tileset(const TMXTileset& tileset) const {
         if (written.size() > 1) tiles.push_back(std::move(written));
     }
     if (!tiles.empty()) out["tiles"] = std::move(tiles);
+    if (!tileset.wangSets.empty()) {
+        json sets = json::array();
+        for (const TMXWangSet& set : tileset.wangSets) sets.push_back(wangSet(set, fileDir));
+        out["wangsets"] = std::move(sets);
+    }
+    return out;
+}
+
+json MapJson::wangSet(const TMXWangSet& set, const fs::path& fileDir) const {
+    json out;
+    out["name"] = set.name;
+    if (!set.className.empty()) out["class"] = set.className;
+    out["type"] = wangTypeName(set.type);
+    out["tile"] = set.tile;
+    if (!set.properties.empty()) out["properties"] = properties(set.properties, fileDir);
+    out["colors"] = json::array();
+    for (const TMXWangColor& color : set.colors) {
+        json written = {{"name", color.name},
+                        {"color", colorText(color.color)},
+                        {"tile", color.tile},
+                        {"probability", number(color.probability)}};
+        if (!color.className.empty()) written["class"] = color.className;
+        if (!color.properties.empty())
+            written["properties"] = properties(color.properties, fileDir);
+        out["colors"].push_back(std::move(written));
+    }
+    out["wangtiles"] = json::array();
+    for (const TMXWangTile& tile : set.tiles)
+        out["wangtiles"].push_back({{"tileid", tile.tileId}, {"wangid", tile.wangId}});
     return out;
 }
 
@@ -321,6 +350,12 @@ json MapJson::text(const TMXText& text) const {
     return out;
 }
 
+// Read with a project, an enum value stored as a number is written as its
+// names.
+bool MapJson::namedEnum(const TMXProperty& property) {
+    return property.type == TMXPropertyType::Int && !property.enumNames.empty();
+}
+
 json MapJson::properties(const TMXProperties& properties, const fs::path& fileDir) const {
     json out = json::array();
     for (const auto& [name, property] : byName(properties)) {
@@ -332,6 +367,7 @@ json MapJson::properties(const TMXProperties& properties, const fs::path& fileDi
         // An unset colour is written by the editor as an empty string.
         if (property->type == TMXPropertyType::Color && property->value.empty())
             written["type"] = propertyTypeName(TMXPropertyType::String);
+        if (namedEnum(*property)) written["type"] = propertyTypeName(TMXPropertyType::String);
         out.push_back(std::move(written));
     }
     return out;
@@ -341,6 +377,7 @@ json MapJson::properties(const TMXProperties& properties, const fs::path& fileDi
 // class property's members, where the editor writes it absolute.
 json MapJson::propertyValue(const TMXProperty& property, const fs::path& fileDir,
                             bool member) const {
+    if (namedEnum(property)) return property.enumNames;
     switch (property.type) {
         case TMXPropertyType::String:
         case TMXPropertyType::Color: return property.value;

@@ -12,8 +12,8 @@
 // Writes a TMXMap in the map editor's JSON map format, with the keys and
 // values the editor writes when it exports a map with its tilesets embedded
 // and its templates detached, except that tile data are always plain arrays
-// of gids and the editor's own settings (versions, compression level, grid,
-// Wang sets) are left out.
+// of gids and the editor's own settings (versions, compression level, grid)
+// are left out.
 //
 // Paths in the JSON (images, file properties) are relative to the folder of
 // the JSON file, as the editor writes them, so the writer needs to know both
@@ -28,6 +28,8 @@ public:
     nlohmann::json tileset(const TMXTileset& tileset) const;
     // A tile's own data; only its "id" when it has none.
     nlohmann::json tile(const TMXTile& tile, const std::filesystem::path& fileDir) const;
+    /// A Wang set with its colours and tiles, as the editor writes one.
+    nlohmann::json wangSet(const TMXWangSet& set, const std::filesystem::path& fileDir) const;
     nlohmann::json layer(const TMXLayer& layer) const;
     nlohmann::json object(const TMXObject& object) const;
     nlohmann::json text(const TMXText& text) const;
@@ -44,6 +46,9 @@ public:
     // A colour as the editor writes a map's, a layer's or a text's:
     // "#rrggbb" when opaque, else "#aarrggbb".
     static std::string colorText(uint32_t argb);
+    /// Whether a property is an enum value stored as a number and named
+    /// by a project, which is written as its names.
+    static bool namedEnum(const TMXProperty& property);
 
 private:
     void addTileData(const TMXLayer& layer, nlohmann::json& out) const;

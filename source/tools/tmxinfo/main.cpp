@@ -1,16 +1,23 @@
-// tmxinfo MAP OUT.json: reads a map with TMXReader and writes it in the map
-// editor's JSON map format (see MapJson.h), so a map can be checked against
-// the editor's own export of it. Given a .world file, reads it with TMXWorld
-// and writes it as the editor writes worlds (see WorldJson.h).
+// tmxinfo [--project FILE] MAP OUT.json: reads a map with TMXReader and
+// writes it in the map editor's JSON map format (see MapJson.h), so a map
+// can be checked against the editor's own export of it. Given a .world
+// file, reads it with TMXWorld and writes it as the editor writes worlds
+// (see WorldJson.h). With --project, the map is read with the property
+// types of an editor's project file (TMXProject.h): class values whole,
+// elements' classes' members added, and enum values of int storage written
+// as their names.
 //
 // Exit status: 0 when written, 1 when the map is refused or the JSON cannot
 // be written (one line on standard error says why), 2 on a usage error.
 
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "MapJson.h"
+#include "TMXProject.h"
 #include "TMXReader.h"
 #include "TMXWorld.h"
 #include "WorldJson.h"
@@ -44,11 +51,18 @@ bool isWorld(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: tmxinfo MAP|WORLD OUT.json\n";
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::shared_ptr<quimbara::TMXProject> project;
+    if (args.size() == 4 && args[0] == "--project") {
+        project = std::make_shared<quimbara::TMXProject>();
+        if (!project->load(args[1])) return fail(args[1], project->problem());
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (args.size() != 2) {
+        std::cerr << "usage: tmxinfo [--project FILE] MAP|WORLD OUT.json\n";
         return Usage;
     }
-    const std::string mapPath = argv[1], outPath = argv[2];
+    const std::string mapPath = args[0], outPath = args[1];
     if (isWorld(mapPath)) {
         quimbara::TMXWorld world;
         if (!world.load(mapPath)) return fail(mapPath, world.problem());
@@ -59,6 +73,7 @@ int main(int argc, char** argv) {
 
     TMXReader reader;
     reader.setLogging(false);
+    reader.setProject(project);
     TMXMap map;
     if (!reader.read(mapPath, map)) return fail(mapPath, reader.problem());
     if (!writeFile(outPath, MapJson(map, mapPath, outPath).write()))

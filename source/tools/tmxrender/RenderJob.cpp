@@ -52,8 +52,8 @@ void unpremultiply(std::vector<uint8_t>& rgba) {
 void printUsage() {
     std::cerr
         << "usage: tmxrender [--backend cpu|gl1|gl3|sdl2] MAP OUT.png [--advance-animations MS] "
-           "[--hide-layer NAME]... [--no-text]\n"
-           "       tmxrender WORLD.world OUT.png\n";
+           "[--hide-layer NAME]... [--no-text] [--project FILE]\n"
+           "       tmxrender [--project FILE] WORLD.world OUT.png\n";
 }
 
 bool parseArguments(int argc, char** argv, Options& options) {
@@ -64,6 +64,8 @@ bool parseArguments(int argc, char** argv, Options& options) {
         if (arg == "--advance-animations" && hasValue) {
             if (!parseMilliseconds(argv[++i], options.advanceMs)) return false;
             options.advance = true;
+        } else if (arg == "--project" && hasValue) {
+            options.projectPath = argv[++i];
         } else if (arg == "--hide-layer" && hasValue) {
             options.hiddenLayers.emplace_back(argv[++i]);
         } else if (arg == "--no-text") {
@@ -79,6 +81,17 @@ bool parseArguments(int argc, char** argv, Options& options) {
     if (files.size() != 2) return false;
     options.mapPath = files[0];
     options.outPath = files[1];
+    return true;
+}
+
+bool loadProject(Options& options) {
+    if (options.projectPath.empty()) return true;
+    auto project = std::make_shared<quimbara::TMXProject>();
+    if (!project->load(options.projectPath)) {
+        fail(options.projectPath, project->problem());
+        return false;
+    }
+    options.project = std::move(project);
     return true;
 }
 

@@ -3,11 +3,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "TMXGeometry.h"
 #include "TMXMap.h"
+#include "TMXProject.h"
 
 // What every backend of tmxrender shares: the command line, the picture
 // being drawn, its checks, and writing it out.
@@ -33,6 +35,9 @@ struct Options {
     std::vector<std::string> hiddenLayers;
     // Whether text objects are drawn (--no-text leaves them out).
     bool drawText = true;
+    // --project FILE: the project whose property types the map is read with.
+    std::string projectPath;
+    std::shared_ptr<const quimbara::TMXProject> project;
 };
 
 // A picture: the map-pixel rectangle it shows and its RGBA rows from the top.
@@ -44,6 +49,9 @@ struct Picture {
 // Options may come before, between or after the two file names. False on
 // a usage error.
 bool parseArguments(int argc, char** argv, Options& options);
+// Loads the project --project names into options.project; false, after
+// saying why on standard error, when it is refused.
+bool loadProject(Options& options);
 void printUsage();
 
 // Writes "tmxrender: WHAT: WHY" on standard error; returns kRefused.

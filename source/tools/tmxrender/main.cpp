@@ -1,6 +1,6 @@
 // tmxrender [--backend cpu|gl1|gl3|sdl2] MAP OUT.png [--advance-animations MS]
-//           [--hide-layer NAME]...
-// tmxrender WORLD.world OUT.png
+//           [--hide-layer NAME]... [--project FILE]
+// tmxrender [--project FILE] WORLD.world OUT.png
 //
 // Draws a map offscreen (no window, no display) and writes the picture as a
 // PNG, the way the map editor's tmxrasterizer exports it, so the two can be
@@ -13,7 +13,9 @@
 //   case (repeatable); a name no layer has is reported and otherwise ignored;
 // - text objects are drawn as the editor draws them (quimbara::MapTextSetter,
 //   fonts as fontconfig matches them); --no-text leaves them out;
-// - colours are written non-premultiplied, as the editor's PNGs are.
+// - colours are written non-premultiplied, as the editor's PNGs are;
+// - --project FILE reads the map (or every map of a world) with the
+//   property types of an editor's project file (TMXProject.h).
 // A .world file is drawn whole through a quimbara::WorldView (gl1 only): the
 // picture is the rectangle holding every map, each map at its place, loaded
 // while the part of the picture near it is drawn and dropped after; a map
@@ -123,6 +125,7 @@ int renderGl1(const Options& options) {
     TMXLoader loader;
     quimbara::MapTextSetter text;
     if (options.drawText) loader.setTextSetter(&text);
+    loader.setProject(options.project);
     std::string problem;
     if (!loadQuietly(loader, options.mapPath, problem)) return fail(options.mapPath, problem);
     if (options.advance) loader.update(options.advanceMs);
@@ -144,6 +147,7 @@ int renderWorld(const Options& options) {
     OffscreenContext context;
     if (!context.open()) return fail("OpenGL", context.problem());
     quimbara::WorldView world;
+    world.setProject(options.project);
     std::ostringstream log;
     std::streambuf* standardOutput = std::cout.rdbuf(log.rdbuf());
     const bool loaded = world.load(options.mapPath);
@@ -178,6 +182,7 @@ int renderGl3(const Options& options) {
     quimbara::Gl3MapView view;
     quimbara::MapTextSetter text;
     if (options.drawText) view.setTextSetter(&text);
+    view.setProject(options.project);
     if (!view.load(options.mapPath)) return fail(options.mapPath, view.problem());
     std::vector<std::string> missing;
     Picture picture = pictureOfView(view, options, missing);
@@ -204,6 +209,7 @@ public:
         const quimbara::LogLevel level = quimbara::logLevel();
         quimbara::setLogLevel(quimbara::LogLevel::Off);
         if (options.drawText) m_Core.setTextSetter(&m_Text);
+        m_Core.setProject(options.project);
         const bool loaded = m_Core.load(
             options.mapPath, std::unique_ptr<quimbara::MapTextures>(new quimbara::CpuTextures));
         quimbara::setLogLevel(level);
@@ -295,6 +301,7 @@ int main(int argc, char** argv) {
         return kUsage;
     }
     if (options.backend == Backend::Sdl2) return runSdl2(argv);
+    if (!loadProject(options)) return kRefused;
     // The views write their warnings through the log; tmxrender says why on
     // standard error itself.
     if (options.backend == Backend::Gl3) quimbara::setLogLevel(quimbara::LogLevel::Off);

@@ -39,6 +39,7 @@ int render(const Options& options) {
     quimbara::SdlMapView view(renderer.get());
     quimbara::MapTextSetter text;
     if (options.drawText) view.setTextSetter(&text);
+    view.setProject(options.project);
     if (!view.load(options.mapPath)) return fail(options.mapPath, view.problem());
     std::vector<std::string> missing;
     Picture picture = pictureOfView(view, options, missing);
@@ -77,5 +78,6 @@ int main(int argc, char** argv) {
         return kUsage;
     }
     quimbara::setLogLevel(quimbara::LogLevel::Off);
+    if (!loadProject(options)) return kRefused;
     return render(options);
 }
