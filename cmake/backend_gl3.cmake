@@ -2,6 +2,9 @@
 # pair, vertex buffers), quimbara::Gl3MapView and Gl3WorldView. Its OpenGL
 # calls link glvnd's libOpenGL (no GLX, no libGL), which serves whichever
 # context is current.
+if(NOT QUIMBARA_WITH_gl3)
+    return()
+endif()
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 add_library(quimbara_gl3
     ${PROJECT_SOURCE_DIR}/source/gl3/Gl3MapView.cpp

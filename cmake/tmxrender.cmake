@@ -4,6 +4,9 @@
 # (tests/tmxrender.cmake, scripts/compare-maps.sh) and the backends with one
 # another. Its sdl2 backend is the program tmxrender-sdl2, installed beside
 # it: SDL2 and the base's SDL 1.2 cannot share a process.
+if(NOT QUIMBARA_WITH_tools)
+    return()
+endif()
 include(GNUInstallDirs)
 find_package(OpenGL REQUIRED COMPONENTS EGL)
 
