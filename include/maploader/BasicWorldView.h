@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Log.h"
+#include "../Log.h"
 #include "TMXWorld.h"
 
 // A world of many maps (TMXWorld) drawn through a moving view: each map at

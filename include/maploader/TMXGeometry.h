@@ -7,6 +7,8 @@
 
 #include "TMXMap.h"
 
+namespace quimbara {
+
 // Where the map editor's renderer puts things, in map pixels, for every
 // orientation (orthogonal, isometric, staggered, hexagonal): the place of
 // each cell's tile, the order cells are drawn in, the picture the editor
@@ -82,5 +84,14 @@ public:
 private:
     const TMXMap& m_Map;
 };
+
+}  // namespace quimbara
+
+// The names these had before they moved into namespace quimbara, kept so
+// that code written for them builds unchanged.
+/// @cond QUIMBARA_GLOBAL_NAMES
+using TMXPixelRect = quimbara::TMXPixelRect;
+using TMXGeometry = quimbara::TMXGeometry;
+/// @endcond
 
 #endif

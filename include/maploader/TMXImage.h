@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace quimbara {
+
 // An image a map names: a tileset's sheet, one tile of an image collection,
 // or an image layer's picture.
 struct TMXImage {
@@ -22,5 +24,13 @@ struct TMXImage {
 
     bool empty() const { return source.empty(); }
 };
+
+}  // namespace quimbara
+
+// The names these had before they moved into namespace quimbara, kept so
+// that code written for them builds unchanged.
+/// @cond QUIMBARA_GLOBAL_NAMES
+using TMXImage = quimbara::TMXImage;
+/// @endcond
 
 #endif

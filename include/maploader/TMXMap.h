@@ -10,6 +10,8 @@
 #include "TMXProperties.h"
 #include "TMXTileset.h"
 
+namespace quimbara {
+
 // A whole map as plain values: everything the editor's map file holds, its
 // tilesets (external ones read in) and its layers as a tree. It needs no
 // OpenGL context; TMXReader fills it and TMXLoader draws it.
@@ -59,5 +61,21 @@ const char* orientationName(TMXOrientation orientation);
 const char* renderOrderName(TMXRenderOrder order);
 bool parseOrientation(const std::string& text, TMXOrientation& orientation);
 bool parseRenderOrder(const std::string& text, TMXRenderOrder& order);
+
+}  // namespace quimbara
+
+// The names these had before they moved into namespace quimbara, kept so
+// that code written for them builds unchanged.
+/// @cond QUIMBARA_GLOBAL_NAMES
+using TMXOrientation = quimbara::TMXOrientation;
+using TMXRenderOrder = quimbara::TMXRenderOrder;
+using TMXStaggerAxis = quimbara::TMXStaggerAxis;
+using TMXStaggerIndex = quimbara::TMXStaggerIndex;
+using TMXMap = quimbara::TMXMap;
+using quimbara::orientationName;
+using quimbara::renderOrderName;
+using quimbara::parseOrientation;
+using quimbara::parseRenderOrder;
+/// @endcond
 
 #endif

@@ -8,6 +8,8 @@
 #include "TMXGid.h"
 #include "TMXProperties.h"
 
+namespace quimbara {
+
 // One object of an object group (or of a tile's collision shapes): a
 // rectangle, ellipse, point, polygon, polyline, text, or a tile when it has
 // a gid. Positions are map pixels; a tile object's (x, y) is its bottom-left
@@ -51,5 +53,16 @@ struct TMXObject {
 
     uint32_t tile() const { return TMXGid::number(gid); }
 };
+
+}  // namespace quimbara
+
+// The names these had before they moved into namespace quimbara, kept so
+// that code written for them builds unchanged.
+/// @cond QUIMBARA_GLOBAL_NAMES
+using TMXShape = quimbara::TMXShape;
+using TMXPoint = quimbara::TMXPoint;
+using TMXText = quimbara::TMXText;
+using TMXObject = quimbara::TMXObject;
+/// @endcond
 
 #endif

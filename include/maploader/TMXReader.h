@@ -7,6 +7,8 @@
 
 #include "TMXMap.h"
 
+namespace quimbara {
+
 // Reads a map file in the editor's TMX format into a TMXMap: the map, its
 // tilesets (embedded, or external .tsx files), every layer (tile layers with
 // their data in any form or in chunks, object groups, image layers, groups),
@@ -81,5 +83,13 @@ private:
     bool m_ProblemWritten = false;
     std::vector<std::string> m_Files;
 };
+
+}  // namespace quimbara
+
+// The names these had before they moved into namespace quimbara, kept so
+// that code written for them builds unchanged.
+/// @cond QUIMBARA_GLOBAL_NAMES
+using TMXReader = quimbara::TMXReader;
+/// @endcond
 
 #endif

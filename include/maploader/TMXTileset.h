@@ -10,6 +10,8 @@
 #include "TMXLayer.h"
 #include "TMXProperties.h"
 
+namespace quimbara {
+
 // A tileset: either one image cut into tiles, or a collection of images, one
 // per tile. Its tiles are numbered from 0; a map's gid g names tile
 // g - firstGid of the tileset with the largest firstGid not above g.
@@ -105,5 +107,25 @@ const char* tileRenderSizeName(TMXTileRenderSize size);
 bool parseTileRenderSize(const std::string& text, TMXTileRenderSize& size);
 const char* fillModeName(TMXFillMode mode);
 bool parseFillMode(const std::string& text, TMXFillMode& mode);
+
+}  // namespace quimbara
+
+// The names these had before they moved into namespace quimbara, kept so
+// that code written for them builds unchanged.
+/// @cond QUIMBARA_GLOBAL_NAMES
+using TMXFrame = quimbara::TMXFrame;
+using TMXTile = quimbara::TMXTile;
+using TMXObjectAlignment = quimbara::TMXObjectAlignment;
+using TMXTileRenderSize = quimbara::TMXTileRenderSize;
+using TMXFillMode = quimbara::TMXFillMode;
+using TMXTransformations = quimbara::TMXTransformations;
+using TMXTileset = quimbara::TMXTileset;
+using quimbara::objectAlignmentName;
+using quimbara::parseObjectAlignment;
+using quimbara::tileRenderSizeName;
+using quimbara::parseTileRenderSize;
+using quimbara::fillModeName;
+using quimbara::parseFillMode;
+/// @endcond
 
 #endif

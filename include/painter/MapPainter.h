@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "QuadSink.h"
-#include "TMXGeometry.h"
-#include "TMXMap.h"
+#include "../maploader/TMXGeometry.h"
+#include "../maploader/TMXMap.h"
 
 // Decides what a map looks like, as the map editor draws it, and hands it
 // to a sink as textured quads: tile layers in every orientation and render
