@@ -42,7 +42,8 @@ set(QUIMBARA_DEBIAN_sdl2 libsdl2-dev)
 set(QUIMBARA_NEEDS_tools maps base gl3 sdl2)
 set(QUIMBARA_MODULES_tools)
 set(QUIMBARA_PUBLIC_tools 0)
-set(QUIMBARA_DEBIAN_tools libegl1)
+# (their shared libraries are found by dpkg-shlibdeps, cmake/package.cmake)
+set(QUIMBARA_DEBIAN_tools)
 
 # quimbara_resolve_components(OUT WANTED...): the wanted components with all
 # they build on, in the order of QUIMBARA_ALL_COMPONENTS; a name that is no
