@@ -20,5 +20,6 @@ add_test(NAME package_deb_consumer
     COMMAND ${CMAKE_COMMAND} ${consumer_arguments}
         -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/consumer-deb
         -DPACKAGE_CONFIG=${PROJECT_BINARY_DIR}/CPackConfig.cmake
+        -DCPACK=${CMAKE_CPACK_COMMAND}
         -P ${CMAKE_CURRENT_SOURCE_DIR}/consumer/run.cmake)
 set_tests_properties(install_consumer package_deb_consumer PROPERTIES TIMEOUT 300 LABELS package)

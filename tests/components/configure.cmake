@@ -80,4 +80,17 @@ endif()
 if(EXISTS ${WORK_DIR}/build/CTestTestfile.cmake)
     message(FATAL_ERROR "a configure without QUIMBARA_DEVELOPMENT registered tests")
 endif()
-message(STATUS "components '${components}' configure as ${expect}")
+# A plain configure compiles the libraries optimised and without debug
+# information: the maps library's compile flags (Makefiles or Ninja) say so.
+set(flags_file ${WORK_DIR}/build/CMakeFiles/quimbara_maps.dir/flags.make)
+if(NOT EXISTS ${flags_file})
+    set(flags_file ${WORK_DIR}/build/build.ninja)
+endif()
+file(STRINGS ${flags_file} flag_lines REGEX "FLAGS = ")
+string(REGEX MATCHALL "(^| )-(g[0-9]*|O[0-9s]?)( |;|$)" optimisation "${flag_lines}")
+string(REPLACE " " "" optimisation "${optimisation}")
+if(NOT optimisation MATCHES "-O[23]" OR optimisation MATCHES "-g")
+    message(FATAL_ERROR "a plain configure compiles with '${optimisation}', not optimised "
+        "without debug information")
+endif()
+message(STATUS "components '${components}' configure as ${expect}, compiled with ${optimisation}")

@@ -10,7 +10,7 @@
 #
 # Variables: BUILD_DIR (the Quimbara build), CONFIG, WORK_DIR (scratch, wiped),
 # CONSUMER_DIR (this directory), DATA_DIR (holds data/img/), CXX, CXXFLAGS,
-# GENERATOR, PKG_CONFIG, PACKAGE_CONFIG (optional).
+# GENERATOR, PKG_CONFIG, PACKAGE_CONFIG and CPACK (optional: cpack itself).
 cmake_minimum_required(VERSION 3.18)
 
 function(run what)
@@ -80,7 +80,7 @@ file(MAKE_DIRECTORY ${WORK_DIR})
 
 if(PACKAGE_CONFIG)
     # The package's files land under <root>/usr: that is the prefix.
-    run("cpack" cpack --config ${PACKAGE_CONFIG} -C ${CONFIG} -B ${WORK_DIR}/package)
+    run("cpack" ${CPACK} --config ${PACKAGE_CONFIG} -C ${CONFIG} -B ${WORK_DIR}/package)
     file(GLOB debs ${WORK_DIR}/package/*.deb)
     list(LENGTH debs count)
     if(NOT count EQUAL 1)
