@@ -22,4 +22,5 @@ add_test(NAME package_deb_consumer
         -DPACKAGE_CONFIG=${PROJECT_BINARY_DIR}/CPackConfig.cmake
         -DCPACK=${CMAKE_CPACK_COMMAND}
         -P ${CMAKE_CURRENT_SOURCE_DIR}/consumer/run.cmake)
-set_tests_properties(install_consumer package_deb_consumer PROPERTIES TIMEOUT 300 LABELS package)
+# Each compiles every installed header on its own, twice: minutes on a busy machine.
+set_tests_properties(install_consumer package_deb_consumer PROPERTIES TIMEOUT 900 LABELS package)
