@@ -51,30 +51,27 @@ endforeach()
 # Headers keep their layout under include/quimbara/, which is what the
 # targets' install-side include directories name; the backends' headers
 # (include/gl3/, include/sdl2/) land in quimbara/gl3/ and quimbara/sdl2/.
-# Each component installs its own: the maps' are the map model's folder
-# (include/maploader/, but for the base's TMXLoader and TMXRenderer), the
-# painter's and the camera and log beside the base's classes in include/.
-set(QUIMBARA_BASE_IN_MAPLOADER TMXLoader.h TMXRenderer.h)
-set(QUIMBARA_MAPS_AT_TOP Camera2D.h Log.h)
+# Each component installs its own: a backend its folder (gl3/, sdl2/), the
+# base its classes at the top of include/ (but for the camera and the log,
+# which are the maps') and TMXLoader and TMXRenderer in maploader/, the maps
+# everything else, so a folder added to include/ is installed with them.
 set(QUIMBARA_HEADERS ${CMAKE_CURRENT_SOURCE_DIR}/include)
 set(QUIMBARA_HEADERS_TO ${CMAKE_INSTALL_INCLUDEDIR}/quimbara)
-list(TRANSFORM QUIMBARA_BASE_IN_MAPLOADER PREPEND "${QUIMBARA_HEADERS}/maploader/"
-    OUTPUT_VARIABLE base_maploader_headers)
-list(TRANSFORM QUIMBARA_MAPS_AT_TOP PREPEND "${QUIMBARA_HEADERS}/"
-    OUTPUT_VARIABLE maps_top_headers)
-file(GLOB maploader_headers ${QUIMBARA_HEADERS}/maploader/*.h)
-file(GLOB top_headers ${QUIMBARA_HEADERS}/*.h)
-list(REMOVE_ITEM maploader_headers ${base_maploader_headers})
-list(REMOVE_ITEM top_headers ${maps_top_headers})
-
-install(FILES ${maps_top_headers} DESTINATION ${QUIMBARA_HEADERS_TO})
-install(FILES ${maploader_headers} DESTINATION ${QUIMBARA_HEADERS_TO}/maploader)
-install(DIRECTORY ${QUIMBARA_HEADERS}/painter DESTINATION ${QUIMBARA_HEADERS_TO}
-    FILES_MATCHING PATTERN "*.h")
-if(QUIMBARA_WITH_base)
-    install(FILES ${top_headers} DESTINATION ${QUIMBARA_HEADERS_TO})
-    install(FILES ${base_maploader_headers} DESTINATION ${QUIMBARA_HEADERS_TO}/maploader)
-endif()
+file(GLOB base_headers RELATIVE ${QUIMBARA_HEADERS} ${QUIMBARA_HEADERS}/*.h)
+list(REMOVE_ITEM base_headers Camera2D.h Log.h)
+list(APPEND base_headers maploader/TMXLoader.h maploader/TMXRenderer.h)
+set(maps_exclusions)
+foreach(header IN LISTS base_headers)
+    string(REPLACE "." "\\." header_pattern "${header}")
+    list(APPEND maps_exclusions REGEX "/include/${header_pattern}$" EXCLUDE)
+    if(QUIMBARA_WITH_base)
+        get_filename_component(folder "${header}" DIRECTORY)
+        install(FILES ${QUIMBARA_HEADERS}/${header} DESTINATION ${QUIMBARA_HEADERS_TO}/${folder})
+    endif()
+endforeach()
+install(DIRECTORY ${QUIMBARA_HEADERS}/ DESTINATION ${QUIMBARA_HEADERS_TO}
+    FILES_MATCHING PATTERN "*.h"
+    PATTERN gl3 EXCLUDE PATTERN sdl2 EXCLUDE ${maps_exclusions})
 foreach(backend IN ITEMS gl3 sdl2)
     if(QUIMBARA_WITH_${backend})
         install(DIRECTORY ${QUIMBARA_HEADERS}/${backend} DESTINATION ${QUIMBARA_HEADERS_TO}

@@ -15,6 +15,9 @@
 set(QUIMBARA_ALL_COMPONENTS maps base gl3 sdl2 tools)
 
 # Quimbara::maps: the model, readers, geometry and painter; no OpenGL, no SDL.
+# simdjson parses the editor's JSON maps (source/maps/readers/TMXJsonReading.cpp);
+# RE2 matches a world's patterns in time linear in the file name whatever the
+# pattern (source/maps/worlds/TMXWorld.cpp).
 set(QUIMBARA_NEEDS_maps)
 set(QUIMBARA_MODULES_maps TINYXML:tinyxml ZLIB:zlib ZSTD:libzstd SIMDJSON:simdjson RE2:re2)
 set(QUIMBARA_PUBLIC_maps 1)
