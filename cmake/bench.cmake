@@ -1,10 +1,11 @@
 # The benchmark programs quimbara_bench (bench/*.cpp, Google Benchmark) and
 # quimbara_bench_sdl2 (bench/sdl2/*.cpp, SDL2's renderer): each case times
 # the base against a reference on the same machine in the same run. They are
-# built with everything else but never registered as tests; run them through
+# built by development builds but never registered as tests; run them through
 # scripts/bench.sh, which builds in Release first. Sanitized and
 # fuzzing builds leave it out: their timings would mean nothing.
-option(QUIMBARA_BUILD_BENCH "Build the benchmark program" ON)
+cmake_dependent_option(QUIMBARA_BUILD_BENCH "Build the benchmark programs (development builds)" ON
+    "QUIMBARA_DEVELOPMENT" OFF)
 
 find_package(benchmark QUIET)
 find_package(OpenSSL QUIET COMPONENTS Crypto)

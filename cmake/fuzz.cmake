@@ -1,5 +1,5 @@
 # libFuzzer targets under fuzz/, built only in a configuration of their own:
-#   cmake -S . -B build-fuzz -DQUIMBARA_FUZZ=ON -DQUIMBARA_BUILD_TESTS=OFF \
+#   cmake -S . -B build-fuzz -DQUIMBARA_FUZZ=ON \
 #         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 # The base is then compiled with coverage instrumentation and AddressSanitizer
 # plus UndefinedBehaviorSanitizer, so every fault the fuzzers reach inside it
@@ -7,6 +7,9 @@
 option(QUIMBARA_FUZZ "Build the libFuzzer targets under fuzz/ (clang only)" OFF)
 
 if(QUIMBARA_FUZZ)
+    if(NOT QUIMBARA_WITH_base)
+        message(FATAL_ERROR "QUIMBARA_FUZZ needs the base component")
+    endif()
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         message(FATAL_ERROR "QUIMBARA_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++)")
     endif()

@@ -16,7 +16,9 @@ include(CMakePackageConfigHelpers)
 
 set(QUIMBARA_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quimbara)
 set(QUIMBARA_DATA_DIR ${CMAKE_INSTALL_DATADIR}/quimbara)
-set(QUIMBARA_COMPONENTS maps base gl3 sdl2)
+# The libraries of the components built (tools is programs only).
+set(QUIMBARA_LIBRARY_COMPONENTS ${QUIMBARA_BUILD_COMPONENTS})
+list(REMOVE_ITEM QUIMBARA_LIBRARY_COMPONENTS tools)
 
 # A sanitized static library needs the sanitizer runtime in every program that
 # links it; saying so on the targets keeps consumers of such a build linkable.
@@ -28,7 +30,7 @@ endif()
 
 # Each component is exported on its own, so that a consumer asking for the
 # SDL2 sink needs neither SDL 1.2 nor OpenGL to find the package.
-foreach(component IN LISTS QUIMBARA_COMPONENTS)
+foreach(component IN LISTS QUIMBARA_LIBRARY_COMPONENTS)
     string(SUBSTRING ${component} 0 1 first)
     string(TOUPPER ${first} first)
     string(SUBSTRING ${component} 1 -1 rest)
@@ -49,9 +51,33 @@ endforeach()
 # Headers keep their layout under include/quimbara/, which is what the
 # targets' install-side include directories name; the backends' headers
 # (include/gl3/, include/sdl2/) land in quimbara/gl3/ and quimbara/sdl2/.
-install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/include/
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quimbara
-    FILES_MATCHING PATTERN "*.h")
+# Each component installs its own: a backend its folder (gl3/, sdl2/), the
+# base its classes at the top of include/ (but for the camera and the log,
+# which are the maps') and TMXLoader and TMXRenderer in maploader/, the maps
+# everything else, so a folder added to include/ is installed with them.
+set(QUIMBARA_HEADERS ${CMAKE_CURRENT_SOURCE_DIR}/include)
+set(QUIMBARA_HEADERS_TO ${CMAKE_INSTALL_INCLUDEDIR}/quimbara)
+file(GLOB base_headers RELATIVE ${QUIMBARA_HEADERS} ${QUIMBARA_HEADERS}/*.h)
+list(REMOVE_ITEM base_headers Camera2D.h Log.h)
+list(APPEND base_headers maploader/TMXLoader.h maploader/TMXRenderer.h)
+set(maps_exclusions)
+foreach(header IN LISTS base_headers)
+    string(REPLACE "." "\\." header_pattern "${header}")
+    list(APPEND maps_exclusions REGEX "/include/${header_pattern}$" EXCLUDE)
+    if(QUIMBARA_WITH_base)
+        get_filename_component(folder "${header}" DIRECTORY)
+        install(FILES ${QUIMBARA_HEADERS}/${header} DESTINATION ${QUIMBARA_HEADERS_TO}/${folder})
+    endif()
+endforeach()
+install(DIRECTORY ${QUIMBARA_HEADERS}/ DESTINATION ${QUIMBARA_HEADERS_TO}
+    FILES_MATCHING PATTERN "*.h"
+    PATTERN gl3 EXCLUDE PATTERN sdl2 EXCLUDE ${maps_exclusions})
+foreach(backend IN ITEMS gl3 sdl2)
+    if(QUIMBARA_WITH_${backend})
+        install(DIRECTORY ${QUIMBARA_HEADERS}/${backend} DESTINATION ${QUIMBARA_HEADERS_TO}
+            FILES_MATCHING PATTERN "*.h")
+    endif()
+endforeach()
 
 # Data a game may use as it is, in the layout of bin/data/: the glyph sheet
 # of the README's CFont example and the dog of its CSprite example (a
@@ -61,6 +87,14 @@ install(FILES
     ${CMAKE_CURRENT_SOURCE_DIR}/bin/data/img/char9.png
     DESTINATION ${QUIMBARA_DATA_DIR}/img)
 
+set(QUIMBARA_CONFIG_MODULES "")
+foreach(component IN LISTS QUIMBARA_LIBRARY_COMPONENTS)
+    set(modules ${QUIMBARA_MODULES_${component}})
+    list(TRANSFORM modules PREPEND "\"")
+    list(TRANSFORM modules APPEND "\"")
+    list(JOIN modules " " modules)
+    string(APPEND QUIMBARA_CONFIG_MODULES "set(_quimbara_modules_${component} ${modules})\n")
+endforeach()
 configure_package_config_file(
     ${CMAKE_CURRENT_LIST_DIR}/QuimbaraConfig.cmake.in
     ${CMAKE_CURRENT_BINARY_DIR}/QuimbaraConfig.cmake
@@ -111,17 +145,33 @@ function(quimbara_pc file name description library requires private_requires)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${file}.pc DESTINATION ${QUIMBARA_PC_DIR})
 endfunction()
 
-quimbara_pc(quimbara-maps "Quimbara maps"
-    "Tile maps of the TMX editor read, measured and painted as quads, with no OpenGL and no SDL"
-    quimbara_maps "tinyxml" "zlib libzstd simdjson re2")
-set(QUIMBARA_BASE_DESCRIPTION
+# Each library's .pc file requires the components it builds on and the
+# modules cmake/lists/components.cmake lists for it.
+set(QUIMBARA_PC_DESCRIPTION_maps
+    "Tile maps of the TMX editor read, measured and painted as quads, with no OpenGL and no SDL")
+set(QUIMBARA_PC_DESCRIPTION_base
     "2D game base: images, frame sheets, sprites, bitmap fonts and tile maps drawn with OpenGL")
-quimbara_pc(quimbara "Quimbara" "${QUIMBARA_BASE_DESCRIPTION}" quimbara_base
-    "quimbara-maps sdl SDL_image tinyxml gl" "")
-quimbara_pc(quimbara-base "Quimbara base" "${QUIMBARA_BASE_DESCRIPTION}" quimbara_base
-    "quimbara-maps sdl SDL_image tinyxml gl" "")
-quimbara_pc(quimbara-gl3 "Quimbara gl3"
-    "Tile maps drawn with OpenGL 3.3 core or OpenGL ES 2 (one shader pair, vertex buffers)"
-    quimbara_gl3 "quimbara-maps" "opengl")
-quimbara_pc(quimbara-sdl2 "Quimbara sdl2" "Tile maps drawn with SDL2's renderer"
-    quimbara_sdl2 "quimbara-maps sdl2" "")
+set(QUIMBARA_PC_DESCRIPTION_gl3
+    "Tile maps drawn with OpenGL 3.3 core or OpenGL ES 2 (one shader pair, vertex buffers)")
+set(QUIMBARA_PC_DESCRIPTION_sdl2 "Tile maps drawn with SDL2's renderer")
+# What a library links beyond the table's modules, as pkg-config names it:
+# the base's headers include OpenGL's, gl3 calls glvnd's libOpenGL.
+set(QUIMBARA_PC_PUBLIC_base gl)
+set(QUIMBARA_PC_PRIVATE_gl3 opengl)
+
+foreach(component IN LISTS QUIMBARA_LIBRARY_COMPONENTS)
+    list(TRANSFORM QUIMBARA_NEEDS_${component} PREPEND quimbara- OUTPUT_VARIABLE requires)
+    quimbara_component_modules(public ${component} PUBLIC NAMES)
+    quimbara_component_modules(private ${component} PRIVATE NAMES)
+    list(APPEND requires ${public} ${QUIMBARA_PC_PUBLIC_${component}})
+    list(APPEND private ${QUIMBARA_PC_PRIVATE_${component}})
+    list(JOIN requires " " requires)
+    list(JOIN private " " private)
+    set(description "${QUIMBARA_PC_DESCRIPTION_${component}}")
+    quimbara_pc(quimbara-${component} "Quimbara ${component}" "${description}"
+        quimbara_${component} "${requires}" "${private}")
+    # quimbara.pc is the base's under the name it has always had.
+    if(component STREQUAL "base")
+        quimbara_pc(quimbara "Quimbara" "${description}" quimbara_base "${requires}" "${private}")
+    endif()
+endforeach()

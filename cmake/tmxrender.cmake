@@ -4,6 +4,9 @@
 # (tests/tmxrender.cmake, scripts/compare-maps.sh) and the backends with one
 # another. Its sdl2 backend is the program tmxrender-sdl2, installed beside
 # it: SDL2 and the base's SDL 1.2 cannot share a process.
+if(NOT QUIMBARA_WITH_tools)
+    return()
+endif()
 include(GNUInstallDirs)
 find_package(OpenGL REQUIRED COMPONENTS EGL)
 
@@ -22,11 +25,11 @@ target_compile_options(quimbara_offscreen PRIVATE -Wall -Wextra)
 
 add_executable(tmxrender ${PROJECT_SOURCE_DIR}/source/tools/tmxrender/main.cpp)
 target_link_libraries(tmxrender PRIVATE tmxrender_job quimbara_offscreen quimbara_base
-    quimbara_gl3 quimbara_cpu quimbara_maptext)
+    quimbara_gl3 quimbara_cpu)
 target_compile_options(tmxrender PRIVATE -Wall -Wextra)
 
 add_executable(tmxrender-sdl2 ${PROJECT_SOURCE_DIR}/source/tools/tmxrender/main_sdl2.cpp)
-target_link_libraries(tmxrender-sdl2 PRIVATE tmxrender_job quimbara_sdl2 quimbara_maptext)
+target_link_libraries(tmxrender-sdl2 PRIVATE tmxrender_job quimbara_sdl2)
 target_compile_options(tmxrender-sdl2 PRIVATE -Wall -Wextra)
 add_dependencies(tmxrender tmxrender-sdl2)
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "BasicWorldView.h"
-#include "TMXLoader.h"
+#include "maploader/BasicWorldView.h"
+#include "maploader/TMXLoader.h"
 
 // A world of the map editor drawn with OpenGL 1.1 through TMXLoader: each
 // map moved to its place with the modelview, in the current transform (a

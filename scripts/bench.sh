@@ -24,7 +24,7 @@ fail() {
 }
 
 echo "bench: building in $BUILD (Release)" >&2
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DQUIMBARA_BUILD_TESTS=OFF \
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DQUIMBARA_DEVELOPMENT=ON -DQUIMBARA_BUILD_TESTS=OFF \
     >>"$LOG" 2>&1 || fail "configuring"
 cmake --build "$BUILD" --target quimbara_bench quimbara_bench_sdl2 tmxrender tmxrender-sdl2 \
     -j "$JOBS" >>"$LOG" 2>&1 || fail "building"

@@ -22,7 +22,7 @@ fi
 
 if [ -z "${TMXINFO:-}" ]; then
     BUILD="${BUILD_DIR:-$ROOT/build}"
-    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIMBARA_DEVELOPMENT=ON >/dev/null
     cmake --build "$BUILD" --target tmxinfo -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
     TMXINFO="$BUILD/tmxinfo"
 fi

@@ -22,7 +22,7 @@ FINDINGS="$BUILD/findings"
 . "$ROOT/scripts/xvfb.sh"
 ensure_display
 
-cmake -S "$ROOT" -B "$BUILD" -DQUIMBARA_FUZZ=ON -DQUIMBARA_BUILD_TESTS=OFF \
+cmake -S "$ROOT" -B "$BUILD" -DQUIMBARA_FUZZ=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 

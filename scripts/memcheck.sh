@@ -18,7 +18,7 @@ RUN_DIR="$ROOT/build-memcheck/run/demo"
 OUT="$BUILD/memcheck"
 
 "$ROOT/scripts/install-deps.sh"
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIMBARA_DEVELOPMENT=ON >/dev/null
 cmake --build "$BUILD" -j 2 --target quimbara
 
 # A private display, so that no other window takes the keys.

@@ -17,7 +17,7 @@ if ! dpkg-query -W -f='${Status}' python3-websocket 2>/dev/null | grep -q "insta
 fi
 "$ROOT/scripts/web.sh"
 
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIMBARA_DEVELOPMENT=ON >/dev/null
 cmake --build "$BUILD" -j 2 --target quimbara tmxrender
 
 /usr/bin/python3 "$ROOT/tests/web/web_pages.py" "$BUILD/quimbara" "$BUILD/tmxrender" "$WEB" "$ROOT"

@@ -12,7 +12,7 @@ FIX=""
 [ "${1:-}" = "--fix" ] && FIX="--fix"
 
 if [ ! -f "$BUILD/compile_commands.json" ]; then
-    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIMBARA_DEVELOPMENT=ON >/dev/null
 fi
 
 # Fixes touch shared headers, so they are applied one file at a time.

@@ -14,7 +14,7 @@ gtest_discover_tests(test_TextCore DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 
 # CTrueTypeFont in an OpenGL 1.1 context (Mesa under Xvfb).
 add_executable(test_TextGl1 ${CMAKE_CURRENT_SOURCE_DIR}/text/test_TextGl1.cpp)
-target_link_libraries(test_TextGl1 PRIVATE quimbara_base_text text_test_support test_support
+target_link_libraries(test_TextGl1 PRIVATE quimbara_base text_test_support test_support
     GTest::gtest_main)
 target_compile_options(test_TextGl1 PRIVATE -Wall -Wextra)
 gtest_discover_tests(test_TextGl1 DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
@@ -24,7 +24,7 @@ gtest_discover_tests(test_TextGl1 DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 add_executable(test_TextFaces ${CMAKE_CURRENT_SOURCE_DIR}/text/test_TextFaces.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/support/BackendTargets.cpp)
 target_include_directories(test_TextFaces PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
-target_link_libraries(test_TextFaces PRIVATE quimbara_gl3_text quimbara_sdl2_text quimbara_offscreen
+target_link_libraries(test_TextFaces PRIVATE quimbara_gl3 quimbara_sdl2 quimbara_offscreen
     text_test_support GTest::gtest GTest::gtest_main)
 target_compile_options(test_TextFaces PRIVATE -Wall -Wextra)
 gtest_discover_tests(test_TextFaces DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

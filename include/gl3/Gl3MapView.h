@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "MapGame.h"
-#include "TMXGeometry.h"
-#include "TMXMap.h"
+#include "../maploader/MapGame.h"
+#include "../maploader/TMXGeometry.h"
+#include "../maploader/TMXMap.h"
 
 /// \class quimbara::Gl3MapView
 /// A map drawn with OpenGL 3.3 core, OpenGL ES 2 or WebGL: the map's

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "BasicWorldView.h"
+#include "../maploader/BasicWorldView.h"
 #include "Gl3MapView.h"
 
 // A world of the map editor drawn with OpenGL 3.3 core, OpenGL ES 2 or

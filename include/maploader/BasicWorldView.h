@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Log.h"
+#include "../Log.h"
 #include "TMXWorld.h"
 
 /// \class quimbara::BasicWorldView

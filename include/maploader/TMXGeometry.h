@@ -7,6 +7,8 @@
 
 #include "TMXMap.h"
 
+namespace quimbara {
+
 /// A rectangle of whole map pixels: the picture the editor exports for a map, or a part of it.
 struct TMXPixelRect {
     /// Its top-left corner and size in pixels.
@@ -85,5 +87,14 @@ public:
 private:
     const TMXMap& m_Map;
 };
+
+}  // namespace quimbara
+
+// The names these had before they moved into namespace quimbara, kept so
+// that code written for them builds unchanged.
+/// @cond QUIMBARA_GLOBAL_NAMES
+using TMXPixelRect = quimbara::TMXPixelRect;
+using TMXGeometry = quimbara::TMXGeometry;
+/// @endcond
 
 #endif

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace quimbara {
+
 // A gid (global tile id) names a tile of any of a map's tilesets: 0 is no
 // tile, and the top four bits are flip flags, not part of the number.
 namespace TMXGid {
@@ -43,5 +45,13 @@ constexpr HexagonalTurn hexagonalTurn(uint32_t gid) {
                         ((gid & RotateHexagonal120) ? 120 : 0)};
 }
 }  // namespace TMXGid
+
+}  // namespace quimbara
+
+// The names these had before they moved into namespace quimbara, kept so
+// that code written for them builds unchanged.
+/// @cond QUIMBARA_GLOBAL_NAMES
+namespace TMXGid = quimbara::TMXGid;
+/// @endcond
 
 #endif

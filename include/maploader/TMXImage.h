@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace quimbara {
+
 /// An image a map names: a tileset's sheet, one tile of an image collection,
 /// or an image layer's picture.
 struct TMXImage {
@@ -25,5 +27,13 @@ struct TMXImage {
     /// True when the element names no image.
     bool empty() const { return source.empty(); }
 };
+
+}  // namespace quimbara
+
+// The names these had before they moved into namespace quimbara, kept so
+// that code written for them builds unchanged.
+/// @cond QUIMBARA_GLOBAL_NAMES
+using TMXImage = quimbara::TMXImage;
+/// @endcond
 
 #endif

@@ -10,6 +10,8 @@
 #include "TMXObject.h"
 #include "TMXProperties.h"
 
+namespace quimbara {
+
 /// The four kinds of layers.
 enum class TMXLayerType { Tiles, Objects, Image, Group };
 
@@ -86,5 +88,16 @@ struct TMXLayer {
 /// Every layer of a tree, depth first in document order (a group before its
 /// children), found without recursion, since a group may nest deeply.
 std::vector<const TMXLayer*> layersDepthFirst(const std::vector<TMXLayer>& layers);
+
+}  // namespace quimbara
+
+// The names these had before they moved into namespace quimbara, kept so
+// that code written for them builds unchanged.
+/// @cond QUIMBARA_GLOBAL_NAMES
+using TMXLayerType = quimbara::TMXLayerType;
+using TMXChunk = quimbara::TMXChunk;
+using TMXLayer = quimbara::TMXLayer;
+using quimbara::layersDepthFirst;
+/// @endcond
 
 #endif

@@ -8,6 +8,8 @@
 
 #include <tinyxml.h>
 
+namespace quimbara {
+
 // Decoding of a TMX layer's (or chunk's) data element into its cells, one
 // function per form the data can take. The cells come sized (rows x columns,
 // filled with 0) and are filled row by row from the top-left one; each gid
@@ -40,5 +42,17 @@ bool decodeCsvLayer(std::string_view text, TileCells& cells, std::string& proble
 /// Tiles beyond the cells are ignored, cells without a tile stay 0. False for
 /// a gid that is not a number.
 bool decodeTileElements(const TiXmlElement& data, TileCells& cells, std::string& problem);
+
+}  // namespace quimbara
+
+// The names these had before they moved into namespace quimbara, kept so
+// that code written for them builds unchanged.
+/// @cond QUIMBARA_GLOBAL_NAMES
+using TileCells = quimbara::TileCells;
+using quimbara::storeLayerBytes;
+using quimbara::decodeBase64Layer;
+using quimbara::decodeCsvLayer;
+using quimbara::decodeTileElements;
+/// @endcond
 
 #endif

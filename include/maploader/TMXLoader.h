@@ -9,7 +9,7 @@
 
 #include <tinyxml.h>
 
-#include "CMultiImage.h"
+#include "../CMultiImage.h"
 #include "MapCore.h"
 #include "MapGame.h"
 #include "TMXMap.h"

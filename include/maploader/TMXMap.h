@@ -10,6 +10,8 @@
 #include "TMXProperties.h"
 #include "TMXTileset.h"
 
+namespace quimbara {
+
 /// How a map's cells are laid out.
 enum class TMXOrientation { Orthogonal, Isometric, Staggered, Hexagonal };
 /// The order an orthogonal map's cells are drawn in: along rows to the right or left, rows down or
@@ -84,5 +86,21 @@ const char* renderOrderName(TMXRenderOrder order);
 bool parseOrientation(const std::string& text, TMXOrientation& orientation);
 bool parseRenderOrder(const std::string& text, TMXRenderOrder& order);
 ///@}
+
+}  // namespace quimbara
+
+// The names these had before they moved into namespace quimbara, kept so
+// that code written for them builds unchanged.
+/// @cond QUIMBARA_GLOBAL_NAMES
+using TMXOrientation = quimbara::TMXOrientation;
+using TMXRenderOrder = quimbara::TMXRenderOrder;
+using TMXStaggerAxis = quimbara::TMXStaggerAxis;
+using TMXStaggerIndex = quimbara::TMXStaggerIndex;
+using TMXMap = quimbara::TMXMap;
+using quimbara::orientationName;
+using quimbara::renderOrderName;
+using quimbara::parseOrientation;
+using quimbara::parseRenderOrder;
+/// @endcond
 
 #endif

@@ -8,6 +8,8 @@
 #include "TMXGid.h"
 #include "TMXProperties.h"
 
+namespace quimbara {
+
 /// The shape of an object that is no tile.
 enum class TMXShape { Rectangle, Ellipse, Point, Polygon, Polyline, Text };
 
@@ -72,5 +74,16 @@ struct TMXObject {
     /// The gid without its flip flags; 0 for an object that is no tile.
     uint32_t tile() const { return TMXGid::number(gid); }
 };
+
+}  // namespace quimbara
+
+// The names these had before they moved into namespace quimbara, kept so
+// that code written for them builds unchanged.
+/// @cond QUIMBARA_GLOBAL_NAMES
+using TMXShape = quimbara::TMXShape;
+using TMXPoint = quimbara::TMXPoint;
+using TMXText = quimbara::TMXText;
+using TMXObject = quimbara::TMXObject;
+/// @endcond
 
 #endif

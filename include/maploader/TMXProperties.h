@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace quimbara {
+
 // Custom properties as the map editor writes them on a map, a tileset, a
 // tile, a layer or an object: each has a name, a type and a value. Lookups
 // by name return the typed value, or the caller's default when the property
@@ -71,5 +73,17 @@ struct TMXProperty {
 bool parsePropertyType(const std::string& text, TMXPropertyType& type);
 /// The format's name of a type ("string", "int", ...).
 const char* propertyTypeName(TMXPropertyType type);
+
+}  // namespace quimbara
+
+// The names these had before they moved into namespace quimbara, kept so
+// that code written for them builds unchanged.
+/// @cond QUIMBARA_GLOBAL_NAMES
+using TMXPropertyType = quimbara::TMXPropertyType;
+using TMXProperties = quimbara::TMXProperties;
+using TMXProperty = quimbara::TMXProperty;
+using quimbara::parsePropertyType;
+using quimbara::propertyTypeName;
+/// @endcond
 
 #endif

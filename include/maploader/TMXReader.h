@@ -9,8 +9,8 @@
 #include "TMXMap.h"
 
 namespace quimbara {
+
 class TMXProject;
-}
 
 /// Reads a map file in the editor's TMX format into a TMXMap: the map, its
 /// tilesets (embedded, or external .tsx files), every layer (tile layers with
@@ -105,5 +105,13 @@ private:
     bool m_ProblemWritten = false;
     std::vector<std::string> m_Files;
 };
+
+}  // namespace quimbara
+
+// The names these had before they moved into namespace quimbara, kept so
+// that code written for them builds unchanged.
+/// @cond QUIMBARA_GLOBAL_NAMES
+using TMXReader = quimbara::TMXReader;
+/// @endcond
 
 #endif

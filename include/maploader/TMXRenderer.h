@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CMultiImage.h"
+#include "../CMultiImage.h"
 #include "MapPictures.h"
 #include "TMXGeometry.h"
 #include "TMXMap.h"

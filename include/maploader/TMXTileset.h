@@ -11,6 +11,8 @@
 #include "TMXProperties.h"
 #include "TMXWangSet.h"
 
+namespace quimbara {
+
 /// One frame of a tile's animation.
 struct TMXFrame {
     /// The tile shown, by its id in the tileset.
@@ -145,5 +147,25 @@ bool parseTileRenderSize(const std::string& text, TMXTileRenderSize& size);
 const char* fillModeName(TMXFillMode mode);
 bool parseFillMode(const std::string& text, TMXFillMode& mode);
 ///@}
+
+}  // namespace quimbara
+
+// The names these had before they moved into namespace quimbara, kept so
+// that code written for them builds unchanged.
+/// @cond QUIMBARA_GLOBAL_NAMES
+using TMXFrame = quimbara::TMXFrame;
+using TMXTile = quimbara::TMXTile;
+using TMXObjectAlignment = quimbara::TMXObjectAlignment;
+using TMXTileRenderSize = quimbara::TMXTileRenderSize;
+using TMXFillMode = quimbara::TMXFillMode;
+using TMXTransformations = quimbara::TMXTransformations;
+using TMXTileset = quimbara::TMXTileset;
+using quimbara::objectAlignmentName;
+using quimbara::parseObjectAlignment;
+using quimbara::tileRenderSizeName;
+using quimbara::parseTileRenderSize;
+using quimbara::fillModeName;
+using quimbara::parseFillMode;
+/// @endcond
 
 #endif

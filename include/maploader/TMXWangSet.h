@@ -8,6 +8,8 @@
 
 #include "TMXProperties.h"
 
+namespace quimbara {
+
 // A tileset's Wang sets: named groups of colours (terrains, paths, walls)
 // and, for each tile of the set, the colour at each of its corners and
 // edges. The editor's terrain brushes fill a map from them; a game asks them
@@ -68,5 +70,21 @@ bool parseWangType(const std::string& text, TMXWangType& type);
 /// first, then the horizontal, then the vertical one, as tiles are drawn.
 std::array<uint8_t, kWangPlaces> flippedWangId(const std::array<uint8_t, kWangPlaces>& wangId,
                                                bool horizontal, bool vertical, bool diagonal);
+
+}  // namespace quimbara
+
+// The global names the other map types keep, so that code written for them
+// builds unchanged.
+/// @cond QUIMBARA_GLOBAL_NAMES
+using TMXWangType = quimbara::TMXWangType;
+using TMXWangPlace = quimbara::TMXWangPlace;
+using TMXWangColor = quimbara::TMXWangColor;
+using TMXWangTile = quimbara::TMXWangTile;
+using TMXWangSet = quimbara::TMXWangSet;
+using quimbara::kWangPlaces;
+using quimbara::wangTypeName;
+using quimbara::parseWangType;
+using quimbara::flippedWangId;
+/// @endcond
 
 #endif

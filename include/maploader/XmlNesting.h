@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace quimbara {
+
 /// Measures how deeply the elements of an XML text nest, without parsing it,
 /// so that a document nested too deeply for a recursive parser can be refused
 /// before it is parsed. Text is fed in pieces of any size; comments, CDATA
@@ -44,5 +46,13 @@ private:
     bool m_PrevLt = false;           // '<' just seen inside a declaration's quoted value
     char m_LastInTag = 0;
 };
+
+}  // namespace quimbara
+
+// The names these had before they moved into namespace quimbara, kept so
+// that code written for them builds unchanged.
+/// @cond QUIMBARA_GLOBAL_NAMES
+using XmlNesting = quimbara::XmlNesting;
+/// @endcond
 
 #endif

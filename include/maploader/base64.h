@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace quimbara {
+
 // Base64 text in the encoding of RFC 4648 with its standard alphabet
 // (A-Z, a-z, 0-9, '+', '/') and '=' as the pad character. Neither direction
 // fails: the encoder takes any bytes and the decoder stops where its input
@@ -24,5 +26,15 @@ std::vector<int> base64_decode(const std::string& encoded_string);
 std::vector<unsigned char> base64_decode_bytes(const std::string& encoded_string);
 /// The same for `length` characters from `text`, which need not end there.
 std::vector<unsigned char> base64_decode_bytes(const char* text, size_t length);
+
+}  // namespace quimbara
+
+// The names these had before they moved into namespace quimbara, kept so
+// that code written for them builds unchanged.
+/// @cond QUIMBARA_GLOBAL_NAMES
+using quimbara::base64_encode;
+using quimbara::base64_decode;
+using quimbara::base64_decode_bytes;
+/// @endcond
 
 #endif

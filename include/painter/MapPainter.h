@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "QuadSink.h"
-#include "TMXGeometry.h"
-#include "TMXMap.h"
+#include "../maploader/TMXGeometry.h"
+#include "../maploader/TMXMap.h"
 #include "TextSetter.h"
 
 /// \class quimbara::MapPainter

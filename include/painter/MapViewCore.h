@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "MapCore.h"
+#include "../maploader/MapCore.h"
 #include "MapPainter.h"
 #include "QuadSink.h"
-#include "TMXMap.h"
+#include "../maploader/TMXMap.h"
 
 /// \class quimbara::MapViewCore
 /// What every backend's map view (Gl3MapView, SdlMapView) does the same way:

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "TMXImage.h"
+#include "../maploader/TMXImage.h"
 
 // What the map painter hands to a backend, and what it asks of one: plain
 // values only, so that the painter needs no graphics library and any

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "MapGame.h"
-#include "TMXGeometry.h"
-#include "TMXMap.h"
+#include "../maploader/MapGame.h"
+#include "../maploader/TMXGeometry.h"
+#include "../maploader/TMXMap.h"
 
 struct SDL_Renderer;
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "BasicWorldView.h"
+#include "../maploader/BasicWorldView.h"
 #include "SdlMapView.h"
 
 struct SDL_Renderer;

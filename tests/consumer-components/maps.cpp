@@ -1,4 +1,6 @@
-// Reads a map with the installed Quimbara::maps and prints what it holds.
+// Reads a map with the installed Quimbara::maps and prints what it holds. The
+// map types are named both in namespace quimbara and by their global names,
+// which must be the same types for the read to compile.
 #include <cstdio>
 
 #include <quimbara/maploader/TMXReader.h>
@@ -6,7 +8,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
-    TMXReader reader;
+    quimbara::TMXReader reader;
     reader.setLogging(false);
     TMXMap map;
     if (!reader.read(argv[1], map)) {

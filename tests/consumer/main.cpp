@@ -5,7 +5,8 @@
 // right half blue) and data/img/sheet4x2.png (4 x 2 frames of 16 x 16). Text
 // is drawn with the glyph sheet installed in QUIMBARA_DATA_DIR, which the
 // build defines from the package (CMake) or from `pkg-config
-// --variable=datadir quimbara`. Headers are included both ways a game may.
+// --variable=datadir quimbara`. Headers are named from the include/ folder
+// of the prefix, <quimbara/...>, which is all the build needs.
 #include <cstdio>
 
 #include <SDL/SDL.h>
@@ -13,9 +14,9 @@
 
 #include <quimbara/CFont.h>
 #include <quimbara/CImage.h>
+#include <quimbara/CSprite.h>
+#include <quimbara/TextureManager.h>
 #include <quimbara/maploader/TMXLoader.h>
-#include "CSprite.h"
-#include "TextureManager.h"
 
 namespace {
 

@@ -2,12 +2,15 @@
 # project against it twice (through find_package and through pkg-config),
 # runs both from the tests directory and checks what they print, and that
 # both name the prefix's data folder, which holds the glyph sheet. On the
-# way, compiles every installed header on its own with the installed flags,
-# included both as <quimbara/...> and by its name alone.
+# way, compiles every installed header on its own, as <quimbara/...> with
+# only the prefix's include/ folder of Quimbara's (its headers reach one
+# another from there), and by its name alone with the installed flags.
+# With PACKAGE_CONFIG (a build's CPackConfig.cmake), the prefix is instead
+# the /usr of the build's Debian package, unpacked with `dpkg -x`.
 #
 # Variables: BUILD_DIR (the Quimbara build), CONFIG, WORK_DIR (scratch, wiped),
 # CONSUMER_DIR (this directory), DATA_DIR (holds data/img/), CXX, CXXFLAGS,
-# GENERATOR, PKG_CONFIG.
+# GENERATOR, PKG_CONFIG, PACKAGE_CONFIG and CPACK (optional: cpack itself).
 cmake_minimum_required(VERSION 3.18)
 
 function(run what)
@@ -75,7 +78,20 @@ set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
-run("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --config ${CONFIG} --prefix ${prefix})
+if(PACKAGE_CONFIG)
+    # The package's files land under <root>/usr: that is the prefix.
+    run("cpack" ${CPACK} --config ${PACKAGE_CONFIG} -C ${CONFIG} -B ${WORK_DIR}/package)
+    file(GLOB debs ${WORK_DIR}/package/*.deb)
+    list(LENGTH debs count)
+    if(NOT count EQUAL 1)
+        message(FATAL_ERROR "cpack made ${count} .deb files, not one: ${debs}")
+    endif()
+    find_program(DPKG dpkg REQUIRED)
+    run("dpkg -x" ${DPKG} -x ${debs} ${WORK_DIR}/root)
+    set(prefix ${WORK_DIR}/root/usr)
+else()
+    run("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --config ${CONFIG} --prefix ${prefix})
+endif()
 
 # find_package: only the fresh prefix may answer, never the build tree or a
 # copy installed elsewhere on the machine.
@@ -97,7 +113,13 @@ run("build consumer" ${CMAKE_COMMAND} --build ${build})
 run_consumer("find_package consumer" ${build}/quimbara_consumer)
 
 # pkg-config: compiler and linker flags from quimbara.pc alone.
-set(ENV{PKG_CONFIG_PATH} "${prefix}/lib/pkgconfig")
+file(GLOB_RECURSE pc_files ${prefix}/quimbara.pc)
+if(NOT pc_files)
+    message(FATAL_ERROR "no quimbara.pc under ${prefix}")
+endif()
+list(GET pc_files 0 pc_file)
+get_filename_component(pc_dir ${pc_file} DIRECTORY)
+set(ENV{PKG_CONFIG_PATH} "${pc_dir}")
 function(pkg_config_flags out option)
     execute_process(COMMAND ${PKG_CONFIG} ${option} quimbara
         RESULT_VARIABLE status OUTPUT_VARIABLE flags ERROR_VARIABLE err
@@ -108,7 +130,6 @@ function(pkg_config_flags out option)
     separate_arguments(flags UNIX_COMMAND "${flags}")
     set(${out} ${flags} PARENT_SCOPE)
 endfunction()
-pkg_config_flags(pc_cflags --cflags)
 # Every component's headers, those of the backends included by name too.
 execute_process(COMMAND ${PKG_CONFIG} --cflags quimbara quimbara-gl3 quimbara-sdl2
     RESULT_VARIABLE status OUTPUT_VARIABLE header_cflags OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -116,6 +137,28 @@ if(NOT status EQUAL 0)
     message(FATAL_ERROR "pkg-config --cflags of the components failed")
 endif()
 separate_arguments(header_cflags UNIX_COMMAND "${header_cflags}")
+
+# The same flags but for the folders below the prefix's include/quimbara/:
+# what a game has when it names Quimbara's headers only as <quimbara/...>.
+function(only_prefix_include out)
+    set(kept)
+    foreach(flag IN LISTS ARGN)
+        string(REGEX REPLACE "^-I" "" folder "${flag}")
+        if(NOT flag STREQUAL folder)
+            file(REAL_PATH "${folder}" folder)
+            file(REAL_PATH "${prefix}/include/quimbara" quimbara_folder)
+            cmake_path(IS_PREFIX quimbara_folder "${folder}" NORMALIZE below)
+            if(below)
+                continue()
+            endif()
+        endif()
+        list(APPEND kept "${flag}")
+    endforeach()
+    set(${out} ${kept} PARENT_SCOPE)
+endfunction()
+only_prefix_include(top_cflags ${header_cflags})
+pkg_config_flags(pc_cflags --cflags)
+only_prefix_include(pc_cflags ${pc_cflags})
 pkg_config_flags(pc_libs --libs)
 pkg_config_flags(pc_data_dir --variable=datadir)
 separate_arguments(extra_flags UNIX_COMMAND "${CXXFLAGS}")
@@ -129,11 +172,15 @@ endif()
 foreach(header IN LISTS headers)
     get_filename_component(name ${header} NAME)
     foreach(form IN ITEMS "${name}" "quimbara/${header}")
+        set(flags ${header_cflags})
+        if(form MATCHES "^quimbara/")
+            set(flags ${top_cflags})
+        endif()
         string(MAKE_C_IDENTIFIER "${form}" unit)
         set(unit ${WORK_DIR}/headers/${unit}.cpp)
         file(WRITE ${unit} "#include <${form}>\n")
         run("header <${form}> on its own" ${CXX} -std=c++17 ${extra_flags} -fsyntax-only
-            ${unit} ${header_cflags})
+            ${unit} ${flags})
     endforeach()
 endforeach()
 
@@ -217,6 +264,7 @@ foreach(component IN ITEMS maps sdl2 gl3)
         message(FATAL_ERROR "pkg-config ${pc_modules_${component}} failed:\n${err}")
     endif()
     separate_arguments(flags UNIX_COMMAND "${flags}")
+    only_prefix_include(flags ${flags})
     set(program ${WORK_DIR}/pkg-config-${component}-consumer)
     run("pkg-config ${component} build" ${CXX} -std=c++17 ${extra_flags}
         ${CONSUMER_DIR}/../consumer-components/${component}.cpp -o ${program} ${flags})

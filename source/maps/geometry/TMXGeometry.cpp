@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace quimbara {
+
 namespace {
 
 // A rectangle of cells (or pixels while it is being built), wide enough to
@@ -551,3 +553,5 @@ void TMXGeometry::objectToScreen(double x, double y, double& screenX, double& sc
     screenX = (alongCols - alongRows) * map.tileWidth / 2 + double(isometricOriginX(map));
     screenY = (alongCols + alongRows) * map.tileHeight / 2;
 }
+
+}  // namespace quimbara

@@ -10,6 +10,8 @@
 
 #include "base64.h"
 
+namespace quimbara {
+
 namespace {
 
 // Visits the cells row by row from the top-left one.
@@ -215,3 +217,5 @@ bool decodeTileElements(const TiXmlElement& data, TileCells& cells, std::string&
     }
     return true;
 }
+
+}  // namespace quimbara

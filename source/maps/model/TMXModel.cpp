@@ -7,6 +7,8 @@
 
 #include "TMXMap.h"
 
+namespace quimbara {
+
 namespace {
 
 template <typename Enum, size_t N>
@@ -250,3 +252,5 @@ std::vector<const TMXLayer*> layersDepthFirst(const std::vector<TMXLayer>& layer
     }
     return found;
 }
+
+}  // namespace quimbara

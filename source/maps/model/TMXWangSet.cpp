@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace quimbara {
+
 namespace {
 
 const char* const kWangTypes[] = {"corner", "edge", "mixed"};
@@ -53,3 +55,5 @@ std::array<uint8_t, kWangPlaces> flippedWangId(const std::array<uint8_t, kWangPl
     if (vertical) out = mirrored(out, kMirrorVertical);
     return out;
 }
+
+}  // namespace quimbara

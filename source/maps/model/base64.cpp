@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace quimbara {
+
 namespace {
 
 // The alphabet in the order of RFC 4648, Table 1: a character's position is
@@ -113,3 +115,5 @@ std::vector<unsigned char> base64_decode_bytes(const std::string& encoded_string
 std::vector<unsigned char> base64_decode_bytes(const char* text, size_t length) {
     return decode<unsigned char>(text, length);
 }
+
+}  // namespace quimbara

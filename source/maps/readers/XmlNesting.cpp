@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace quimbara {
+
 namespace {
 
 constexpr char kComment[] = "--";
@@ -116,3 +118,5 @@ void XmlNesting::bang(char c) {
         m_State = m_Opener == kComment ? State::Comment : State::CData;
     }
 }
+
+}  // namespace quimbara
