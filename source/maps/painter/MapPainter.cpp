@@ -303,6 +303,15 @@ struct MapPainter::BlockCache {
         uint32_t gid;
     };
     std::map<const TMXLayer*, std::vector<Cell>> drawOrder;
+    // A block's tiles while it is compiled, before they are ordered: kept
+    // between compilations so that walking a large map does not allocate
+    // and free a block's worth of quads for every block it meets.
+    struct Placed {
+        PaintQuad quad;
+        int col, row;
+        uint32_t gid;
+    };
+    std::vector<Placed> placed;
 };
 
 MapPainter::MapPainter() : m_Blocks(new BlockCache()) {}
@@ -947,12 +956,9 @@ void MapPainter::compileBlock(const TMXLayer& layer, int blockX, int blockY, Blo
     const BoxCells cells(layer, col0, row0, col0 + kBlockSide - 1, row0 + kBlockSide - 1);
     const bool up = rendersUp(m_Map->renderOrder), left = rendersLeft(m_Map->renderOrder);
     const double cellW = m_Map->tileWidth, cellH = m_Map->tileHeight;
-    struct Placed {
-        PaintQuad quad;
-        int col, row;
-        uint32_t gid;
-    };
-    std::vector<Placed> placed;
+    using Placed = BlockCache::Placed;
+    std::vector<Placed>& placed = m_Blocks->placed;
+    placed.clear();
     bool inCells = true;
     for (int i = 0; i < kBlockSide; ++i) {
         const int row = static_cast<int>(row0 + (up ? kBlockSide - 1 - i : i));
