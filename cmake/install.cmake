@@ -94,6 +94,8 @@ foreach(component IN LISTS QUIMBARA_LIBRARY_COMPONENTS)
     list(TRANSFORM modules APPEND "\"")
     list(JOIN modules " " modules)
     string(APPEND QUIMBARA_CONFIG_MODULES "set(_quimbara_modules_${component} ${modules})\n")
+    string(APPEND QUIMBARA_CONFIG_MODULES
+        "set(_quimbara_needs_${component} ${QUIMBARA_NEEDS_${component}})\n")
 endforeach()
 configure_package_config_file(
     ${CMAKE_CURRENT_LIST_DIR}/QuimbaraConfig.cmake.in
@@ -154,6 +156,8 @@ set(QUIMBARA_PC_DESCRIPTION_base
 set(QUIMBARA_PC_DESCRIPTION_gl3
     "Tile maps drawn with OpenGL 3.3 core or OpenGL ES 2 (one shader pair, vertex buffers)")
 set(QUIMBARA_PC_DESCRIPTION_sdl2 "Tile maps drawn with SDL2's renderer")
+set(QUIMBARA_PC_DESCRIPTION_text
+    "TrueType text: fonts found by fontconfig, shaped by HarfBuzz, baked by FreeType into an atlas")
 # What a library links beyond the table's modules, as pkg-config names it:
 # the base's headers include OpenGL's, gl3 calls glvnd's libOpenGL.
 set(QUIMBARA_PC_PUBLIC_base gl)

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/GlyphAtlas.h"
-#include "text/TextLayout.h"
+#include "../text/GlyphAtlas.h"
+#include "../text/TextLayout.h"
 
 namespace quimbara {
 

@@ -56,8 +56,10 @@ public:
     bool loadImages(const TMXMap& map, std::string& problem);
     /// Loads one image-collection tile's picture, or one image layer's
     /// image; false when it cannot be loaded.
+    ///@{
     bool loadTileImage(const TMXImage& image) override;
     bool loadLayerImage(const TMXImage& image) override;
+    ///@}
     /// The size of a picture in a format only SDL_image reads (TIFF, XPM,
     /// PCX, ...), which the renderer draws since it decodes with it.
     bool measureImage(const std::string& path, int& width, int& height) override;

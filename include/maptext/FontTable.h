@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "FontLibrary.h"
+#include "../text/FontLibrary.h"
 
 // Families resolved by a table where there is no fontconfig (the web): the
 // DejaVu files a Debian desktop resolves the generic families and their

@@ -5,9 +5,9 @@
 #include <map>
 #include <vector>
 
-#include "FontLibrary.h"
-#include "GlyphAtlas.h"
-#include "TextSetter.h"
+#include "../text/FontLibrary.h"
+#include "../text/GlyphAtlas.h"
+#include "../painter/TextSetter.h"
 
 // Sets a map's text objects as the map editor draws them, with the text
 // library (Quimbara::text): the family, bold and italic resolved as

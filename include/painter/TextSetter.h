@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "QuadSink.h"
-#include "TMXObject.h"
+#include "../maploader/TMXObject.h"
 
 // What the map painter asks of a text library to draw a map's text
 // objects, kept behind this so that the maps library links no font library

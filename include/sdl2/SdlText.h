@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "text/GlyphAtlas.h"
-#include "text/TextLayout.h"
+#include "../text/GlyphAtlas.h"
+#include "../text/TextLayout.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
