@@ -137,10 +137,15 @@ function(quimbara_pc file name description library requires private_requires)
     set(QUIMBARA_PC_NAME "${name}")
     set(QUIMBARA_PC_DESCRIPTION "${description}")
     set(QUIMBARA_PC_LIBRARY ${library})
-    # A backend's headers are also found by their names alone.
+    # A backend's headers, and the text library's, are also found by their
+    # names alone.
     set(QUIMBARA_PC_EXTRA_CFLAGS "")
     if(library MATCHES "^quimbara_(gl3|sdl2)$")
         set(QUIMBARA_PC_EXTRA_CFLAGS " -I\${includedir}/quimbara/${CMAKE_MATCH_1}")
+    endif()
+    if(library STREQUAL "quimbara_text")
+        set(QUIMBARA_PC_EXTRA_CFLAGS
+            " -I\${includedir}/quimbara/text -I\${includedir}/quimbara/maptext")
     endif()
     configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/quimbara.pc.in
         ${CMAKE_CURRENT_BINARY_DIR}/${file}.pc @ONLY)
