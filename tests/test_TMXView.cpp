@@ -315,6 +315,10 @@ TEST_F(TMXViewTest, ViewsWalkedOverALargeMapKeepFewCompiledBlocks) {
     // memory for a frame of a million quads is then in use before counting.
     testgl::resetFrame();
     map.drawAllLayers();
+    // Mesa's software rasteriser holds queued frames' work until it has
+    // drawn them, more of it the busier the machine: finish first, so that
+    // only what the map keeps is counted.
+    glFinish();
     const long before = residentKiB();
     // A 1024 x 768 view walked over the whole map, as a camera would: every
     // block is seen once.
@@ -333,6 +337,7 @@ TEST_F(TMXViewTest, ViewsWalkedOverALargeMapKeepFewCompiledBlocks) {
 #ifdef QUIMBARA_ASAN
     GTEST_SKIP() << "freed memory stays resident under AddressSanitizer";
 #endif
+    glFinish();
     const long grown = residentKiB() - before;
     // Keeping every block seen would take 1,024 blocks of 64 KiB; at most 256
     // are kept, and a view needing more is drawn tile by tile.

@@ -305,11 +305,14 @@ struct MapPainter::BlockCache {
     std::map<const TMXLayer*, std::vector<Cell>> drawOrder;
     // A block's tiles while it is compiled, before they are ordered: kept
     // between compilations so that walking a large map does not allocate
-    // and free a block's worth of quads for every block it meets.
+    // and free a block's worth of quads for every block it meets. `order`
+    // is a tile's place in the render order, which grouping by texture
+    // keeps within each texture (sorting in place, with no buffer).
     struct Placed {
         PaintQuad quad;
         int col, row;
         uint32_t gid;
+        size_t order;
     };
     std::vector<Placed> placed;
 };
@@ -979,12 +982,13 @@ void MapPainter::compileBlock(const TMXLayer& layer, int blockX, int blockY, Blo
             }
             inCells = inCells && *std::min_element(quad.y, quad.y + 4) >= cellTop &&
                       *std::max_element(quad.y, quad.y + 4) <= cellTop + cellH;
-            placed.push_back({quad, col, row, gid});
+            placed.push_back({quad, col, row, gid, placed.size()});
         }
     }
     if (inCells)
-        std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-            return a.quad.texture < b.quad.texture;
+        std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+            return a.quad.texture != b.quad.texture ? a.quad.texture < b.quad.texture
+                                                    : a.order < b.order;
         });
     QuadBlock& quads = block.quads;
     quads.version = freshBlockVersion();
