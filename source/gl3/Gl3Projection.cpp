@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Camera2D.h"
 #include "Gl3Api.h"
 
 namespace quimbara {
@@ -26,6 +27,40 @@ void multiplyAsOpenGl(const float projection[16], const float place[16], float o
             out[column * 4 + row] = projection[row] * b[0] + projection[4 + row] * b[1] +
                                     projection[8 + row] * b[2] + projection[12 + row] * b[3];
     }
+}
+
+namespace {
+
+// A move by (x, y), column-major.
+void translation(double x, double y, float m[16]) {
+    std::fill(m, m + 16, 0.0f);
+    m[0] = m[5] = m[10] = m[15] = 1;
+    m[12] = float(x);
+    m[13] = float(y);
+}
+
+}  // namespace
+
+Gl3Placement::Gl3Placement() { translation(0, 0, m_Place); }
+
+void Gl3Placement::setView(int viewX, int viewY) {
+    translation(-double(viewX), -double(viewY), m_Place);
+}
+
+void Gl3Placement::setCamera(const Camera2D& camera) { camera.matrix(m_Place); }
+
+void Gl3Placement::setProjection(const float m[16]) {
+    m_Projected = m != nullptr;
+    if (m != nullptr) std::copy(m, m + 16, m_Projection);
+}
+
+void Gl3Placement::transform(float out[16]) const {
+    float projection[16];
+    if (m_Projected)
+        std::copy(m_Projection, m_Projection + 16, projection);
+    else
+        viewportProjection(projection);
+    multiplyAsOpenGl(projection, m_Place, out);
 }
 
 }  // namespace quimbara

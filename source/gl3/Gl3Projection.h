@@ -5,6 +5,8 @@
 // space).
 namespace quimbara {
 
+class Camera2D;
+
 // One unit per pixel of the current viewport from its top-left corner, y
 // down.
 void viewportProjection(float m[16]);
@@ -13,6 +15,25 @@ void viewportProjection(float m[16]);
 // is drawn in map pixels lands where it lands under glLoadMatrix and
 // glOrtho.
 void multiplyAsOpenGl(const float projection[16], const float place[16], float out[16]);
+
+// Where a gl3 drawer's coordinates land (the shape and text drawers): moved
+// by a view's corner or a camera's matrix, then projected by the current
+// viewport, or by a projection of the caller's once one is set.
+class Gl3Placement {
+public:
+    Gl3Placement();  // not moved, the viewport's projection
+    void setView(int viewX, int viewY);
+    void setCamera(const Camera2D& camera);
+    // Null goes back to the viewport's projection.
+    void setProjection(const float m[16]);
+    // Projection times placement, for a shader's transform.
+    void transform(float out[16]) const;
+
+private:
+    float m_Place[16];
+    bool m_Projected = false;
+    float m_Projection[16] = {};
+};
 
 }  // namespace quimbara
 

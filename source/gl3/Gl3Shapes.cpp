@@ -29,14 +29,6 @@ void main() {
 
 constexpr GLuint kPositionAttribute = 0;
 
-// A move by (x, y), column-major.
-void translation(double x, double y, float m[16]) {
-    std::fill(m, m + 16, 0.0f);
-    m[0] = m[5] = m[10] = m[15] = 1;
-    m[12] = float(x);
-    m[13] = float(y);
-}
-
 }  // namespace
 
 struct Gl3Shapes::State {
@@ -45,13 +37,10 @@ struct Gl3Shapes::State {
     GLuint buffer = 0;
     GLuint vertexArray = 0;
     std::string problem;
-    float place[16] = {};
-    bool projected = false;
-    float projection[16] = {};
+    Gl3Placement placement;
 };
 
 Gl3Shapes::Gl3Shapes() : m_State(new State()) {
-    translation(0, 0, m_State->place);
     m_State->program = linkGl3Program(kVertexShader, kFragmentShader, m_State->problem);
     if (m_State->program == 0) return;
     m_State->transformAt = glGetUniformLocation(m_State->program, "u_transform");
@@ -74,27 +63,18 @@ bool Gl3Shapes::ready() const { return m_State->program != 0; }
 
 const std::string& Gl3Shapes::problem() const { return m_State->problem; }
 
-void Gl3Shapes::setView(int viewX, int viewY) {
-    translation(-double(viewX), -double(viewY), m_State->place);
-}
+void Gl3Shapes::setView(int viewX, int viewY) { m_State->placement.setView(viewX, viewY); }
 
-void Gl3Shapes::setCamera(const Camera2D& camera) { camera.matrix(m_State->place); }
+void Gl3Shapes::setCamera(const Camera2D& camera) { m_State->placement.setCamera(camera); }
 
-void Gl3Shapes::setProjection(const float m[16]) {
-    m_State->projected = m != nullptr;
-    if (m != nullptr) std::copy(m, m + 16, m_State->projection);
-}
+void Gl3Shapes::setProjection(const float m[16]) { m_State->placement.setProjection(m); }
 
 // The points go through one buffer of the drawer's; the caller's bindings
 // are let go of as Gl3MapView lets go of them.
 void Gl3Shapes::draw(unsigned mode, const Points& points, uint32_t argb) {
     if (!ready() || points.empty()) return;
-    float projection[16], transform[16];
-    if (m_State->projected)
-        std::copy(m_State->projection, m_State->projection + 16, projection);
-    else
-        viewportProjection(projection);
-    multiplyAsOpenGl(projection, m_State->place, transform);
+    float transform[16];
+    m_State->placement.transform(transform);
     std::vector<float> corners;
     corners.reserve(points.size() * 2);
     for (const auto& p : points) corners.insert(corners.end(), {p.first, p.second});

@@ -47,13 +47,6 @@ constexpr GLint kCoverageInternal = GL_LUMINANCE;
 constexpr GLenum kCoverageFormat = GL_LUMINANCE;
 #endif
 
-void translation(double x, double y, float m[16]) {
-    std::fill(m, m + 16, 0.0f);
-    m[0] = m[5] = m[10] = m[15] = 1;
-    m[12] = float(x);
-    m[13] = float(y);
-}
-
 }  // namespace
 
 struct Gl3Text::State {
@@ -61,9 +54,7 @@ struct Gl3Text::State {
     GLint transformAt = -1, colourAt = -1, atlasAt = -1, texCoordAt = -1;
     GLuint buffer = 0, vertexArray = 0;
     std::string problem;
-    float place[16] = {};
-    bool projected = false;
-    float projection[16] = {};
+    Gl3Placement placement;
     GlyphAtlas atlas;
     std::vector<GLuint> pages;
     uint64_t uploadedVersion = 0, uploads = 0;
@@ -72,7 +63,6 @@ struct Gl3Text::State {
 };
 
 Gl3Text::Gl3Text() : m_State(new State()) {
-    translation(0, 0, m_State->place);
     m_State->program = linkGl3Program(kVertexShader, kFragmentShader, m_State->problem);
     if (m_State->program == 0)
         return;
@@ -103,17 +93,11 @@ bool Gl3Text::ready() const { return m_State->program != 0; }
 
 const std::string& Gl3Text::problem() const { return m_State->problem; }
 
-void Gl3Text::setView(int viewX, int viewY) {
-    translation(-double(viewX), -double(viewY), m_State->place);
-}
+void Gl3Text::setView(int viewX, int viewY) { m_State->placement.setView(viewX, viewY); }
 
-void Gl3Text::setCamera(const Camera2D& camera) { camera.matrix(m_State->place); }
+void Gl3Text::setCamera(const Camera2D& camera) { m_State->placement.setCamera(camera); }
 
-void Gl3Text::setProjection(const float m[16]) {
-    m_State->projected = m != nullptr;
-    if (m != nullptr)
-        std::copy(m, m + 16, m_State->projection);
-}
+void Gl3Text::setProjection(const float m[16]) { m_State->placement.setProjection(m); }
 
 const GlyphAtlas& Gl3Text::atlas() const { return m_State->atlas; }
 
@@ -158,12 +142,8 @@ void Gl3Text::draw(const Font& font, float x, float y, std::string_view utf8, ui
         return;
     upload();
 
-    float projection[16], transform[16];
-    if (s.projected)
-        std::copy(s.projection, s.projection + 16, projection);
-    else
-        viewportProjection(projection);
-    multiplyAsOpenGl(projection, s.place, transform);
+    float transform[16];
+    s.placement.transform(transform);
     glUseProgram(s.program);
     glUniformMatrix4fv(s.transformAt, 1, GL_FALSE, transform);
     glUniform4f(s.colourAt, float((argb >> 16) & 0xFF) / 255, float((argb >> 8) & 0xFF) / 255,
