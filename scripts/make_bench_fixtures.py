@@ -93,19 +93,21 @@ def sheet(name, grid, style, rng):
     return image
 
 
-def tileset_element(firstgid, name, grid):
+def tileset_element(firstgid, name, grid, level=NAME):
+    """An embedded tileset of the sheet `level`_`name`.png."""
     columns, rows = grid
     return (f' <tileset firstgid="{firstgid}" name="{name}" tilewidth="{TILE}" '
             f'tileheight="{TILE}" tilecount="{columns * rows}" columns="{columns}">\n'
-            f'  <image source="{NAME}_{name}.png" width="{columns * TILE}" '
+            f'  <image source="{level}_{name}.png" width="{columns * TILE}" '
             f'height="{rows * TILE}"/>\n </tileset>\n')
 
 
-def layer_element(index, name, gids):
-    rows = ",\n".join(",".join(str(g) for g in gids[r:r + COLUMNS])
-                       for r in range(0, len(gids), COLUMNS))
-    return (f' <layer id="{index + 1}" name="{name}" width="{COLUMNS}" height="{ROWS}">\n'
-            f'  <data encoding="csv">\n{rows}\n</data>\n </layer>\n')
+def layer_element(index, name, gids, columns=COLUMNS, rows=ROWS):
+    """A CSV tile layer of `columns` x `rows` cells."""
+    lines = ",\n".join(",".join(str(g) for g in gids[r:r + columns])
+                        for r in range(0, len(gids), columns))
+    return (f' <layer id="{index + 1}" name="{name}" width="{columns}" height="{rows}">\n'
+            f'  <data encoding="csv">\n{lines}\n</data>\n </layer>\n')
 
 
 def main():

@@ -22,6 +22,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from fixture_helpers import saved, write_file  # noqa: E402
+import make_bench_fixtures as bench  # noqa: E402
 from make_bench_fixtures import TILE, sheet  # noqa: E402
 
 NAME = "big200"
@@ -47,18 +48,11 @@ LAYERS = [
 
 
 def tileset_element(firstgid, name):
-    columns, rows = SHEET_GRID
-    return (f' <tileset firstgid="{firstgid}" name="{name}" tilewidth="{TILE}" '
-            f'tileheight="{TILE}" tilecount="{columns * rows}" columns="{columns}">\n'
-            f'  <image source="{NAME}_{name}.png" width="{columns * TILE}" '
-            f'height="{rows * TILE}"/>\n </tileset>\n')
+    return bench.tileset_element(firstgid, name, SHEET_GRID, NAME)
 
 
 def layer_element(index, name, gids):
-    rows = ",\n".join(",".join(str(g) for g in gids[r:r + COLUMNS])
-                      for r in range(0, len(gids), COLUMNS))
-    return (f' <layer id="{index + 1}" name="{name}" width="{COLUMNS}" height="{ROWS}">\n'
-            f'  <data encoding="csv">\n{rows}\n</data>\n </layer>\n')
+    return bench.layer_element(index, name, gids, COLUMNS, ROWS)
 
 
 def main():
